@@ -36,3 +36,14 @@ install: build
 
 clean:
 	rm -rf build build-sanitize
+
+# libFuzzer targets, built with clang into build-fuzz/; `make fuzz-smoke`
+# runs each for FUZZ_SECONDS on its seed corpus.
+FUZZ_SECONDS ?= 20
+.PHONY: fuzz fuzz-smoke
+fuzz:
+	CXX=clang++ cmake -S . -B build-fuzz -DFUZZ=ON -DBUILD_TESTING=OFF -DWARNINGS_AS_ERRORS=OFF
+	cmake --build build-fuzz -j $(JOBS)
+
+fuzz-smoke: fuzz
+	bash tests/fuzz-smoke $(FUZZ_SECONDS)

@@ -1,0 +1,25 @@
+// Fitting a double into a field of fixed width, and showing it on screen in
+// one of the four colour modes of the value table.
+#pragma once
+
+#include <string>
+
+// The value fitted to exactly width characters, right-aligned: "%*.0f" for
+// 0 and large values, "%*.4E" for very large, very small and very negative
+// ones, "%*.5g" otherwise; an overlong E form loses the exponent's "+" and
+// leading zeros, then the last mantissa digits; anything still too long is
+// cut after width characters.
+std::string format_number(double value, int width);
+
+// The same, written into text (room for at least width + 1 and 30 characters).
+void format_number(double value, char* text, int width);
+
+// Colour modes of show_number.
+inline constexpr int show_reversed = 3;     // background on text
+inline constexpr int show_normal = 4;       // number on background
+inline constexpr int show_highlighted = 5;  // background on number, cursor to the middle
+inline constexpr int show_plain = 6;        // text on background, cursor to the middle
+
+// format_number, then put_text at (column, row) in the colours of mode; modes
+// 5 and 6 also move the cursor to column + width / 2. Other modes write nothing.
+void show_number(double value, int column, int row, int width, int mode);

@@ -1,0 +1,52 @@
+// The suite's settings file ZANTHERM.CNF: the five screen colours and the
+// unit each of the 14 properties and 17 equipment quantities starts in.
+// Read once at start-up by both programs; written only by Setup's Save.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace ui {
+
+inline constexpr const char* config_file_name = "ZANTHERM.CNF";
+inline constexpr const char* config_signature = "ZANTHERM2.1(07/21/89)";
+inline constexpr int config_property_count = 14;
+inline constexpr int config_equipment_count = 17;
+
+// What the file carries. Colours in the member order of screen_colors.
+struct config_values {
+    int background = 0, text = 7, number = 15, border = 7, error = 7;
+    std::array<int, config_property_count> property_units{};
+    std::array<int, config_equipment_count> equipment_units{};
+    bool operator==(const config_values&) const = default;
+};
+
+// How many units each item's list offers; a unit index at or beyond it
+// marks the file as damaged. (ui cannot see the unit tables, so the
+// program passes the lengths in.)
+struct unit_list_lengths {
+    std::array<int, config_property_count> property{};
+    std::array<int, config_equipment_count> equipment{};
+};
+
+// Colours 0, 7, 15, 7, 7 and every unit index 0.
+void set_config_defaults(config_values& values);
+
+// Reads ZANTHERM.CNF from the current directory. A missing, empty or
+// foreign file gives the defaults; so does a damaged one (a colour outside
+// 0..15, a unit index outside its list). With the right signature but
+// missing numbers, what could be read is used and the rest stays 0.
+// Usage at start-up:
+//   ui::config_values cfg = ui::read_config(lengths);
+//   then copy cfg's colours into screen_colors and its units into the
+//   initial unit tables.
+config_values read_config(const unit_list_lengths& lengths);
+config_values read_config_file(const std::string& path, const unit_list_lengths& lengths);
+
+// Writes the values to ZANTHERM.CNF in the current directory, through a
+// temporary file renamed into place: an interrupted or failed Save leaves
+// the old file as it was. Returns false when the file could not be written.
+bool write_config(const config_values& values);
+bool write_config_file(const std::string& path, const config_values& values);
+
+}  // namespace ui

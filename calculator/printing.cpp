@@ -1,0 +1,3 @@
+#include "calculator/printing.h"
+
+void print_menu() {}

@@ -1,0 +1,3 @@
+#include "calculator/retrieve.h"
+
+void retrieve_dataset() {}

@@ -1,0 +1,100 @@
+// Saturation line and boundary line of the 1967 IFC formulation (F, psia).
+#include "engine/saturation.h"
+
+#include <cmath>
+
+#include "engine/constants.h"
+#include "engine/error.h"
+
+namespace engine {
+
+double Psl(const double& t_F, double& slope_psia_per_F) {
+    using namespace saturation_constants;
+    if (calc_error.flag != 0) return 0;
+    // No lower bound in the formulation; at or below absolute zero the
+    // formula has no value, and a non-finite input has none either.
+    if (!(t_F <= 705.57) || !(t_F > -absolute_offset_R)) {
+        set_calc_error(msg_psl_temperature, "Psl - %10.3f F out of temperature range", t_F);
+        return 0;
+    }
+    const double theta = reduced_temperature(t_F);
+    const double x = 1 - theta;
+    const double N = x * (k1 + x * (k2 + x * (k3 + x * (k4 + x * k5))));
+    const double D1 = 1 + k6 * x + k7 * x * x;
+    const double D2 = k8 * x * x + k9;
+    const double p = critical_pressure_psia * std::exp(N / (theta * D1) - x / D2);
+    if (!std::isfinite(p)) {
+        set_calc_error(msg_psl_temperature, "Psl - %10.3f F out of temperature range", t_F);
+        return 0;
+    }
+
+    // Exact derivative of the exponent with respect to theta, then d theta/dt.
+    const double dN = -(k1 + x * (k2_2 + x * (k3_3 + x * (k4_4 + x * k5_5))));
+    const double E = theta * D1;
+    const double dE = D1 - theta * (k6 + k7_2 * x);
+    const double slope =
+        (p / critical_temperature_R) * ((E * dN - N * dE) / (E * E) + (D2 - k8_2 * x * x) / (D2 * D2));
+    slope_psia_per_F = slope;
+    return p;
+}
+
+double Tsl(const double& p_psia) {
+    using namespace saturation_constants;
+    if (calc_error.flag != 0) return 0;
+    if (!(p_psia <= critical_pressure_psia) || !(p_psia >= triple_point_pressure_psia)) {
+        set_calc_error(msg_tsl_pressure, "Tsl - %10.3f psia out of pressure range", p_psia);
+        return 0;
+    }
+    double tol = 1e-6;
+    if (p_psia > 2700) tol = 1e-9;
+    if (p_psia > 3200) tol = 1e-10;
+
+    // Chebyshev starting estimate in y.
+    const double y =
+        (std::exp(0.4 * std::log(std::log(3529.058214 / p_psia))) - 1.4804712555) / (-1.089944005);
+    double t_prev2 = 1.0, t_prev1 = y;
+    double S = a[0] * t_prev2 + a[1] * t_prev1;
+    for (int i = 2; i < 12; ++i) {
+        const double ti = 2 * y * t_prev1 - t_prev2;
+        S += a[i] * ti;
+        t_prev2 = t_prev1;
+        t_prev1 = ti;
+    }
+    double t = critical_temperature_R / S - absolute_offset_R;
+    if (t > critical_temperature_F) t = critical_temperature_F;
+
+    // Relaxed Newton steps on Psl, backing off whenever the estimate passes
+    // the critical temperature.
+    double f = 1.0, back_off = 0.01, slope = 0.0;
+    for (int n = 1;; ++n) {
+        const double pc = Psl(t, slope);
+        const double d = p_psia - pc;
+        const double r = d / p_psia;
+        // After a failed Psl the slope is stale and pc is 0: the step is
+        // skipped so that t stays finite while the loop runs to its limit.
+        if (calc_error.flag == 0 && slope != 0.0) t = t + f * d / slope;
+        f = 0.99 * f;
+        if (t > critical_temperature_F) {
+            back_off = 0.9 * back_off;
+            t = t - back_off;
+        }
+        if (n > 200) {
+            set_calc_error(msg_tsl_iterations, "Tsl - 200 iterations (too many for convergence)");
+            return 0;
+        }
+        if (std::fabs(r) < tol) {
+            // The formulation's own line dips 0.001 F below the triple
+            // point; sub-region 1 starts at 32.018 F.
+            return t < triple_point_temperature_F ? triple_point_temperature_F : t;
+        }
+    }
+}
+
+double boundary_pressure(const double& t_F) {
+    using namespace boundary_constants;
+    if (calc_error.flag != 0) return 0;
+    const double theta = reduced_temperature(t_F);
+    return critical_pressure_psia * ((L2 * theta + L1) * theta + L0);
+}
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+// Sub-region 2 of the 1967 IFC formulation (psia, F -> btu/(lbm R), btu/lbm, ft3/lbm).
+#include "engine/subregion2.h"
+
+#include "engine/error.h"
+
+namespace engine {
+
+double SHVpt2(const double&, const double&, property_code) { return 0; }
+
+}  // namespace engine

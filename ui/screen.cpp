@@ -1,0 +1,129 @@
+// Screen memory access: the direct row-run path, the BIOS path (cursor move
+// plus one cell per character) and the shadow screen for deferred repaints.
+#include "ui/screen.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace ui {
+
+color_set screen_colors;
+bool direct_video = true;
+bool deferred_drawing = false;
+platform::cell shadow_screen[screen_rows][screen_columns];
+std::string program_name;
+std::string program_version;
+
+namespace {
+void no_redraw() {}
+}  // namespace
+void (*redraw_screen)() = no_redraw;
+
+bool is_bios_argument(std::string_view argument) {
+    constexpr std::string_view bios = "BIOS";
+    if (argument.size() != bios.size()) return false;
+    for (size_t i = 0; i < bios.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(argument[i])) != bios[i]) return false;
+    return true;
+}
+
+void select_video_writing(int argc, const char* const argv[]) {
+    direct_video = !(argc > 1 && argv[1] != nullptr && is_bios_argument(argv[1]));
+    deferred_drawing = false;
+}
+
+unsigned char make_attribute(int fg, int bg) {
+    return static_cast<unsigned char>((((bg & 7) << 4) + fg) & 0xFF);
+}
+
+namespace {
+
+// One run of cells on row y from column x, already clipped to the screen.
+// The shadow screen always receives it, so that it mirrors the display and
+// a deferred repaint that leaves some cells alone shows them as they were.
+void write_run(int x, int y, const platform::cell* cells, int count) {
+    std::copy(cells, cells + count, &shadow_screen[y - 1][x - 1]);
+    if (deferred_drawing) return;
+    auto& out = platform::current();
+    if (direct_video) {
+        out.write_cells(x, y, cells, count);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        out.set_cursor(x + i, y);
+        out.write_at_cursor(cells[i].ch, cells[i].attr, 1);
+    }
+}
+
+// Clips columns first..first+length-1 of row y to the screen; false when
+// nothing is left. skip = cells dropped at the left.
+bool clip(int& x, int y, int& length, int& skip) {
+    skip = 0;
+    if (y < 1 || y > screen_rows || length <= 0) return false;
+    if (x < 1) {
+        skip = 1 - x;
+        length -= skip;
+        x = 1;
+    }
+    length = std::min(length, screen_columns - x + 1);
+    return length > 0;
+}
+
+}  // namespace
+
+void put_text(std::string_view text, int fg, int bg, int x, int y) {
+    int length = static_cast<int>(text.size()), skip = 0;
+    if (!clip(x, y, length, skip)) return;
+    unsigned char attr = make_attribute(fg, bg);
+    platform::cell run[screen_columns];
+    for (int i = 0; i < length; ++i)
+        run[i] = {static_cast<unsigned char>(text[static_cast<size_t>(skip + i)]), attr};
+    write_run(x, y, run, length);
+}
+
+void fill_window(int x1, int y1, int x2, int y2, int bg) {
+    int x = x1, length = x2 - x1 + 1, skip = 0;
+    if (!clip(x, 1, length, skip)) return;
+    platform::cell run[screen_columns];
+    std::fill(run, run + length, platform::cell{' ', make_attribute(0, bg)});
+    for (int y = std::max(y1, 1); y <= std::min(y2, screen_rows); ++y) {
+        if (deferred_drawing || direct_video) {
+            write_run(x, y, run, length);
+        } else {
+            // The BIOS path fills a row with one call.
+            std::copy(run, run + length, &shadow_screen[y - 1][x - 1]);
+            platform::current().set_cursor(x, y);
+            platform::current().write_at_cursor(' ', run[0].attr, length);
+        }
+    }
+}
+
+void flush_screen() {
+    deferred_drawing = false;
+    auto& out = platform::current();
+    for (int y = 1; y <= screen_rows; ++y) {
+        if (direct_video) {
+            out.write_cells(1, y, shadow_screen[y - 1], screen_columns);
+            continue;
+        }
+        for (int x = 1; x <= screen_columns; ++x) {
+            out.set_cursor(x, y);
+            out.write_at_cursor(shadow_screen[y - 1][x - 1].ch, shadow_screen[y - 1][x - 1].attr, 1);
+        }
+    }
+}
+
+void set_cursor(int x, int y) {
+    platform::current().set_cursor(std::clamp(x, 1, screen_columns), std::clamp(y, 1, screen_rows));
+}
+
+int get_video_mode() { return platform::current().video_mode(); }
+
+int ega_present() { return platform::current().ega_present() ? 1 : 0; }
+
+void init_video() {
+    if (get_video_mode() != 7) platform::current().set_video_mode(3);
+}
+
+}  // namespace ui

@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include "ui/screen.h"
+
 namespace ui {
 
 inline constexpr const char* config_file_name = "ZANTHERM.CNF";
@@ -32,15 +34,24 @@ struct unit_list_lengths {
 // Colours 0, 7, 15, 7, 7 and every unit index 0.
 void set_config_defaults(config_values& values);
 
-// Reads ZANTHERM.CNF from the current directory. A missing, empty or
-// foreign file gives the defaults; so does a damaged one (a colour outside
-// 0..15, a unit index outside its list). With the right signature but
-// missing numbers, what could be read is used and the rest stays 0.
-// Usage at start-up:
+// The values' colours as a color_set, and the other way round.
+color_set config_colors(const config_values& values);
+void set_config_colors(config_values& values, const color_set& colors);
+
+// Reads ZANTHERM.CNF from the current directory and makes its colours the
+// current screen_colors. A missing, empty or foreign file gives the
+// defaults; so does a damaged one (a colour outside 0..15, a unit index
+// outside its list). With the right signature but missing numbers, what
+// could be read is used and the rest stays 0. The unit choices come back in
+// the result for the program to put into its initial unit tables:
+//   ui::unit_list_lengths lengths;   // each item's count of named units
+//   for (int i = 0; i < property_count; ++i)
+//       lengths.property[i] = unit_table[property_table[i].unit_category].named;
+//   ... the same for the equipment ...
 //   ui::config_values cfg = ui::read_config(lengths);
-//   then copy cfg's colours into screen_colors and its units into the
-//   initial unit tables.
+//   for (int i = 0; i < property_count; ++i) initial_property_units[i] = cfg.property_units[i];
 config_values read_config(const unit_list_lengths& lengths);
+// The file at path, parsed; touches no program state.
 config_values read_config_file(const std::string& path, const unit_list_lengths& lengths);
 
 // Writes the values to ZANTHERM.CNF in the current directory, through a
@@ -48,5 +59,8 @@ config_values read_config_file(const std::string& path, const unit_list_lengths&
 // the old file as it was. Returns false when the file could not be written.
 bool write_config(const config_values& values);
 bool write_config_file(const std::string& path, const config_values& values);
+
+// The file's text as written (LF line ends; the writer puts CR LF on disk).
+std::string config_file_text(const config_values& values);
 
 }  // namespace ui

@@ -1,18 +1,134 @@
-// Loading the help file and showing its panels.
+// Loading the help file ZANTHERM.HLP and showing its panels. A heading line
+// has the byte 241 in column 1 and the title from column 3; two 241 bytes
+// in columns 1 and 2 end the file; every other line is text of the topic
+// above it.
 #include "ui/help.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
 
 namespace ui {
 
 help_text help;
 
-bool load_help_file_from(const std::string&) { return help.available; }
+namespace {
 
-void load_help_file() { load_help_file_from(help_file_name); }
+// The panels' inner widths: titles from column 3 of the index (to 32),
+// topic lines from column 36 of the topic panel (to 79), 22 rows (3..24).
+constexpr std::size_t index_title_width = 30;
+constexpr std::size_t topic_line_width = 44;
+constexpr int topic_rows = 22;
 
-int function_key_help(int count, const char* const[], const int codes[]) { return count > 0 ? codes[0] : -1; }
+bool is_heading(const std::string& line) { return !line.empty() && static_cast<unsigned char>(line[0]) == help_heading_mark; }
 
-int help_index() { return -1; }
+bool is_end_line(const std::string& line) {
+    return line.size() >= 2 && static_cast<unsigned char>(line[0]) == help_heading_mark &&
+           static_cast<unsigned char>(line[1]) == help_heading_mark;
+}
 
-void show_help() {}
+void repaint() {
+    if (redraw_screen) redraw_screen();
+}
+
+// Error 8001: the box stays on the screen until the program draws over it.
+bool report_load_failure() {
+    help.available = false;
+    const color_set& c = screen_colors;
+    fill_window(7, 10, 73, 16, c.error);
+    draw_box(7, 10, 73, 16, box_style::error, c.background, c.error);
+    put_text("The help facility does not have the required memory to load", c.background, c.error, 10, 12);
+    put_text("the help file.  Please free more memory.  Error number 8001.", c.background, c.error, 10, 13);
+    char counts[80];
+    std::snprintf(counts, sizeof counts, "The last error choice read was %d and the line was %d.",
+                  static_cast<int>(help.topics.size()), static_cast<int>(help.lines.size()));
+    put_text(counts, c.background, c.error, 10, 14);
+    get_key(0);
+    return false;
+}
+
+}  // namespace
+
+bool load_help_file_from(const std::string& path) {
+    help = help_text{};
+    platform::text_reader file(path);
+    std::string line;
+    if (path.empty() || !file.is_open() || !file.read_line(line)) return report_load_failure();
+
+    help.available = true;
+    bool after_heading = false;
+    do {
+        // The reader has taken the line end off; a last line without one is
+        // whole, so an end line there still ends the file.
+        if (is_end_line(line)) return true;
+        if (is_heading(line)) {
+            if (static_cast<int>(help.topics.size()) == max_help_topics) return report_load_failure();
+            help_topic t;
+            t.title = line.size() > 2 ? line.substr(2) : std::string();
+            t.first_line = static_cast<int>(help.lines.size());
+            t.last_line = t.first_line - 1;  // no text yet
+            help.topics.push_back(std::move(t));
+            after_heading = true;
+            continue;
+        }
+        // Text before the first heading belongs to no topic: it is dropped.
+        if (help.topics.empty()) continue;
+        if (after_heading && line.empty()) continue;
+        if (static_cast<int>(help.lines.size()) == max_help_lines) return report_load_failure();
+        help.topics.back().last_line = static_cast<int>(help.lines.size());
+        help.lines.push_back(line);
+        after_heading = false;
+    } while (file.read_line(line));
+    // A file that ends without the end line: everything read is kept.
+    return true;
+}
+
+void load_help_file() { load_help_file_from(platform::find_data_file(help_file_name)); }
+
+int function_key_help(int count, const char* const labels[], const int codes[]) {
+    const color_set& c = screen_colors;
+    int bottom = count < 14 ? count + 7 : 21;
+    fill_window(20, 6, 60, bottom, c.text);
+    draw_box(20, 6, 60, bottom, box_style::single_line, c.background, c.text);
+    put_text(" FUNCTION KEY HELP ", c.background, c.text, 30, 6);
+    int r = vertical_menu(count, labels, 22, 7, c.background, c.text, 14);
+    if (r >= 0 && r <= 255 && r < count) r = codes[r];
+    repaint();
+    return r;
+}
+
+int help_index() {
+    const color_set& c = screen_colors;
+    status_ready();
+    fill_window(1, 2, 33, 25, c.text);
+    draw_box(1, 2, 33, 25, box_style::single_line, c.background, c.text);
+    put_text(" HELP INDEX ", c.background, c.text, 12, 2);
+    status_ready();
+    std::vector<std::string> titles;
+    for (const help_topic& t : help.topics) titles.push_back(t.title.substr(0, index_title_width));
+    if (titles.empty()) return -1;  // a menu needs at least one entry
+    return vertical_menu(static_cast<int>(titles.size()), titles.data(), 3, 3, c.background, c.text, 22);
+}
+
+void show_help() {
+    if (!help.available || help.topics.empty()) return;
+    int t = help_index();
+    if (t >= 0 && t < static_cast<int>(help.topics.size())) {
+        const color_set& c = screen_colors;
+        const help_topic& topic = help.topics[t];
+        fill_window(34, 2, 80, 25, c.text);
+        draw_box(34, 2, 80, 25, box_style::press_any_key, c.background, c.text);
+        int shown = std::min(topic.last_line - topic.first_line + 1, topic_rows);
+        for (int i = 0; i < shown; ++i)
+            put_text(std::string_view(help.lines[topic.first_line + i]).substr(0, topic_line_width), c.background,
+                     c.text, 36, 3 + i);
+        get_key(2);
+    }
+    repaint();
+}
 
 }  // namespace ui

@@ -1,6 +1,9 @@
-// Bar menus (first cut: answers Esc until the key loops are in).
+// Bar menus: a horizontal row of names with a description line, and a
+// scrolling vertical column. Both are modal, keep no state between calls,
+// and leave the screen as it is at the return (highlight included).
 #include "ui/menu.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ui/screen.h"
@@ -9,17 +12,178 @@ namespace ui {
 
 int to_upper_key(int key) { return key >= 'a' && key <= 'z' ? key - 32 : key; }
 
-int horizontal_menu(int, const std::string[], const std::string[], int, int, int, int) { return -1; }
+namespace {
+
+int length_of(const std::string& s) { return static_cast<int>(s.size()); }
+
+// The first entry, counted from 0, whose text begins with the character
+// key; -1 when none does. Keys of 256 and more match no character.
+int entry_by_letter(int count, const std::string entries[], int key) {
+    for (int i = 0; i < count; ++i)
+        if (!entries[i].empty() && static_cast<unsigned char>(entries[i][0]) == key) return i;
+    return -1;
+}
+
+}  // namespace
+
+int horizontal_menu(int count, const std::string names[], const std::string descriptions[], int fg,
+                    int bg, int x, int y) {
+    if (count <= 0) return -1;
+    // Entry i + 1 starts two columns after the end of entry i.
+    std::vector<int> start(static_cast<size_t>(count));
+    start[0] = x;
+    for (int i = 0; i + 1 < count; ++i) start[i + 1] = start[i] + length_of(names[i]) + 2;
+    auto draw_entry = [&](int i, bool highlighted) {
+        if (highlighted)
+            put_text(names[i], bg, fg, start[i], y);
+        else
+            put_text(names[i], fg, bg, start[i], y);
+    };
+    auto place_cursor = [&](int i) { set_cursor(start[i] + length_of(names[i]) / 2, y); };
+
+    for (int i = 0; i < count; ++i) draw_entry(i, false);
+    show_banner();
+    int current = 0;
+    for (;;) {
+        const int old = current;
+        draw_entry(current, true);
+        put_text(descriptions[current], fg, bg, x, y + 1);
+        // After the description, so that the BIOS path leaves the cursor on the entry too.
+        place_cursor(current);
+        if (deferred_drawing) flush_screen();
+        const int k = get_key(2);
+        switch (k) {
+            case key::enter:
+                return current;
+            case key::escape:
+                return -1;
+            case key::space:
+            case key::right:
+                current = (current + 1) % count;
+                break;
+            case key::left:
+                current = current == 0 ? count - 1 : current - 1;
+                break;
+            case key::home:
+                current = 0;
+                break;
+            case key::end:
+                current = count - 1;
+                break;
+            default: {
+                const int chosen = entry_by_letter(count, names, to_upper_key(k));
+                if (chosen >= 0) {
+                    draw_entry(old, false);
+                    draw_entry(chosen, true);
+                    place_cursor(chosen);
+                    return chosen;
+                }
+                break;
+            }
+        }
+        draw_entry(old, false);
+    }
+}
 
 int horizontal_menu(int count, const char* const names[], const char* const descriptions[], int fg,
                     int bg, int x, int y) {
+    if (count <= 0) return -1;
     std::vector<std::string> n(names, names + count), d(descriptions, descriptions + count);
     return horizontal_menu(count, n.data(), d.data(), fg, bg, x, y);
 }
 
-int vertical_menu(int, const std::string[], int, int, int, int, int) { return -1; }
+int vertical_menu(int count, const std::string items[], int x, int y, int fg, int bg, int rows) {
+    if (count <= 0) return -1;
+    rows = std::max(rows, 1);
+    const int visible = std::min(count, rows);
+    int top = 0;
+    int width = 0;
+    for (int i = 0; i < count; ++i) width = std::max(width, length_of(items[i]));
+
+    auto row_of = [&](int i) { return y + i - top; };
+    auto is_visible = [&](int i) { return i >= top && i < top + visible; };
+    // "%-*s": left-aligned, padded with blanks to the longest entry.
+    auto padded = [&](int i) {
+        std::string s = items[i];
+        s.resize(static_cast<size_t>(std::max(width, length_of(s))), ' ');
+        return s;
+    };
+    auto draw_entry = [&](int i, bool highlighted) {
+        if (highlighted)
+            put_text(padded(i), bg, fg, x, row_of(i));
+        else
+            put_text(padded(i), fg, bg, x, row_of(i));
+    };
+    auto place_cursor = [&](int i) { set_cursor(x + length_of(items[i]) / 2, row_of(i)); };
+
+    for (int i = 0; i < visible; ++i) put_text(items[i], fg, bg, x, y + i);
+    show_banner();
+    int current = 0;
+    for (;;) {
+        const int old = current;
+        draw_entry(current, true);
+        place_cursor(current);
+        if (deferred_drawing) flush_screen();
+        const int k = get_key(2);
+        switch (k) {
+            case key::enter:
+                return current;
+            case key::escape:
+                return -1;
+            case key::space:
+            case key::down:
+                ++current;
+                break;
+            case key::up:
+                --current;
+                break;
+            case key::page_up:
+                current -= rows - 1;
+                break;
+            case key::page_down:
+                current += rows - 1;
+                break;
+            case key::home:
+                current = 0;
+                break;
+            case key::end:
+                current = count - 1;
+                break;
+            default: {
+                // Function keys and the like are the caller's to handle.
+                if (k >= key::extended) return k;
+                const int chosen = entry_by_letter(count, items, to_upper_key(k));
+                if (chosen >= 0) {
+                    draw_entry(old, false);
+                    if (is_visible(chosen)) {
+                        draw_entry(chosen, true);
+                        place_cursor(chosen);
+                    }
+                    return chosen;
+                }
+                break;
+            }
+        }
+        current = std::clamp(current, 0, count - 1);
+        bool moved = false;
+        while (current < top) {
+            --top;
+            moved = true;
+        }
+        while (current >= top + visible) {
+            ++top;
+            moved = true;
+        }
+        if (moved) {
+            for (int i = top; i < top + visible; ++i) draw_entry(i, false);
+        } else {
+            draw_entry(old, false);
+        }
+    }
+}
 
 int vertical_menu(int count, const char* const items[], int x, int y, int fg, int bg, int rows) {
+    if (count <= 0) return -1;
     std::vector<std::string> i(items, items + count);
     return vertical_menu(count, i.data(), x, y, fg, bg, rows);
 }

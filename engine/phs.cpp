@@ -1,0 +1,162 @@
+// Pressure from enthalpy and entropy: a fitted saturated-vapour line h(s)
+// chooses between PHSD (superheated) and PHSW (wet and liquid), both driving
+// TPSHVX and property_from_ptx in psia, F, btu/lbm, btu/lbm/R.
+#include "engine/phs.h"
+
+#include <cmath>
+
+#include "engine/error.h"
+#include "engine/quality.h"
+#include "engine/state.h"
+#include "engine/subregion3.h"
+#include "engine/tpshvx.h"
+
+namespace engine {
+
+namespace {
+constexpr double lowest_pressure_psia = 0.08865;
+constexpr double highest_pressure_psia = 6000.0;
+constexpr double superheat_enthalpy_floor = 906.0;  // at or below: always PHSW
+constexpr int iteration_limit = 100;
+constexpr double vapour_quality = 100.0;
+
+// Saturated-vapour line of the h-s plane.
+double saturated_vapour_enthalpy(double s) {
+    constexpr double c0 = -2764.5397, c1 = 8609.4758, c2 = -11059.326, c3 = 7504.2872,
+                     c4 = -2827.2377, c5 = 560.93094, c6 = -45.863755;
+    constexpr double d1 = -1.3806761, d2 = 0.51378357;
+    double numerator = c0 + s * (c1 + s * (c2 + s * (c3 + s * (c4 + s * (c5 + s * c6)))));
+    return 1000.0 + numerator / (1.0 + s * (d1 + s * d2));
+}
+
+// Start pressure of PHSD.
+double superheated_start_pressure(double h) {
+    constexpr double a0 = -15.789006, a1 = 0.044537925, a2 = -4.7685218e-5, a3 = 2.1794554e-8,
+                     a4 = -3.0128279e-12;
+    constexpr double b1 = -0.0018413685, b2 = 9.7990702e-7;
+    return std::exp((a0 + h * (a1 + h * (a2 + h * (a3 + h * a4)))) / (1.0 + h * (b1 + h * b2)));
+}
+
+// Start values of PHSW in the auxiliary x = h + t (1.5 - s).
+double wet_start_t(double x) {
+    constexpr double f0 = -163.409, f1 = 1.32775, f2 = -0.000948775, f3 = 4.74595e-7;
+    return f0 + x * (f1 + x * (f2 + x * f3));
+}
+
+double wet_start_pressure(double x) {
+    constexpr double e0 = -49.071297, e1 = 0.12819008, e2 = -0.00012481385, e3 = 6.2486862e-8,
+                     e4 = -1.2600857e-11;
+    return std::exp(e0 + x * (e1 + x * (e2 + x * (e3 + x * e4))));
+}
+
+// Trial pressures stay where the sub-regions are defined (NaN goes high).
+double within_pressure_range(double p_psia) {
+    if (!(p_psia <= highest_pressure_psia)) return highest_pressure_psia;
+    if (p_psia < lowest_pressure_psia) return lowest_pressure_psia;
+    return p_psia;
+}
+
+// The enthalpy on the isentrope s at the trial pressure p.
+double enthalpy_on_isentrope(double p_psia, const double& s, double& quality_pct) {
+    quality_pct = xpshv(p_psia, s, code_entropy);
+    double t_F = TPSHVX(p_psia, s, quality_pct, code_entropy, known_pressure);
+    return property_from_ptx(p_psia, t_F, quality_pct, code_enthalpy);
+}
+
+void report_no_convergence() { calc_error.flag = 1; }
+}  // namespace
+
+double phs(const double& h, const double& s) {
+    if (calc_error.flag != 0) return 0;
+    if (h > saturated_vapour_enthalpy(s) && h > superheat_enthalpy_floor) {
+        double p_psia = PHSD(h, s);
+        if (calc_error.flag == 0) return p_psia;
+        // A few degrees of superheat at low pressure can send PHSD's first
+        // trial into the wet region, where no steam has that enthalpy: the
+        // isentrope walk of PHSW reaches such states too.
+        const char* routine = calc_error.routine;
+        reset_calc_error();
+        calc_error.routine = routine;
+    }
+    return PHSW(h, s);
+}
+
+double PHSD(const double& h, const double& s) {
+    constexpr double first_reference_entropy = 1.9;
+    constexpr double exponent_offset = 750.0;
+    constexpr double exponent_factor = 21738.0;
+    constexpr double tolerance = 0.00001;
+
+    if (calc_error.flag != 0) return 0;
+    double p_psia = superheated_start_pressure(h);
+    double entropy_error = first_reference_entropy - s;
+    for (int pass = 1; pass <= iteration_limit; ++pass) {
+        // Kept within the range of sub-region 2: a first step from a dense
+        // supercritical state can land above 6000 psia.
+        p_psia = within_pressure_range(
+            p_psia * std::exp(exponent_factor * entropy_error / (h + exponent_offset)));
+        double t_F = TPSHVX(p_psia, h, vapour_quality, code_enthalpy, known_pressure);
+        entropy_error = property_from_ptx(p_psia, t_F, vapour_quality, code_entropy) - s;
+        if (calc_error.flag != 0) return 0;
+        if (std::fabs(entropy_error / s) < tolerance) return p_psia;
+    }
+    report_no_convergence();
+    return 0;
+}
+
+double PHSW(const double& h, const double& s) {
+    constexpr double reference_entropy = 1.5;
+    constexpr double first_t = 750.0;
+    constexpr double t_settled = 10.0;
+    // Not the critical pressure itself: there TPSHVX would look for wet steam
+    // above 680 F just beyond the end of its temperature bracket.
+    constexpr double first_trial_cap_psia = 3200.0;
+    constexpr double unsettled_start_psia = 3208.23474;
+    constexpr double second_trial_quality = 25.0;
+    constexpr double tolerance = 0.00005;
+
+    if (calc_error.flag != 0) return 0;
+
+    double t = first_t;
+    double x = 0;
+    bool settled = false;
+    for (int pass = 1; pass <= iteration_limit && !settled; ++pass) {
+        x = h + t * (reference_entropy - s);
+        double t_next = wet_start_t(x);
+        settled = std::fabs(t_next - t) < t_settled;
+        t = t_next;
+    }
+    // Low-entropy liquid makes the fit run away (t grows without bound):
+    // start such states from the critical pressure.
+    double p1 = settled ? wet_start_pressure(x) : unsettled_start_psia;
+    if (!(p1 <= first_trial_cap_psia)) p1 = first_trial_cap_psia;
+
+    double x1 = 0;
+    double h1 = enthalpy_on_isentrope(p1, s, x1);
+    if (calc_error.flag != 0) return 0;
+    double p2 = x1 > second_trial_quality ? 0.95 * p1 : 0.75 * p1;
+    double x2 = 0;
+    double h2 = enthalpy_on_isentrope(p2, s, x2);
+    if (calc_error.flag != 0) return 0;
+
+    for (int pass = 1; pass <= iteration_limit; ++pass) {
+        // Secant step in ln P; with equal enthalpies (both trials at one
+        // bound) there is no secant, so step halfway in ln P instead.
+        double exponent = (h - h1) / (h2 - h1);
+        double p3 = std::isfinite(exponent) ? p1 * std::pow(p2 / p1, exponent) : std::sqrt(p1 * p2);
+        p3 = within_pressure_range(p3);
+        double x3 = 0;
+        double h3 = enthalpy_on_isentrope(p3, s, x3);
+        // From here on every inner result would be 0 and the secant void.
+        if (calc_error.flag != 0) return 0;
+        p1 = p2;
+        h1 = h2;
+        p2 = p3;
+        h2 = h3;
+        if (std::fabs((h - h3) / h) < tolerance) return p3;
+    }
+    report_no_convergence();
+    return 0;
+}
+
+}  // namespace engine

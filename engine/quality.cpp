@@ -1,0 +1,59 @@
+// Quality from (P, T), (P, s|h|v) or (T, s|h|v), by comparison with the
+// saturated liquid and vapour values at the known pressure or temperature.
+#include "engine/quality.h"
+
+#include "engine/error.h"
+#include "engine/saturation.h"
+#include "engine/state.h"
+
+namespace engine {
+
+namespace {
+constexpr double liquid_quality = 0.0;
+constexpr double vapour_quality = 100.0;
+
+// Quality of a value between the saturated liquid and vapour values; the
+// vapour value is tested first, so a value equal to it is vapour.
+double quality_between(const double& p_psia, const double& t_F, const double& value,
+                       property_code code) {
+    double vapour_value = property_from_ptx(p_psia, t_F, vapour_quality, code);
+    if (value >= vapour_value) return vapour_quality;
+    double liquid_value = property_from_ptx(p_psia, t_F, liquid_quality, code);
+    // value < vapour_value here, so the difference below is positive.
+    if (value > liquid_value) return 100.0 * (value - liquid_value) / (vapour_value - liquid_value);
+    return liquid_quality;
+}
+}  // namespace
+
+double xpt(const double& p_psia, const double& t_F) {
+    if (calc_error.flag != 0) return 0;
+    if (t_F > critical_temperature_F) return vapour_quality;
+    if (p_psia > critical_pressure_psia) return liquid_quality;
+    double t_sat_F = Tsl(p_psia);
+    if (t_F > t_sat_F) return vapour_quality;
+    // On the line itself (the driver never sends such a pair): liquid.
+    return liquid_quality;
+}
+
+double xpshv(const double& p_psia, const double& value, property_code code) {
+    if (calc_error.flag != 0) return 0;
+    calc_error.routine = "xpshv";
+    if (p_psia <= critical_pressure_psia) {
+        double t_sat_F = Tsl(p_psia);
+        return quality_between(p_psia, t_sat_F, value, code);
+    }
+    // Above the critical pressure there is no wet steam: the liquid at the
+    // critical temperature divides liquid from vapour.
+    double critical_value = property_from_ptx(p_psia, critical_temperature_F, liquid_quality, code);
+    return value < critical_value ? liquid_quality : vapour_quality;
+}
+
+double xtshv(const double& t_F, const double& value, property_code code) {
+    if (calc_error.flag != 0) return 0;
+    if (t_F > critical_temperature_F) return vapour_quality;
+    double slope_psia_per_F = 0;
+    double p_sat_psia = Psl(t_F, slope_psia_per_F);
+    return quality_between(p_sat_psia, t_F, value, code);
+}
+
+}  // namespace engine

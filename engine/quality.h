@@ -1,0 +1,19 @@
+// Quality (per cent) of a partly known state: 0 liquid, 100 vapour, in
+// between wet steam. Units F, psia, cuft/lbm, btu/lbm, btu/lbm/R.
+#pragma once
+
+#include "engine/constants.h"
+
+namespace engine {
+
+// 0 or 100 from pressure and temperature.
+double xpt(const double& p_psia, const double& t_F);
+
+// From pressure and the value of one property (code 1 s, 2 h, 3 v).
+// Sets the routine name of calc_error to "xpshv" and leaves it so.
+double xpshv(const double& p_psia, const double& value, property_code code);
+
+// From temperature and the value of one property (code 1 s, 2 h, 3 v).
+double xtshv(const double& t_F, const double& value, property_code code);
+
+}  // namespace engine

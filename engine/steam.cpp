@@ -1,0 +1,161 @@
+// Property calculation driver: fixes the state from T with P, v, h or s, from
+// P with v, h or s, from h and s, or from T or P alone on the saturation line,
+// then completes v, h, s, the saturation values, superheat, subcooling and
+// the viscosity (F, psia, %, cuft/lbm, btu/lbm, btu/lbm/R, lbf*s/ft^2).
+#include "engine/steam.h"
+
+#include <cmath>
+
+#include "engine/error.h"
+#include "engine/phs.h"
+#include "engine/quality.h"
+#include "engine/saturation.h"
+#include "engine/state.h"
+#include "engine/subregion3.h"
+#include "engine/tpshvx.h"
+#include "engine/viscosity.h"
+
+namespace engine {
+
+namespace {
+constexpr double lowest_pressure_psia = 0.08865;
+constexpr double lowest_temperature_F = 32.018;
+constexpr double saturation_closeness = 0.0001;  // relative; also the smallest superheat kept
+constexpr double vapour_quality = 100.0;
+constexpr double liquid_quality = 0.0;
+
+const char* const not_enough_input_line1 =
+    "There is not enough input data specified to calculate the property(s).";
+const char* const not_enough_input_line2 =
+    "Or, the input data is not in range with itself.  At minimum, a temperature";
+const char* const not_enough_input_line3 =
+    "or pressure in the saturated steam or liquid region is required.";
+
+bool given(double value) { return value > 0; }
+
+double saturation_temperature(const double& p_psia) {
+    return p_psia > critical_pressure_psia ? critical_temperature_F : Tsl(p_psia);
+}
+
+double saturation_pressure(const double& t_F) {
+    double slope_psia_per_F = 0;
+    return t_F <= critical_temperature_F ? Psl(t_F, slope_psia_per_F) : 0.0;
+}
+
+// A saturated state takes the quality it was given; the state routine mixes
+// only qualities of 0..100, and an absent (or NaN) one means liquid.
+double saturated_quality(double x_pct) {
+    if (!(x_pct > liquid_quality)) return liquid_quality;
+    return x_pct > vapour_quality ? vapour_quality : x_pct;
+}
+
+void report_not_enough_input() {
+    calc_error.line1 = not_enough_input_line1;
+    calc_error.line2 = not_enough_input_line2;
+    calc_error.line3 = not_enough_input_line3;
+    calc_error.flag = 1;
+    calc_error.message_number = msg_not_enough_input;
+}
+
+double at_least_tiny_difference(double difference_F) {
+    return difference_F < saturation_closeness ? 0.0 : difference_F;
+}
+}  // namespace
+
+void Steam(double& T, double& P, double& X, double& v, double& h, double& s, double& Tsat,
+           double& Psat, double& superheat_F, double& subcooling_F, double& viscosity_lbf_s_per_ft2,
+           double& /*critical velocity: neither read nor written*/, std::int16_t detail_level) {
+    reset_calc_error();
+    const char* const caller_routine = calc_error.routine;
+    calc_error.routine = "Steam";
+    reset_vptx3_state();
+    bool state_fixed = false;
+    bool volume_kept = false, enthalpy_kept = false, entropy_kept = false;
+
+    if (given(P) && P < lowest_pressure_psia) P = lowest_pressure_psia;
+    if (given(T) && T < lowest_temperature_F) T = lowest_temperature_F;
+
+    Tsat = given(P) ? saturation_temperature(P) : 0.0;
+    Psat = given(T) ? saturation_pressure(T) : 0.0;
+
+    // A pressure on the saturation line of T says nothing more than T.
+    if (given(T) && given(P) && given(Psat) && std::fabs(P - Psat) / Psat <= saturation_closeness)
+        P = 0;
+
+    if (given(T)) {
+        if (given(P)) {
+            X = xpt(P, T);
+            state_fixed = true;
+        } else if (given(v)) {
+            X = xtshv(T, v, code_volume);
+            P = TPSHVX(T, v, X, code_volume, known_temperature);
+            state_fixed = volume_kept = true;
+        } else if (given(h)) {
+            X = xtshv(T, h, code_enthalpy);
+            P = TPSHVX(T, h, X, code_enthalpy, known_temperature);
+            state_fixed = enthalpy_kept = true;
+        } else if (given(s)) {
+            X = xtshv(T, s, code_entropy);
+            P = TPSHVX(T, s, X, code_entropy, known_temperature);
+            state_fixed = entropy_kept = true;
+        } else if (T <= critical_temperature_F) {
+            P = Psat;
+            X = saturated_quality(X);
+            state_fixed = true;
+        }
+    }
+    if (calc_error.flag != 0) return;
+
+    if (!state_fixed && given(P)) {
+        if (given(v)) {
+            X = xpshv(P, v, code_volume);
+            T = TPSHVX(P, v, X, code_volume, known_pressure);
+            state_fixed = volume_kept = true;
+        } else if (given(h)) {
+            X = xpshv(P, h, code_enthalpy);
+            T = TPSHVX(P, h, X, code_enthalpy, known_pressure);
+            state_fixed = enthalpy_kept = true;
+        } else if (given(s)) {
+            X = xpshv(P, s, code_entropy);
+            T = TPSHVX(P, s, X, code_entropy, known_pressure);
+            state_fixed = entropy_kept = true;
+        } else if (P <= critical_pressure_psia) {
+            T = Tsat;
+            X = saturated_quality(X);
+            state_fixed = true;
+        }
+    }
+
+    if (!state_fixed && given(h) && given(s)) {
+        P = phs(h, s);
+        enthalpy_kept = entropy_kept = true;
+        if (given(P)) {
+            Tsat = saturation_temperature(P);
+            X = xpshv(P, h, code_enthalpy);
+            T = TPSHVX(P, h, X, code_enthalpy, known_pressure);
+            state_fixed = true;
+        }
+    }
+
+    if (!state_fixed) {
+        report_not_enough_input();
+        return;
+    }
+
+    if (!volume_kept) v = property_from_ptx(P, T, X, code_volume);
+    if (!enthalpy_kept) h = property_from_ptx(P, T, X, code_enthalpy);
+    if (!entropy_kept) s = property_from_ptx(P, T, X, code_entropy);
+    if (calc_error.flag != 0) return;
+
+    if (Tsat < lowest_temperature_F) Tsat = saturation_temperature(P);
+    if (Psat < lowest_pressure_psia) Psat = saturation_pressure(T);
+
+    superheat_F = X == vapour_quality ? at_least_tiny_difference(T - Tsat) : 0.0;
+    subcooling_F = X == liquid_quality ? at_least_tiny_difference(Tsat - T) : 0.0;
+
+    if (detail_level > 0) viscosity_lbf_s_per_ft2 = viscosity(T, 1.0 / v);
+
+    calc_error.routine = caller_routine;
+}
+
+}  // namespace engine

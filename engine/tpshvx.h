@@ -1,0 +1,22 @@
+// Temperature (F) from pressure, or pressure (psia) from temperature, and one
+// further property (s btu/lbm/R, h btu/lbm, v cuft/lbm) at a known quality.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/constants.h"
+
+namespace engine {
+
+// Which of pressure and temperature TPSHVX is given.
+using known_variable_code = std::int16_t;
+inline constexpr known_variable_code known_pressure = 1;     // returns the temperature
+inline constexpr known_variable_code known_temperature = 2;  // returns the pressure
+
+// Wet steam (0 < quality < 100) gives the saturation value at once; liquid
+// (quality 0) and vapour are searched within fixed brackets. Message 14
+// after 100 trials; 0 on failure.
+double TPSHVX(const double& known_value, const double& property_value,
+              const double& quality_pct, property_code code, known_variable_code known_variable);
+
+}  // namespace engine

@@ -1,4 +1,31 @@
-// One-line text editing.
+// One-line text editing, as for the dataset comment.
 #include "calculator/text_field.h"
 
-std::string edit_text_field(int, int, int) { return {}; }
+#include "calculator/dataset.h"
+#include "ui/screen.h"
+
+std::string edit_text_field(int width, int column, int row) {
+    const auto& c = ui::screen_colors;
+    ui::status_edit();
+    the_dataset.dataset_changed = true;
+    std::string text;  // the previous text is not offered for editing
+    for (;;) {
+        std::string shown = text;
+        if (static_cast<int>(shown.size()) < width) shown.append(width - shown.size(), ' ');
+        ui::put_text(shown, c.text, c.background, column, row);
+        ui::set_cursor(column + static_cast<int>(text.size()), row);
+        int key = ui::get_key(1);
+        if (key >= 32 && key <= 255) {
+            if (static_cast<int>(text.size()) >= width) break;  // full: the key ends the editing
+            text.push_back(static_cast<char>(key));
+        } else if (key == ui::key::backspace) {
+            if (!text.empty()) text.pop_back();
+        } else if (key == ui::key::enter) {
+            break;
+        } else if (key == ui::key::escape) {
+            text.clear();
+        }
+    }
+    ui::status_ready();
+    return text;
+}

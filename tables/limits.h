@@ -1,0 +1,29 @@
+// The check of a typed number against a property's limits, shared by number
+// entry on screen and the batch calculator: the tolerance, the error numbers
+// and their message texts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+inline constexpr int error_too_many_digits = 101;
+inline constexpr int error_above_maximum = 102;
+inline constexpr int error_below_minimum = 103;
+
+// Absolute, in the unit the number is typed in.
+inline constexpr double limit_tolerance = 0.001;
+
+// The number a typed text reads as: the longest valid decimal prefix ("",
+// "-" and "." give 0). A negative zero ("-0", "-0.0") is returned as 0, so
+// that it never shows or saves as "-0".
+double read_typed_number(std::string_view text);
+
+// 0 when number is accepted, else 102 (above maximum) or 103 (below
+// minimum; when both apply, 103). 0 (not given) is always accepted.
+int limit_error(double number, double maximum, double minimum);
+
+// The message line of error 101, 102 or 103 ("" for any other number).
+std::string limit_error_message(int error, double number, double maximum, double minimum);
+
+// "The error message number is %6d."
+std::string error_number_text(int error);

@@ -1,6 +1,8 @@
 // The calculator's main screen: the framed table of eleven properties with
 // value, unit and (input rows) limits, the key line, typing into a row, and
 // the Alt-T status panel. draw_main_screen is the program's redraw_screen.
+// (Implemented in quellor_screen.cpp: the build leaves files named main*.cpp
+// out of the library.)
 #pragma once
 
 // Screen rows of the table rows 0..10 (rows 12 and 17 separate the groups).

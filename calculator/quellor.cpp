@@ -1,13 +1,202 @@
+// QUELLOR's start-up, main key loop, command table and ending.
 #include "calculator/quellor.h"
+
+#include <vector>
+
+#include "calculator/calculate.h"
+#include "calculator/dataset.h"
+#include "calculator/dataset_file.h"
+#include "calculator/help_keys.h"
+#include "calculator/main_screen.h"
+#include "calculator/number_format.h"
+#include "calculator/printing.h"
+#include "calculator/retrieve.h"
+#include "calculator/unit_dialog.h"
+#include "platform/platform.h"
+#include "tables/properties.h"
+#include "tables/units.h"
+#include "ui/config.h"
+#include "ui/help.h"
+#include "ui/screen.h"
 
 int current_row = 0;
 int last_key = 0;
 bool exit_requested = false;
 std::string first_argument;
 bool first_argument_given = false;
+std::string end_failure;
 
-bool start_quellor(bool, const std::string&) { return true; }
-void main_loop() {}
-void dispatch_command() {}
-int end_quellor() { return 1; }
-int run_quellor(bool, const std::string&) { return 1; }
+namespace {
+
+constexpr int last_table_row = table_rows - 1;
+
+// Colours and initial units from ZANTHERM.CNF, or the defaults.
+void apply_configuration() {
+    ui::unit_list_lengths lengths;
+    for (int p = 0; p < property_count; ++p)
+        lengths.property[p] = unit_table[property_table[p].unit_category].named;
+    for (int e = 0; e < equipment_count; ++e)
+        lengths.equipment[e] = unit_table[equipment_table[e].unit_category].named;
+    const ui::config_values cfg = ui::read_config(lengths);
+    ui::screen_colors = {cfg.background, cfg.text, cfg.number, cfg.border, cfg.error};
+    for (int p = 0; p < property_count; ++p) initial_property_units[p] = static_cast<std::int16_t>(cfg.property_units[p]);
+    for (int e = 0; e < equipment_count; ++e)
+        initial_equipment_units[e] = static_cast<std::int16_t>(cfg.equipment_units[e]);
+}
+
+void zero_command() {
+    take_restore_copy();
+    zero_sets(0, 0, -1, -1);
+    draw_property_values();
+}
+
+void restore_command() {
+    restore_dataset();
+    draw_property_values();
+}
+
+void exit_command() {
+    if (!the_dataset.dataset_changed) {
+        exit_requested = true;
+        return;
+    }
+    // Yes has been through the Save Menu, No and Escape leave without saving.
+    if (confirm_exit() != 2) exit_requested = true;
+}
+
+}  // namespace
+
+bool start_quellor(bool has_argument, const std::string& argument) {
+    first_argument_given = has_argument;
+    first_argument = has_argument ? argument : std::string();
+    ui::program_name = "QUELLOR";
+    ui::program_version = "3.0 (081289)";
+    ui::redraw_screen = draw_main_screen;
+
+    ui::direct_video = !(has_argument && ui::is_bios_argument(argument));
+    ui::deferred_drawing = false;
+    apply_configuration();
+    ui::init_video();
+    ui::load_help_file();
+
+    exit_requested = false;
+    the_dataset.comment.clear();
+    if (!allocate_property_set(0, true)) return false;
+    if (!allocate_equipment_set(0, true)) return false;
+    the_dataset.current_equipment_set = 0;
+    working_equipment().first_property_set = 0;
+    working_equipment().property_set_count = 1;
+    if (!allocate_restore_copies()) return false;
+
+    the_dataset.just_calculated = false;
+    the_dataset.dataset_changed = false;
+    current_row = 0;
+    the_dataset.properties_used = 1;
+    the_dataset.equipments_used = 1;
+    // The empty start-up dataset is the first state F6 can bring back.
+    take_restore_copy();
+    draw_main_screen();
+    return true;
+}
+
+void main_loop() {
+    while (!exit_requested) {
+        last_key = ui::get_key(1);
+        if (last_key >= ui::key::extended || last_key == ui::key::enter) {
+            dispatch_command();
+        } else if ((last_key >= '0' && last_key <= '9') || last_key == '.' || last_key == '-') {
+            enter_property_value();
+        }
+        // "e" and "E" only count inside an entry; every other key is ignored.
+    }
+}
+
+void dispatch_command() {
+    const int old_row = current_row;
+    if (last_key == ui::key::f1) last_key = calculator_function_key_help();
+
+    switch (last_key) {
+    case ui::key::enter:
+    case ui::key::down:
+        current_row = current_row >= last_table_row ? 0 : current_row + 1;
+        break;
+    case ui::key::up:
+        current_row = current_row <= 0 ? last_table_row : current_row - 1;
+        break;
+    case ui::key::home:
+    case ui::key::page_up:
+        current_row = 0;
+        break;
+    case ui::key::end:
+    case ui::key::page_down:
+        current_row = last_table_row;
+        break;
+    case ui::key::f1:
+        ui::show_help();
+        break;
+    case ui::key::f2:
+        calculate_command();
+        break;
+    case ui::key::f3:
+        zero_command();
+        break;
+    case ui::key::f4:
+        print_menu();
+        break;
+    case ui::key::f5:
+        change_unit_dialog(working_properties(), current_row);
+        break;
+    case ui::key::f6:
+        restore_command();
+        break;
+    case ui::key::f10:
+        exit_command();
+        break;
+    case ui::key::alt_r:
+        retrieve_dataset();
+        break;
+    case ui::key::alt_s:
+        save_menu();
+        break;
+    case ui::key::alt_t:
+        show_status();
+        break;
+    default:
+        break;
+    }
+
+    show_property_value(old_row, show_normal);
+    show_property_value(current_row, show_highlighted);
+}
+
+int end_quellor() {
+    const ui::color_set& c = ui::screen_colors;
+    ui::fill_window(1, 1, 80, 25, c.background);
+    ui::put_text("Please wait ....", c.text, c.background, 1, 12);
+    ui::set_cursor(18, 12);
+    platform::current().present();
+
+    std::vector<std::string> argv{access_program};
+    if (first_argument_given) argv.push_back(first_argument);
+    const std::string path = platform::find_program(access_program);
+    if (path.empty()) {
+        end_failure = "quellor: cannot start ZANTHERM.EXE: no such program in the current directory or "
+                      "beside quellor";
+        return 1;
+    }
+    // The terminal backend gives the terminal back before it replaces the
+    // process and returns only when that failed.
+    if (platform::current().exec(path, argv) != 0) {
+        end_failure = "quellor: cannot start " + path;
+        return 1;
+    }
+    return 0;
+}
+
+int run_quellor(bool has_argument, const std::string& argument) {
+    end_failure.clear();
+    // An allocation failure has shown its halt box: the program cannot work.
+    if (!start_quellor(has_argument, argument)) return 1;
+    main_loop();
+    return end_quellor();
+}

@@ -14,6 +14,7 @@ extern int last_key;        // the key the dispatcher acts on (also set by numbe
 extern bool exit_requested; // set only by F10
 extern std::string first_argument;  // the calculator's own first argument, passed on at the end
 extern bool first_argument_given;
+extern std::string end_failure;     // why ZANTHERM could not be started, for standard error
 
 // Start-up: BIOS choice, configuration, video, help, the dataset and its
 // restore copies, the first restore copy and the main screen. Returns false

@@ -1,0 +1,23 @@
+// QUELLOR, the steam table calculator. Only the first argument counts:
+// "BIOS" in any case selects BIOS screen writing, and it is handed on
+// unchanged to ZANTHERM when the calculator ends.
+#include <cstdio>
+#include <string>
+
+#include "calculator/quellor.h"
+#include "platform/terminal.h"
+
+int main(int argc, char* argv[]) {
+    const bool has_argument = argc > 1;
+    const std::string argument = has_argument ? argv[1] : "";
+
+    std::string why_not;
+    if (platform::open_terminal(why_not) == nullptr) {
+        std::fprintf(stderr, "quellor: %s\n", why_not.c_str());
+        return 2;
+    }
+    const int status = run_quellor(has_argument, argument);
+    platform::close_terminal();
+    if (!end_failure.empty()) std::fprintf(stderr, "%s\n", end_failure.c_str());
+    return status;
+}

@@ -1,0 +1,32 @@
+// The unit change dialog over the table's left side.
+#include "calculator/unit_dialog.h"
+
+#include <string>
+#include <vector>
+
+#include "calculator/main_screen.h"
+#include "tables/properties.h"
+#include "tables/units.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+
+void change_unit_dialog(property_set& set, int property) {
+    using namespace ui;
+    if (property < 0 || property >= properties_in_set) return;
+    const color_set& c = screen_colors;
+    const int category = property_table[property].unit_category;
+    const int n = unit_table[category].offered;
+
+    fill_window(4, 5, 29, n + 8, c.text);
+    draw_box(4, 5, 29, n + 8, box_style::double_separated, c.background, c.text);
+    put_text("Please choose new unit", c.background, c.text, 6, 6);
+
+    std::vector<std::string> names;
+    for (int u = 0; u < n; ++u) names.emplace_back(unit_name(category, u));
+    const int chosen = vertical_menu(n, names.data(), 12, 8, c.background, c.text, n);
+    if (chosen >= 0 && chosen < n) {
+        set.values[property] = convert_unit(category, set.values[property], set.units[property], chosen);
+        set.units[property] = static_cast<std::int16_t>(chosen);
+    }
+    draw_main_screen();
+}

@@ -1,10 +1,116 @@
-// Sub-region 1 of the 1967 IFC formulation (psia, F -> btu/(lbm R), btu/lbm, ft3/lbm).
+// Sub-region 1 of the 1967 IFC formulation: the Gibbs function's explicit
+// derivatives in reduced p and t (psia, F -> btu/(lbm R), btu/lbm, ft3/lbm).
 #include "engine/subregion1.h"
+
+#include <cmath>
 
 #include "engine/error.h"
 
 namespace engine {
 
-double SHVpt1(const double&, const double&, property_code) { return 0; }
+namespace {
+void temperature_out_of_range(const double& t_F) {
+    set_calc_error(msg_shvpt1_temperature, "SHVpt1 - %15.8f F out of range", t_F);
+}
+}  // namespace
+
+double SHVpt1(const double& p_psia, const double& t_F, property_code code) {
+    using namespace subregion1_constants;
+    if (calc_error.flag != 0) return 0;
+    // Written so that a non-finite input fails the test as well.
+    if (!(p_psia <= 6000) || !(p_psia >= triple_point_pressure_psia)) {
+        set_calc_error(msg_shvpt1_pressure, "SHVpt1 - %15.8f psia out of range", p_psia);
+        return 0;
+    }
+    if (!(t_F <= 682) || !(t_F >= triple_point_temperature_F)) {
+        temperature_out_of_range(t_F);
+        return 0;
+    }
+
+    const double beta = p_psia / critical_pressure_psia;
+    const double theta = reduced_temperature(t_F);
+    const double theta2 = theta * theta;
+    const double theta_m6 = 1 / (theta2 * theta2 * theta2);
+    const double Y = 1 - a1 * theta2 - a2 * theta_m6;
+    const double dY = 6 * a2 * theta_m6 / theta - 2 * a1 * theta;
+    // Hot water far below its saturation pressure has no value here: the
+    // root's argument turns negative. Reported as the temperature being out
+    // of range rather than handing a NaN on.
+    const double root_argument = a3 * Y * Y - 2 * a4 * theta + a5_2 * beta;
+    if (!(root_argument >= 0)) {
+        temperature_out_of_range(t_F);
+        return 0;
+    }
+    const double Z = Y + std::sqrt(root_argument);
+    if (!(Z > 0)) {
+        temperature_out_of_range(t_F);
+        return 0;
+    }
+    const double Zm = std::exp(exponent_minus_5_17 * std::log(Z));
+    const double d = a6 - theta;
+    const double d9 = std::pow(d, 9);  // odd power: negative above about 302 F
+    const double d10 = d9 * d;
+    const double theta4 = theta2 * theta2;
+    const double theta10 = theta4 * theta4 * theta2;
+    const double theta11 = theta10 * theta;
+    const double theta17 = theta10 * theta4 * theta2 * theta;
+    const double theta18 = theta17 * theta;
+    const double theta19 = theta18 * theta;
+    const double theta20 = theta19 * theta;
+    const double D7 = a7 + theta19;
+    const double D8 = a8 + theta11;
+    const double D10 = a10 + beta;
+    const double beta2 = beta * beta;
+    const double beta3 = beta2 * beta;
+    const double beta4 = beta3 * beta;
+    const double Q = (A17 * beta + A18 * beta2 + A19 * beta3) / (D8 * D8);
+    const double R = 1 / (D10 * D10 * D10) + a11 * beta;
+
+    double result = 0;
+    switch (code) {
+    case code_entropy: {
+        // sum (v-1) Av theta^(v-2), v = 2..10, from the highest power down
+        const double sum =
+            ((((((((A10_9 * theta + 8 * A9) * theta + 7 * A8) * theta + 6 * A7) * theta + 5 * A6) *
+                      theta + 4 * A5) * theta + 3 * A4) * theta + 2 * A3) * theta + A2);
+        const double sigma =
+            A0 * std::log(theta) - sum + A11 * Zm * ((frac_5_12 * Z - a3_minus_1 * Y) * dY + a4) +
+            beta * (-A13 - 2 * A14 * theta + 10 * A15 * d9 + A16_19 * theta18 / (D7 * D7)) -
+            11 * theta10 * Q + A20 * theta17 * (20 * theta2 + 18 * a9) * R + A21 * beta3 +
+            20 * A22 * beta4 / (theta20 * theta);
+        result = entropy_scale_btu_per_lbm_R * sigma;
+        break;
+    }
+    case code_enthalpy: {
+        // sum (v-2) Av theta^(v-1), v = 3..10
+        const double sum =
+            (((((((8 * A10 * theta + 7 * A9) * theta + 6 * A8) * theta + 5 * A7) * theta + 4 * A6) *
+                     theta + 3 * A5) * theta + 2 * A4) * theta + A3) * theta2;
+        const double epsilon =
+            A0 * theta + A1 - sum +
+            A11 * Zm * (Z * (frac_17_29 * Z - frac_17_12 * Y + frac_5_12 * theta * dY) + a4 * theta -
+                        a3_minus_1 * theta * Y * dY) +
+            beta * (A12 - A14 * theta2 + A15 * (a6 + 9 * theta) * d9 +
+                    A16 * (a7 + 20 * theta19) / (D7 * D7)) -
+            (a8 + 12 * theta11) * Q + A20 * theta18 * (19 * theta2 + 17 * a9) * R +
+            A21 * a12 * beta3 + 21 * A22 * beta4 / theta20;
+        result = enthalpy_scale_btu_per_lbm * epsilon;
+        break;
+    }
+    default: {
+        const double chi = A11_a5 * Zm + A12 + A13 * theta + A14 * theta2 + A15 * d10 + A16 / D7 -
+                           (A17 + 2 * A18 * beta + 3 * A19 * beta2) / D8 -
+                           A20 * theta18 * (a9 + theta2) * (a11 - 3 / (D10 * D10 * D10 * D10)) +
+                           3 * A21 * (a12 - theta) * beta2 + 4 * A22 * beta3 / theta20;
+        result = critical_volume_ft3_per_lbm * chi;
+        break;
+    }
+    }
+    if (!std::isfinite(result)) {
+        temperature_out_of_range(t_F);
+        return 0;
+    }
+    return result;
+}
 
 }  // namespace engine

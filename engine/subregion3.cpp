@@ -1,5 +1,9 @@
-// Sub-region 3 of the 1967 IFC formulation (ft3/lbm, F -> btu/(lbm R), btu/lbm, psia).
+// Sub-region 3 of the 1967 IFC formulation: the Helmholtz function's
+// derivatives in reduced v and t (ft3/lbm, F -> btu/(lbm R), btu/lbm, psia),
+// and the secant iteration that inverts its pressure.
 #include "engine/subregion3.h"
+
+#include <cmath>
 
 #include "engine/error.h"
 
@@ -18,7 +22,224 @@ void clear_volume_cache() {
     volume_cache.vapour_valid = 0;
 }
 
-double SHPvt3(const double&, const double&, property_code) { return 0; }
-double Vptx3(const double&, const double&, const double&) { return 0; }
+namespace {
+
+// One of the Fn(chi) = un + wn chi + zn ln chi + sum fnk chi^-k, with its
+// chi-derivative.
+struct chi_function {
+    double value;
+    double derivative;
+};
+
+chi_function F(double u, double w, double z, const double* f, int K, double chi, double ln_chi) {
+    double sum = 0, dsum = 0;
+    const double inv = 1 / chi;
+    for (int k = K; k >= 1; --k) {
+        sum = (sum + f[k]) * inv;             // sum fnk chi^-k
+        dsum = (dsum + k * f[k]) * inv;       // sum k fnk chi^-k
+    }
+    return {u + w * chi + z * ln_chi + sum, w + z * inv - dsum * inv};
+}
+
+}  // namespace
+
+double SHPvt3(const double& v_ft3_per_lbm, const double& t_F, property_code code) {
+    using namespace subregion3_constants;
+    if (calc_error.flag != 0) return 0;
+    // Written so that a non-finite input fails the test as well.
+    if (!(v_ft3_per_lbm <= 0.143) || !(v_ft3_per_lbm >= 0.0207)) {
+        set_calc_error(msg_shpvt3_volume, "SHPvt3 - %10.3f cuft/lbm out of range", v_ft3_per_lbm);
+        return 0;
+    }
+    if (!(t_F <= 1124.45) || !(t_F >= 636)) {
+        set_calc_error(msg_shpvt3_temperature, "SHPvt3 - %10.3f F out of range", t_F);
+        return 0;
+    }
+
+    const double chi = v_ft3_per_lbm / critical_volume_ft3_per_lbm;
+    const double theta = reduced_temperature(t_F);
+    const double tau = theta - 1;
+    const double y = (1 - theta) / one_minus_theta1;
+    const double ln_chi = std::log(chi);
+    const double ln_theta = std::log(theta);
+    const double theta_m22 = std::pow(theta, -22);
+    const double theta_m23 = theta_m22 / theta;
+    const double chi2 = chi * chi;
+    const double chi5 = chi2 * chi2 * chi;
+    const double chi6 = chi5 * chi;
+    const double chi_m5 = 1 / chi5;
+
+    const chi_function F0 = F(u0, w0, z0, f0, 10, chi, ln_chi);
+    const chi_function F1 = F(0, w1, z1, f1, 5, chi, ln_chi);
+    const chi_function F2 = F(0, w2, z2, f2, 6, chi, ln_chi);
+    const chi_function F3 = F(0, w3, z3, f3, 8, chi, ln_chi);
+    const double tau2 = tau * tau;
+    const double tau3 = tau2 * tau;
+
+    double psi = F0.value + tau * F1.value + tau2 * F2.value + tau3 * F3.value;
+    double psi_theta = F1.value + 2 * tau * F2.value + 3 * tau2 * F3.value;
+    double psi_chi = F0.derivative + tau * F1.derivative + tau2 * F2.derivative + tau3 * F3.derivative;
+
+    // Mixed term tau theta^-23 (E1 chi^-5 + E2).
+    const double mixed = E1 * chi_m5 + E2;
+    psi += tau * theta_m23 * mixed;
+    psi_theta += theta_m23 * (23 / theta - 22) * mixed;
+    psi_chi += -5 * E1 * tau * theta_m23 * chi_m5 / chi;
+
+    psi += E3 * theta * ln_theta;
+    psi_theta += E3 * (ln_theta + 1);
+
+    // chi^6 sum Gj theta^-j, j = 2..6.
+    double g = 0, dg = 0;
+    const double inv_theta = 1 / theta;
+    for (int j = 6; j >= 2; --j) {
+        g = (g + G[j]) * inv_theta;
+        dg = (dg + j * G[j]) * inv_theta;
+    }
+    g *= inv_theta;   // the loop stops one power short: sum Gj theta^-j needs theta^-2 at the end
+    dg *= inv_theta * inv_theta;
+    psi += chi6 * g;
+    psi_theta += -chi6 * dg;
+    psi_chi += 6 * chi5 * g;
+
+    // Terms in temperature alone, sum Hk tau^k.
+    double h_sum = 0, dh_sum = 0;
+    for (int k = 9; k >= 1; --k) {
+        h_sum = (h_sum + H[k]) * tau;
+        const double kH = k == 9 ? H9_9 : k == 8 ? H8_8 : k * H[k];
+        dh_sum = dh_sum * tau + kH;
+    }
+    psi += h_sum;
+    psi_theta += dh_sum;
+
+    // The correction W joins the dense liquid above 662 F to sub-region 1; it
+    // belongs to the liquid side (chi <= 1) below the critical temperature.
+    if (theta < 1 && chi <= 1) {
+        double Pv = 0, dPv = 0, Qv = 0, dQv = 0;
+        const double inv_chi = 1 / chi;
+        for (int i = 4; i >= 0; --i) {
+            Pv = Pv * inv_chi + P[i];
+            Qv = Qv * inv_chi + Q[i];
+        }
+        for (int i = 4; i >= 1; --i) {
+            dPv = (dPv + i * P[i]) * inv_chi;
+            dQv = (dQv + i * Q[i]) * inv_chi;
+        }
+        dPv = -dPv * inv_chi;
+        dQv = -dQv * inv_chi;
+        const double Rv = R[0] + R[1] * chi + R[2] * chi2;
+        const double y2 = y * y;
+        const double y3 = y2 * y;
+        const double y4 = y3 * y;
+        const double y31 = std::pow(y, 31);
+        const double y32 = y31 * y;
+        psi += y3 * Pv + y4 * Qv + y32 * Rv;
+        psi_theta += -(3 * y2 * Pv + 4 * y3 * Qv + 32 * y31 * Rv) / one_minus_theta1;
+        psi_chi += y3 * dPv + y4 * dQv + y32 * (R[1] + 2 * R[2] * chi);
+    }
+
+    switch (code) {
+    case code_entropy: return entropy_scale_btu_per_lbm_R * -psi_theta;
+    case code_enthalpy: return enthalpy_scale_btu_per_lbm * (psi - theta * psi_theta - chi * psi_chi);
+    default: return critical_pressure_psia * -psi_chi;
+    }
+}
+
+double Vptx3(const double& p_psia, const double& t_F, const double& x_percent) {
+    if (calc_error.flag != 0) return 0;
+    ++vptx3_call_number;
+
+    const bool liquid = x_percent == 0;
+    double v, vmax, vmin = 0.0207;
+    if (t_F >= 705 && t_F <= critical_temperature_F) {
+        // Near-critical band: start between the two sides, weighted by quality.
+        const double w = (t_F - critical_temperature_F) / 0.47;
+        v = 0.05078 + ((100 - x_percent) / 100) * 0.00651 * w + (x_percent / 100) * (-0.00652) * w;
+        vmax = 0.143;
+    } else if (liquid) {
+        // A cached volume serves only the state it was found for.
+        if (volume_cache.liquid_valid && volume_cache.liquid_p_psia == p_psia &&
+            volume_cache.liquid_t_F == t_F)
+            return volume_cache.liquid_volume;
+        v = (92.8 / p_psia + 0.077) * (t_F - 482) / (t_F + 58);
+        const double m = std::fmax(t_F / critical_temperature_F, p_psia / critical_pressure_psia);
+        vmax = critical_volume_ft3_per_lbm * m * m;
+    } else {
+        if (volume_cache.vapour_valid && volume_cache.vapour_p_psia == p_psia &&
+            volume_cache.vapour_t_F == t_F)
+            return volume_cache.vapour_volume;
+        v = 0.3 * (t_F + absolute_offset_R) / p_psia;
+        vmax = 0.143;
+    }
+
+    // Written so that a non-finite pressure fails the test as well.
+    if (!(p_psia <= 6000) || !(p_psia >= 2002.78)) {
+        set_calc_error(msg_vptx3_pressure, "Vptx3 - the pressure (%10.3f psia) is out of range", p_psia);
+        return 0;
+    }
+
+    // Secant iteration on SHPvt3's pressure, with a proportional step on the
+    // first pass and whenever the error shrinks too slowly.
+    double f = 0.25;
+    double v_prev = 0, pc_prev = 0, e_prev = 0, pc = 0;
+    for (int n = 1;; ++n) {
+        if (n > 100) {
+            set_calc_error(msg_vptx3_iterations,
+                           "Vptx3 - 100 iteration maximum limit exceeded (Call number %d)",
+                           static_cast<int>(vptx3_call_number));
+            format_message_buffer(1, "Actual pressure = %11.3f psia <> Calculated pressure = %11.3f psia",
+                                  p_psia, pc);
+            format_message_buffer(2, "Temperature = %11.3f F   <===>   Quality = %11.6f %%", t_F,
+                                  x_percent);
+            return 0;
+        }
+        // Clamped before the call: SHPvt3 rejects volumes outside 0.0207..0.143.
+        // A non-finite trial volume is taken to the upper limit.
+        if (!(v <= vmax)) {
+            v = vmax;
+            f = 1.0;
+        }
+        if (v < vmin) {
+            v = vmin;
+            f = 1.0;
+        }
+        pc = SHPvt3(v, t_F, code_pressure);
+        if (calc_error.flag != 0) return 0;
+        const double e = (pc - p_psia) / p_psia;
+
+        const double proportional = v * e * f;
+        double dv;
+        if (n == 1) {
+            dv = proportional;
+        } else if (e * e_prev > 0 && std::fabs(0.3 * e_prev) < std::fabs(e)) {
+            f = 1.5 * f;
+            dv = v * e * f;
+        } else {
+            if (!(e * e_prev > 0)) f = 0.67 * f;
+            // Two equal pressures (the same clamped volume twice) leave the
+            // secant undefined; the proportional step keeps it going.
+            dv = pc != pc_prev ? (v - v_prev) * (p_psia - pc) / (pc - pc_prev) : v * e * f;
+            if (!std::isfinite(dv)) dv = v * e * f;
+        }
+        if (!(std::fabs(e) >= 1e-5)) break;
+        v_prev = v;
+        pc_prev = pc;
+        e_prev = e;
+        v = v + dv;
+    }
+
+    if (liquid) {
+        volume_cache.liquid_volume = v;
+        volume_cache.liquid_p_psia = p_psia;
+        volume_cache.liquid_t_F = t_F;
+        volume_cache.liquid_valid = 1;
+    } else {
+        volume_cache.vapour_volume = v;
+        volume_cache.vapour_p_psia = p_psia;
+        volume_cache.vapour_t_F = t_F;
+        volume_cache.vapour_valid = 1;
+    }
+    return v;
+}
 
 }  // namespace engine

@@ -1,8 +1,32 @@
-// 1975 viscosity equation (F, lbm/ft3 -> lbf s/ft2).
+// Dynamic viscosity by the 1975 international equation, in SI inside
+// (F, lbm/ft3 -> lbf s/ft2).
 #include "engine/viscosity.h"
+
+#include <cmath>
+
+#include "engine/constants.h"
+#include "engine/error.h"
 
 namespace engine {
 
-double viscosity(const double&, double) { return 0; }
+double viscosity(const double& t_F, double rho_lbm_per_ft3) {
+    using namespace viscosity_constants;
+    if (calc_error.flag != 0) return 0;
+    const double T_star = ((t_F + absolute_offset_R) / R_per_K) / reference_temperature_K;
+    const double q = 1 / T_star;
+    const double r = q - 1;
+    const double rho_star = rho_lbm_per_ft3 * kg_per_m3_per_lbm_per_ft3 / reference_density_kg_per_m3;
+    const double d = rho_star - 1;
+
+    const double mu0 = viscosity_unit_Pa_s * std::sqrt(T_star) / (((a3 * q + a2) * q + a1) * q + a0);
+    double S = 0;
+    for (int i = 0; i <= 5; ++i)
+        for (int j = 0; j <= 4; ++j) S += b[i][j] * std::pow(r, i) * std::pow(d, j);
+    const double mu = mu0 * std::exp(rho_star * S) * lbf_s_per_ft2_per_Pa_s;
+    // No range test and no message of its own; where the equation has no
+    // value (at or below absolute zero, a non-finite input) the viscosity is
+    // left not given.
+    return std::isfinite(mu) ? mu : 0;
+}
 
 }  // namespace engine

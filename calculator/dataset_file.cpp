@@ -1,5 +1,269 @@
 #include "calculator/dataset_file.h"
 
-void save_menu() {}
-int confirm_exit() { return 1; }
-bool read_dataset_file(const std::string&) { return false; }
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "calculator/dataset.h"
+#include "calculator/main_screen.h"
+#include "calculator/report.h"
+#include "calculator/text_field.h"
+#include "platform/files.h"
+#include "tables/properties.h"
+#include "tables/units.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+
+namespace {
+
+constexpr int save_entries = 3;
+const char* const save_names[save_entries] = {"Go", "Comment", "Quit"};
+const char* const save_descriptions[save_entries] = {
+    "Write the dataset to a file                        ",
+    "Input a comment for printing below the print header",
+    "Return to the program                              ",
+};
+enum { save_go, save_comment, save_quit };
+
+// "Current Directory: " at column 11 leaves 43 columns inside the frame.
+constexpr std::size_t save_directory_width = 43;
+
+void draw_save_menu_frame() {
+    const ui::color_set& c = ui::screen_colors;
+    ui::fill_window(8, 14, 73, 23, c.text);
+    ui::draw_box(8, 14, 73, 23, ui::box_style::single_line, c.background, c.text);
+    ui::put_text(" Save Menu ", c.background, c.text, 16, 14);
+    char line[64];
+    std::snprintf(line, sizeof line, "%-60.60s", the_dataset.comment.c_str());
+    ui::put_text(line, c.text, c.background, 11, 19);
+    ui::put_text("Current Directory: " + fit_path(platform::current_directory(), save_directory_width),
+                 c.background, c.text, 11, 21);
+}
+
+void show_save_error(const std::string& name) {
+    const ui::color_set& c = ui::screen_colors;
+    ui::fill_window(8, 15, 72, 23, c.error);
+    ui::draw_box(8, 15, 72, 23, ui::box_style::error, c.background, c.error);
+    ui::put_text("Attempted to create file: " + name, c.background, c.error, 11, 17);
+    ui::put_text("There is not enough room on your disk to create the file or", c.background, c.error, 11, 19);
+    ui::put_text("there are too many files on the disk.  The program will not", c.background, c.error, 11, 20);
+    ui::put_text("write the file to the disk.  Error number 9000.", c.background, c.error, 11, 21);
+    ui::get_key(2);
+    // Back to a whole screen with the menu on it, not the remains of the box.
+    draw_main_screen();
+    draw_save_menu_frame();
+}
+
+std::string two_digits(int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", ((n % 100) + 100) % 100);
+    return text;
+}
+
+// ---- reading ----
+
+constexpr std::size_t line_limit = 99;
+constexpr int header_lines = 7;
+
+bool is_blank(char c) { return c == ' '; }
+
+// The runtime's text-to-double on the longest valid prefix; a number that
+// cannot be read, or reads as infinite or not-a-number, is 0 (not given).
+double read_number(std::string_view text) {
+    std::size_t start = 0;
+    if (!text.empty() && text[0] == '+') start = 1;
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), value);
+    (void)end;
+    if (error != std::errc() || !std::isfinite(value)) return 0;
+    return value;
+}
+
+// After a number: the 10-character name of a unit of the category, unit 0
+// first, blanks inside it included. Returns the unit, or -1.
+int match_unit(int category, std::string_view text) {
+    if (text.size() < static_cast<std::size_t>(unit_name_width)) return -1;
+    std::string_view candidate = text.substr(0, unit_name_width);
+    const unit_category_info& info = unit_table[category];
+    for (int u = 0; u < info.named; ++u)
+        if (info.names[u] == candidate) return u;
+    return -1;
+}
+
+// The numbers and units after a label. store(k, value, unit) gets the k-th
+// value of the line and its unit or -1; it returns false when no set takes
+// that value, which ends the line.
+template <class Store>
+void read_values(std::string_view rest, int category, Store store) {
+    std::size_t pos = 0;
+    int taken = 0;
+    while (pos < rest.size()) {
+        while (pos < rest.size() && (is_blank(rest[pos]) || rest[pos] == '=')) ++pos;
+        if (pos >= rest.size()) break;
+        double value = read_number(rest.substr(pos));
+        while (pos < rest.size() && !is_blank(rest[pos])) ++pos;
+        while (pos < rest.size() && is_blank(rest[pos])) ++pos;
+        int unit = -1;
+        if (pos < rest.size()) {
+            unit = match_unit(category, rest.substr(pos));
+            if (unit >= 0) {
+                pos += unit_name_width;
+            } else {
+                while (pos < rest.size() && !is_blank(rest[pos])) ++pos;
+            }
+        }
+        if (!store(taken, value, unit)) return;
+        ++taken;
+    }
+}
+
+}  // namespace
+
+std::string fit_path(const std::string& path, std::size_t width) {
+    if (path.size() <= width) return path;
+    if (width <= 3) return std::string(width, '.');
+    return "..." + path.substr(path.size() - (width - 3));
+}
+
+std::string free_dataset_file_name(const platform::local_time& today) {
+    std::string stem = two_digits(today.year) + two_digits(today.month) + two_digits(today.day);
+    std::string extension = "." + std::string(quellor_name.substr(0, 3));
+    for (char first = 'A'; first <= 'Z'; ++first)
+        for (char second = 'A'; second <= 'Z'; ++second) {
+            std::string name = stem + first + second + extension;
+            if (!platform::dos_name_taken(name)) return name;
+        }
+    return "";
+}
+
+bool save_dataset() {
+    const ui::color_set& c = ui::screen_colors;
+    ui::status_busy();
+    platform::local_time now = platform::current().now();
+    std::string name = free_dataset_file_name(now);
+    bool written = false;
+    if (name.empty()) {
+        // Every name of the day is taken: writing over the last one would
+        // lose a saved dataset.
+        std::string stem = two_digits(now.year) + two_digits(now.month) + two_digits(now.day);
+        show_save_error(stem + "ZZ." + std::string(quellor_name.substr(0, 3)));
+    } else {
+        platform::text_writer file;
+        if (file.create(name)) {
+            ui::put_text("Now writing the dataset to file: " + name, c.background, c.text, 11, 22);
+            ui::set_cursor(56, 17);
+            report_channel.file = &file;
+            write_report_header(the_dataset.comment);
+            write_dataset_report();
+            report_channel.file = nullptr;
+            written = file.commit(false);
+        }
+        if (written) {
+            the_dataset.dataset_changed = false;
+        } else {
+            show_save_error(name);
+        }
+    }
+    ui::status_ready();
+    return written;
+}
+
+void save_menu() {
+    const ui::color_set& c = ui::screen_colors;
+    draw_save_menu_frame();
+    report_channel.mode = output_file;
+    for (;;) {
+        report_channel.aborted = false;
+        int choice = ui::horizontal_menu(save_entries, save_names, save_descriptions, c.background, c.text, 11, 16);
+        if (choice == save_quit || choice < 0) break;
+        if (choice == save_go) {
+            save_dataset();
+        } else if (choice == save_comment) {
+            the_dataset.comment = edit_text_field(comment_max_length, 11, 19);
+            the_dataset.dataset_changed = true;
+        }
+    }
+    draw_main_screen();
+}
+
+int confirm_exit() {
+    const ui::color_set& c = ui::screen_colors;
+    ui::fill_window(17, 3, 63, 10, c.text);
+    ui::draw_box(17, 3, 63, 10, ui::box_style::single_line, c.background, c.text);
+    ui::put_text("Do you want to save the current dataset", c.background, c.text, 21, 5);
+    ui::put_text("before exiting the program ?", c.background, c.text, 26, 6);
+    const char* const names[3] = {"Yes", "No", "Cancel"};
+    const char* const descriptions[3] = {"", "", ""};
+    int answer = ui::horizontal_menu(3, names, descriptions, c.background, c.text, 33, 8);
+    if (answer == 0) {
+        save_menu();
+    } else if (answer == 2) {
+        draw_main_screen();
+    }
+    return answer;
+}
+
+bool read_dataset_file(const std::string& file_name) {
+    platform::text_reader file(file_name);
+    if (!file.is_open()) return false;
+
+    take_restore_copy();
+    equipment_set& equipment = working_equipment();
+    int first = equipment.first_property_set;
+    int last = first + std::max<int>(equipment.property_set_count, 1) - 1;
+    int eq = the_dataset.current_equipment_set;
+    zero_sets(first, last, eq, eq);
+
+    std::string line;
+    for (int i = 0; i < header_lines; ++i)
+        if (!file.read_line(line, line_limit)) return true;
+
+    int block_offset = 0;
+    int taken_on_last_line = 0;
+    while (file.read_line(line, line_limit)) {
+        if (line.empty()) {
+            block_offset += taken_on_last_line;
+            continue;
+        }
+        taken_on_last_line = 0;
+        std::string_view text(line);
+        std::size_t start = text.find_first_not_of(' ');
+        if (start == std::string_view::npos) start = text.size();
+        text.remove_prefix(start);
+
+        int property = -1;
+        for (int p = 0; p < property_count && property < 0; ++p)
+            if (text.substr(0, property_label_width) == property_table[p].label) property = p;
+        if (property >= 0) {
+            int category = property_table[property].unit_category;
+            read_values(text.substr(property_label_width), category, [&](int k, double value, int unit) {
+                int set_index = first + k + block_offset;
+                if (set_index > last || set_index >= property_set_slots || !the_dataset.property_sets[set_index])
+                    return false;
+                property_set& set = *the_dataset.property_sets[set_index];
+                set.values[property] = value;
+                if (unit >= 0) set.units[property] = static_cast<std::int16_t>(unit);
+                ++taken_on_last_line;
+                return true;
+            });
+            continue;
+        }
+
+        int quantity = -1;
+        for (int q = 0; q < equipment_count && quantity < 0; ++q)
+            if (text.substr(0, equipment_label_width) == equipment_table[q].label) quantity = q;
+        if (quantity >= 0) {
+            // Every value of an equipment line goes to the one quantity; a
+            // later one replaces an earlier one, and none counts for blocks.
+            int category = equipment_table[quantity].unit_category;
+            read_values(text.substr(equipment_label_width), category, [&](int, double value, int unit) {
+                equipment.values[quantity] = value;
+                if (unit >= 0) equipment.units[quantity] = static_cast<std::int16_t>(unit);
+                return true;
+            });
+        }
+    }
+    return true;
+}

@@ -4,16 +4,32 @@
 
 #include <string>
 
+#include "platform/platform.h"
+
 // The Save Menu (Alt-S, and "Yes" in the save-before-exit prompt): "Go"
 // writes the report under today's first free name, "Comment" edits the
 // comment, "Quit" or Escape returns. Ends with draw_main_screen.
 void save_menu();
 
+// "Go" of the Save Menu: writes the report to the first free name of the
+// day, whole or not at all. False (after the 9000 box) when nothing was
+// written; dataset_changed is cleared only on success.
+bool save_dataset();
+
+// The first free name yymmddLL.QUE of the day in the current directory, AA
+// to ZZ; "" when all 676 are taken.
+std::string free_dataset_file_name(const platform::local_time& today);
+
 // The prompt F10 shows while dataset_changed is set. Returns 0 Yes (the Save
 // Menu has run), 1 No, 2 Cancel (main screen redrawn), -1 Escape.
 int confirm_exit();
 
-// Reads a dataset file into the working sets. Takes a restore copy and zeroes
-// the working sets only once the file is open; returns false (dataset
-// untouched) when it cannot be opened.
+// Reads a dataset file into the working sets. Opens the file first: when it
+// cannot be opened nothing changes and the result is false. Otherwise takes
+// a restore copy, zeroes the working values (units stay) and takes every
+// property and equipment line it recognises. dataset_changed is not touched.
 bool read_dataset_file(const std::string& file_name);
+
+// Text shown in a field of width characters: a longer path keeps its end,
+// its beginning replaced by "...".
+std::string fit_path(const std::string& path, std::size_t width);

@@ -1,3 +1,218 @@
 #include "calculator/retrieve.h"
 
-void retrieve_dataset() {}
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "calculator/dataset_file.h"
+#include "calculator/main_screen.h"
+#include "calculator/report.h"
+#include "ui/screen.h"
+
+bool injected_list_allocation_failure = false;
+
+namespace {
+
+constexpr int first_entry_row = 5;
+constexpr int entry_column = 3;
+constexpr std::size_t entry_width = 77;          // columns 3..79, inside the frame
+constexpr std::size_t directory_field_width = 50;
+constexpr std::size_t name_width = 12;
+constexpr std::size_t title_width = 23;
+constexpr std::size_t comment_width = 67;
+
+std::string clipped(std::string text, std::size_t width) {
+    if (text.size() > width) text.resize(width);
+    return text;
+}
+
+std::string padded(std::string text, std::size_t width) {
+    text = clipped(std::move(text), width);
+    text.append(width - text.size(), ' ');
+    return text;
+}
+
+// The title and the comment of a dataset file: lines 6 and 4.
+std::string title_of(const std::string& line6) {
+    std::size_t start = line6.find_first_not_of(' ');
+    return start == std::string::npos ? "" : line6.substr(start);
+}
+
+std::string comment_of(const std::string& line4) { return line4.size() > 10 ? line4.substr(10) : ""; }
+
+void show_directory_line(const char* label, const std::string& path, int row) {
+    const ui::color_set& c = ui::screen_colors;
+    std::string text = std::string(" ") + label + padded(fit_path(path, directory_field_width), directory_field_width) + " ";
+    ui::put_text(text, c.background, c.text, 5, row);
+}
+
+void show_memory_error() {
+    const ui::color_set& c = ui::screen_colors;
+    // Wide enough for its 49-character lines from column 23.
+    ui::fill_window(20, 9, 73, 16, c.background);
+    ui::draw_box(20, 9, 73, 16, ui::box_style::error, c.text, c.background);
+    ui::put_text("There has been an error allocating memory for use", c.text, c.background, 23, 11);
+    ui::put_text("in the file retrieve function.  Please exit the", c.text, c.background, 23, 12);
+    ui::put_text("program and release more memory.  Then use the", c.text, c.background, 23, 13);
+    ui::put_text("file retrieve function again.  Error number 9002.", c.text, c.background, 23, 14);
+    ui::get_key(1);
+    draw_main_screen();
+}
+
+void draw_entry(const retrieve_entry& entry, int window_slot, bool selected) {
+    const ui::color_set& c = ui::screen_colors;
+    int fg = selected ? c.text : c.background;
+    int bg = selected ? c.background : c.text;
+    int row = first_entry_row + 2 * window_slot;
+    ui::put_text(clipped(entry.listing, entry_width), fg, bg, entry_column, row);
+    ui::put_text(clipped(entry.description, entry_width), fg, bg, entry_column, row + 1);
+    ui::set_cursor(entry_column, row);
+}
+
+struct browser {
+    std::vector<retrieve_entry> list;
+    int selected = 0;
+    int top = 0;  // first entry of the window
+
+    int count() const { return static_cast<int>(list.size()); }
+    int visible() const { return std::min(retrieve_window_entries, count()); }
+    void draw_window() const {
+        for (int k = 0; k < visible(); ++k) draw_entry(list[top + k], k, false);
+    }
+    void draw_selected(bool highlighted) const {
+        if (selected >= top && selected < top + visible()) draw_entry(list[selected], selected - top, highlighted);
+    }
+};
+
+// Lists the current directory into b; false after the 9002 box.
+bool load(browser& b) {
+    b.list.clear();
+    b.selected = 0;
+    b.top = 0;
+    if (list_dataset_files(b.list) < 0) return false;
+    b.draw_window();
+    return true;
+}
+
+}  // namespace
+
+retrieve_entry dataset_file_entry(int number, const platform::dir_entry& file, const std::string& title,
+                                  const std::string& comment) {
+    int hour = file.dos_time / 2048, minute = (file.dos_time / 32) % 64, second = 2 * (file.dos_time % 32);
+    int year = 1980 + file.dos_date / 512, month = (file.dos_date / 32) % 16, day = file.dos_date % 32;
+    char line[160];
+    std::snprintf(line, sizeof line, "%03d  %12s  %02d-%02d-%04d  %02d:%02d:%02d  %-23s%6llu Bytes", number,
+                  clipped(file.name, name_width).c_str(), month, day, year, hour, minute, second,
+                  clipped(title, title_width).c_str(), static_cast<unsigned long long>(file.size_bytes));
+    retrieve_entry e;
+    e.listing = line;
+    e.description = "Comment: " + padded(comment, comment_width);
+    e.name = file.name;
+    return e;
+}
+
+retrieve_entry directory_entry(const std::string& name) {
+    retrieve_entry e;
+    bool above = name == "..";
+    e.listing = padded(name, name_width) + (above ? " : Above-Directory                                              "
+                                                   : " : Sub-Directory                                                ");
+    e.description = above ? "Move to the above directory and search for more dataset files               "
+                          : "Move to the below directory and search for more dataset files               ";
+    e.name = name;
+    e.directory = true;
+    return e;
+}
+
+int list_dataset_files(std::vector<retrieve_entry>& list) {
+    list.clear();
+    try {
+        if (injected_list_allocation_failure) {
+            injected_list_allocation_failure = false;
+            throw std::bad_alloc();
+        }
+        std::string pattern = "*." + std::string(quellor_name.substr(0, 3));
+        for (const platform::dir_entry& file : platform::find_files(pattern)) {
+            platform::text_reader reader(file.name);
+            if (!reader.is_open()) continue;
+            std::string lines[6];
+            int got = 0;
+            while (got < 6 && reader.read_line(lines[got], 99)) ++got;
+            if (got < 2 || lines[1].find(quellor_name) == std::string::npos) continue;
+            list.push_back(dataset_file_entry(static_cast<int>(list.size()) + 1, file, title_of(lines[5]),
+                                              comment_of(lines[3])));
+            if (static_cast<int>(list.size()) == retrieve_list_capacity) return retrieve_list_capacity;
+        }
+        for (const platform::dir_entry& dir : platform::find_directories()) {
+            // "." is this directory; other names starting with a point are
+            // hidden directories.
+            if (dir.name != ".." && dir.name[0] == '.') continue;
+            list.push_back(directory_entry(dir.name));
+            if (static_cast<int>(list.size()) == retrieve_list_capacity) return retrieve_list_capacity;
+        }
+    } catch (const std::bad_alloc&) {
+        list.clear();
+        list.shrink_to_fit();
+        show_memory_error();
+        return -1;
+    }
+    return static_cast<int>(list.size());
+}
+
+void retrieve_dataset() {
+    const ui::color_set& c = ui::screen_colors;
+    ui::fill_window(2, 5, 79, 23, c.text);
+    ui::draw_box(1, 4, 80, 21, ui::box_style::single_line, c.background, c.text);
+    ui::put_text(" Retrieve A Dataset File ", c.background, c.text, 10, 4);
+
+    const std::string origin = platform::current_directory();
+    show_directory_line("Orginating Directory: ", origin, 23);
+    show_directory_line("Current Directory: ", origin, 22);
+
+    browser b;
+    if (load(b)) {
+        for (;;) {
+            b.draw_selected(true);
+            int key = ui::get_key(1);
+            int previous = b.selected;
+            if (key == ui::key::enter) {
+                if (b.count() == 0) continue;
+                const retrieve_entry& entry = b.list[b.selected];
+                if (!entry.directory) {
+                    read_dataset_file(entry.name);
+                    break;
+                }
+                // A directory that cannot be entered leaves the panel as it is.
+                if (!platform::change_directory(entry.name)) continue;
+                show_directory_line("Current Directory: ", platform::current_directory(), 22);
+                ui::fill_window(2, 5, 79, 20, c.text);
+                if (!load(b)) break;
+                continue;
+            }
+            if (key == ui::key::escape) break;
+            switch (key) {
+            case ui::key::space:
+            case ui::key::down: ++b.selected; break;
+            case ui::key::up: --b.selected; break;
+            case ui::key::home: b.selected = 0; break;
+            case ui::key::end: b.selected = b.count() - 1; break;
+            case ui::key::page_up: b.selected -= retrieve_window_entries; break;
+            case ui::key::page_down: b.selected += retrieve_window_entries; break;
+            default: break;
+            }
+            b.selected = std::clamp(b.selected, 0, std::max(b.count() - 1, 0));
+            if (b.count() == 0) continue;
+            if (b.selected >= b.top + b.visible()) {
+                b.top = b.selected - b.visible() + 1;
+                b.draw_window();
+            } else if (b.selected < b.top) {
+                b.top = b.selected;
+                b.draw_window();
+            } else if (previous != b.selected) {
+                draw_entry(b.list[previous], previous - b.top, false);
+            }
+        }
+    }
+    b.list.clear();
+    platform::change_directory(origin);
+    draw_main_screen();
+}

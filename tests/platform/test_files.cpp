@@ -1,0 +1,190 @@
+// Directory search with DOS rules, packed dates, the current directory and
+// text files written whole or not at all.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory that is the current one for the test's lifetime.
+struct temp_cwd {
+    fs::path path, previous;
+    temp_cwd() {
+        char pattern[] = "/tmp/files_test_XXXXXX";
+        path = ::mkdtemp(pattern);
+        previous = fs::current_path();
+        fs::current_path(path);
+    }
+    ~temp_cwd() {
+        fs::current_path(previous);
+        fs::remove_all(path);
+    }
+};
+
+void write_raw(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+std::string read_raw(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> names(const std::vector<platform::dir_entry>& entries) {
+    std::vector<std::string> out;
+    for (auto& e : entries) out.push_back(e.name);
+    return out;
+}
+
+std::vector<std::string> directory_listing() {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(".")) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(DosNameMatch, WildcardsIgnoreCaseAndMatchNameAndExtensionApart) {
+    struct row { const char* pattern; const char* name; bool match; };
+    const row rows[] = {
+        {"*.que", "890721AA.QUE", true},
+        {"*.que", "890721aa.Que", true},
+        {"*.que", "890721AA.QUEX", false},
+        {"*.que", "QUE", false},
+        {"*.que", "a.b.que", true},
+        {"890721AA.QUE", "890721aa.que", true},
+        {"8907??AA.QUE", "890721AA.QUE", true},
+        {"8907??AA.QUE", "8907211AA.QUE", false},
+        {"*", "README", true},
+        {"*.*", "a.b", true},
+    };
+    for (const row& r : rows) EXPECT_EQ(platform::dos_name_matches(r.pattern, r.name), r.match) << r.pattern << " " << r.name;
+}
+
+TEST(DirectorySearch, NormalFilesByPatternWithSizeAndPackedLocalTime) {
+    temp_cwd dir;
+    write_raw("890721AB.QUE", "12345");
+    write_raw("890721aa.que", "");
+    write_raw("notes.txt", "x");
+    write_raw(".hidden.que", "x");
+    fs::create_directory("sub.que");
+
+    // 21 July 1989, 13:05:42 local time: 2 s resolution, so 42 s packs as 21.
+    std::tm tm{};
+    tm.tm_year = 89; tm.tm_mon = 6; tm.tm_mday = 21; tm.tm_hour = 13; tm.tm_min = 5; tm.tm_sec = 42;
+    tm.tm_isdst = -1;
+    utimbuf times{std::mktime(&tm), std::mktime(&tm)};
+    ASSERT_EQ(::utime("890721AB.QUE", &times), 0);
+
+    auto found = platform::find_files("*.que");
+    ASSERT_EQ(names(found), (std::vector<std::string>{"890721aa.que", "890721AB.QUE"}));
+    const platform::dir_entry& e = found[1];
+    EXPECT_EQ(e.size_bytes, 5u);
+    EXPECT_FALSE(e.directory);
+    EXPECT_EQ(e.dos_date, (1989 - 1980) * 512 + 7 * 32 + 21);
+    EXPECT_EQ(e.dos_time, 13 * 2048 + 5 * 32 + 21);
+
+    EXPECT_TRUE(platform::dos_name_taken("890721AA.QUE"));
+    EXPECT_TRUE(platform::dos_name_taken("SUB.QUE"));  // a directory takes the name too
+    EXPECT_FALSE(platform::dos_name_taken("890721AC.QUE"));
+}
+
+TEST(DirectorySearch, DirectoriesWithPointEntriesFirstAndNoFiles) {
+    temp_cwd dir;
+    fs::create_directory("beta");
+    fs::create_directory("Alpha");
+    fs::create_directory(".git");
+    write_raw("file", "");
+    EXPECT_EQ(names(platform::find_directories()),
+              (std::vector<std::string>{".", "..", ".git", "Alpha", "beta"}));
+    for (auto& e : platform::find_directories()) EXPECT_TRUE(e.directory);
+    // The root has no parent entry.
+    EXPECT_EQ(names(platform::find_directories("/"))[0], ".");
+    EXPECT_NE(names(platform::find_directories("/"))[1], "..");
+}
+
+TEST(CurrentDirectory, ChangeAndFailure) {
+    temp_cwd dir;
+    fs::create_directory("sub");
+    std::string here = platform::current_directory();
+    EXPECT_EQ(fs::path(here), fs::canonical(dir.path));
+    EXPECT_TRUE(platform::change_directory("sub"));
+    EXPECT_EQ(fs::path(platform::current_directory()), fs::canonical(dir.path / "sub"));
+    EXPECT_FALSE(platform::change_directory("missing"));
+    EXPECT_FALSE(platform::change_directory(""));
+    EXPECT_TRUE(platform::change_directory(".."));
+    EXPECT_EQ(platform::current_directory(), here);
+}
+
+TEST(TextFiles, WrittenWithCrLfAndReadBackWithoutLineEnds) {
+    temp_cwd dir;
+    ASSERT_TRUE(platform::write_text_file("a.txt", "one\n\ntwo\n"));
+    EXPECT_EQ(read_raw("a.txt"), "one\r\n\r\ntwo\r\n");
+
+    write_raw("b.txt", "crlf\r\nlf only\nlong line here\nlast without end");
+    platform::text_reader in("b.txt");
+    ASSERT_TRUE(in.is_open());
+    std::string line;
+    std::vector<std::string> lines;
+    while (in.read_line(line, 9)) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"crlf", "lf only", "long line", "last with"}));
+
+    EXPECT_FALSE(platform::text_reader("missing.txt").is_open());
+    fs::create_directory("d");
+    EXPECT_FALSE(platform::text_reader("d").is_open());
+}
+
+TEST(TextFiles, NothingLeftBehindUnlessCommitted) {
+    temp_cwd dir;
+    {
+        platform::text_writer w;
+        ASSERT_TRUE(w.create("gone.txt"));
+        w.write("half");
+    }
+    EXPECT_TRUE(directory_listing().empty());
+
+    // Without replace, an existing file is never overwritten.
+    write_raw("kept.txt", "old");
+    platform::text_writer w;
+    ASSERT_TRUE(w.create("kept.txt"));
+    w.write("new\n");
+    EXPECT_FALSE(w.commit(false));
+    EXPECT_EQ(read_raw("kept.txt"), "old");
+    EXPECT_EQ(directory_listing(), (std::vector<std::string>{"kept.txt"}));
+
+    EXPECT_FALSE(platform::text_writer().commit());
+    EXPECT_FALSE(platform::write_text_file("no/such/dir/x.txt", "x"));
+}
+
+TEST(TextFiles, DiskFullWhileWritingLeavesNoFile) {
+    temp_cwd dir;
+    // A file size limit makes writes fail as a full disk does.
+    struct sigaction ignore{}, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool written = platform::write_text_file("big.txt", std::string(10000, 'x'), false);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(directory_listing().empty());
+}
+
+}  // namespace

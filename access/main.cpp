@@ -1,0 +1,18 @@
+// ZANTHERM's entry: opens the terminal, runs the access system, gives the
+// terminal back.
+#include <cstdio>
+#include <string>
+
+#include "access/zantherm.h"
+#include "platform/terminal.h"
+
+int main(int argc, char* argv[]) {
+    std::string why_not;
+    if (platform::open_terminal(why_not) == nullptr) {
+        std::fprintf(stderr, "zantherm: %s\n", why_not.c_str());
+        return 2;
+    }
+    int status = run_zantherm(argc, argv);
+    platform::close_terminal();
+    return status;
+}

@@ -1,0 +1,67 @@
+// QUELLOR started over a memory backend in a scratch directory of its own
+// (with a one-topic help file, no configuration file), so every test starts
+// from the calculator's start-up screen.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "calculator/dataset.h"
+#include "calculator/quellor.h"
+#include "engine/error.h"
+#include "platform/memory_backend.h"
+#include "ui/screen.h"
+
+struct quellor_test : ::testing::Test {
+    platform::scoped_memory_backend m;
+    std::filesystem::path previous_dir;
+    std::filesystem::path dir;
+
+    quellor_test() {
+        previous_dir = std::filesystem::current_path();
+        char tmpl[] = "/tmp/quellor_test_XXXXXX";
+        dir = mkdtemp(tmpl);
+        std::filesystem::current_path(dir);
+        std::ofstream("ZANTHERM.HLP") << "\xF1 Keys\nF2 calculates.\n\xF1\xF1\n";
+        ui::screen_colors = {};
+        ui::shadow_screen[0][0] = {};
+        injected_allocation_failure = {};
+        engine::reset_calc_error();
+        m.screen.clock = {1989, 8, 12, 14, 7, 0};
+    }
+
+    ~quellor_test() override {
+        std::filesystem::current_path(previous_dir);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    void start(const std::string& argument = "", bool has_argument = false) {
+        ASSERT_TRUE(start_quellor(has_argument, argument));
+    }
+
+    // Feeds keys to the main loop until they run out (or F10 ends it).
+    void keys(std::initializer_list<int> codes) {
+        m.screen.push_keys(codes);
+        run();
+    }
+    void type(const std::string& text) {
+        m.screen.type(text);
+        run();
+    }
+    void run() {
+        try {
+            main_loop();
+        } catch (const platform::keys_exhausted&) {
+        }
+    }
+
+    std::string text(int x, int y, int length) const { return m.screen.text(x, y, length); }
+    unsigned char ch(int x, int y) const { return m.screen.screen[y - 1][x - 1].ch; }
+    unsigned char attr(int x, int y) const { return m.screen.attr(x, y); }
+    property_set& props() { return working_properties(); }
+};

@@ -34,6 +34,7 @@ const char* format_for(double value) {
 
 std::string format_number(double value, int width) {
     if (width <= 0) return {};
+    if (value == 0.0) value = 0.0;  // a negative zero shows as 0 too
     std::string text = print_with_width(format_for(value), width, value);
     const std::size_t field = static_cast<std::size_t>(width);
     if (text.size() > field) {

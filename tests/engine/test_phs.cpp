@@ -1,0 +1,123 @@
+// Pressure from enthalpy and entropy: PHSD for superheated steam, PHSW for
+// wet steam and liquid, phs choosing between them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/error.h"
+#include "engine/phs.h"
+#include "engine/saturation.h"
+#include "engine/state.h"
+#include "steam_case.h"
+
+using namespace engine;
+
+namespace {
+
+struct hs_state {
+    const char* what;
+    double p_psia, t_F, quality;
+};
+
+class PhsTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine_test::clear_record(); }
+
+    // The pressure a solver found must give back h and s of the state
+    // within the tolerances the solvers converge to.
+    static void expect_reproduces(double (*solver)(const double&, const double&), const hs_state& c,
+                                  double relative_p) {
+        engine_test::clear_record();
+        const double h = property_from_ptx(c.p_psia, c.t_F, c.quality, code_enthalpy);
+        const double s = property_from_ptx(c.p_psia, c.t_F, c.quality, code_entropy);
+        ASSERT_EQ(calc_error.flag, 0);
+        double p = solver(h, s);
+        ASSERT_EQ(calc_error.flag, 0) << c.what << ": " << calc_error.line1 << " / "
+                                      << calc_error.message_buffers[1];
+        EXPECT_NEAR(p, c.p_psia, relative_p * c.p_psia) << c.what;
+    }
+};
+
+TEST_F(PhsTest, SuperheatedSteam) {
+    const hs_state cases[] = {
+        {"1000 psia 1000 F", 1000, 1000, 100},
+        {"14.696 psia 500 F", 14.696, 500, 100},
+        {"3000 psia 1200 F", 3000, 1200, 100},
+        {"0.5 psia 300 F", 0.5, 300, 100},
+        // Its first PHSD trial lies above 6000 psia unless kept in range.
+        {"4000 psia 800 F", 4000, 800, 100},
+    };
+    for (auto& c : cases) {
+        expect_reproduces(PHSD, c, 2e-3);
+        expect_reproduces(phs, c, 2e-3);
+    }
+}
+
+TEST_F(PhsTest, WetSteamAndLiquid) {
+    const hs_state cases[] = {
+        {"100 psia quality 50", 100, Tsl(100), 50},
+        {"14.696 psia quality 90", 14.696, Tsl(14.696), 90},
+        {"1000 psia quality 10", 1000, Tsl(1000), 10},
+        {"liquid 2000 psia 500 F", 2000, 500, 0},
+        // The start fit runs away for this low entropy: PHSW starts from the
+        // critical pressure instead.
+        {"liquid 1000 psia 40 F", 1000, 40, 0},
+        {"liquid 5000 psia 100 F", 5000, 100, 0},
+    };
+    for (auto& c : cases) {
+        expect_reproduces(PHSW, c, 2e-3);
+        expect_reproduces(phs, c, 2e-3);
+    }
+}
+
+TEST_F(PhsTest, WetSteamNearTheCriticalPoint) {
+    // A first trial exactly at the critical pressure would send TPSHVX after
+    // a temperature just beyond its bracket.
+    for (double t_F : {680.0, 690.0, 700.0}) {
+        double slope = 0;
+        hs_state c{"wet near critical", Psl(t_F, slope), t_F, 50};
+        SCOPED_TRACE(t_F);
+        expect_reproduces(phs, c, 2e-3);
+    }
+}
+
+TEST_F(PhsTest, SlightlySuperheatedSteamFallsBackOnPhsw) {
+    // PHSD's first trial for 217 F at 14.696 psia lies in the wet region,
+    // where no steam has that enthalpy.
+    const hs_state c{"14.696 psia 217 F", 14.696, 217, 100};
+    const double h = property_from_ptx(c.p_psia, c.t_F, 100, code_enthalpy);
+    const double s = property_from_ptx(c.p_psia, c.t_F, 100, code_entropy);
+    PHSD(h, s);
+    EXPECT_EQ(calc_error.flag, 1);  // what phs recovers from
+    expect_reproduces(phs, c, 2e-3);
+    EXPECT_EQ(calc_error.message_number, 0);
+    EXPECT_STREQ(calc_error.message_buffers[0], "");
+}
+
+TEST_F(PhsTest, PairWithoutStateFails) {
+    EXPECT_EQ(phs(1, 5), 0);
+    EXPECT_EQ(calc_error.flag, 1);
+    engine_test::clear_record();
+    EXPECT_EQ(PHSD(3000, 0.5), 0);
+    EXPECT_EQ(calc_error.flag, 1);
+}
+
+TEST_F(PhsTest, NonFiniteInputsEnd) {
+    for (double bad : {INFINITY, NAN}) {
+        engine_test::clear_record();
+        EXPECT_EQ(phs(bad, 1.5), 0);
+        engine_test::clear_record();
+        EXPECT_EQ(phs(1000, bad), 0);
+    }
+}
+
+TEST_F(PhsTest, SetFlagShortCircuits) {
+    calc_error.flag = 1;
+    calc_error.message_number = 8;
+    EXPECT_EQ(phs(1505, 1.653), 0);
+    EXPECT_EQ(PHSD(1505, 1.653), 0);
+    EXPECT_EQ(PHSW(500, 0.7), 0);
+    EXPECT_EQ(calc_error.message_number, 8);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Quality from a partly known state: which side of the saturation line, and
+// how wet.
+#include <gtest/gtest.h>
+
+#include "engine/error.h"
+#include "engine/quality.h"
+#include "engine/saturation.h"
+#include "engine/state.h"
+#include "steam_case.h"
+
+using namespace engine;
+
+namespace {
+
+class QualityTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine_test::clear_record(); }
+};
+
+TEST_F(QualityTest, XptSidesOfTheLine) {
+    struct {
+        double p_psia, t_F, quality;
+    } cases[] = {
+        {100, 706, 100},     {6000, 1000, 100},  // above the critical temperature: vapour
+        {3300, 705.47, 0},   {3300, 400, 0},      // above the critical pressure: liquid
+        {14.696, 211, 0},    {14.696, 213, 100},  // either side of Tsl(14.696)
+        {1000, 500, 0},      {1000, 600, 100},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.p_psia << " psia " << c.t_F << " F");
+        EXPECT_EQ(xpt(c.p_psia, c.t_F), c.quality);
+    }
+    EXPECT_EQ(calc_error.flag, 0);
+}
+
+// Saturated liquid and vapour values at 100 psia, from the state routine.
+struct saturated_pair {
+    double p_psia = 100, t_F = Tsl(100);
+    double liquid(property_code code) const { return property_from_ptx(p_psia, t_F, 0, code); }
+    double vapour(property_code code) const { return property_from_ptx(p_psia, t_F, 100, code); }
+};
+
+TEST_F(QualityTest, XpshvAndXtshvBetweenLiquidAndVapour) {
+    saturated_pair sat;
+    for (property_code code : {code_entropy, code_enthalpy, code_volume}) {
+        SCOPED_TRACE(code);
+        const double yf = sat.liquid(code), yg = sat.vapour(code);
+        struct {
+            double value, quality;
+        } cases[] = {
+            {yg, 100},                      // exactly saturated vapour
+            {yg * 1.5, 100},                // superheated
+            {yf, 0},                        // exactly saturated liquid
+            {yf * 0.9, 0},                  // compressed
+            {(yf + yg) / 2, 50},
+            {yf + 0.25 * (yg - yf), 25},
+        };
+        for (auto& c : cases) {
+            EXPECT_NEAR(xpshv(sat.p_psia, c.value, code), c.quality, 1e-9);
+            EXPECT_NEAR(xtshv(sat.t_F, c.value, code), c.quality, 1e-6);
+        }
+    }
+    EXPECT_EQ(calc_error.flag, 0);
+}
+
+TEST_F(QualityTest, XpshvAboveTheCriticalPressureIsLiquidOrVapour) {
+    const double vc = property_from_ptx(4000, 705.47, 0, code_volume);
+    EXPECT_EQ(xpshv(4000, vc * 0.999, code_volume), 0);
+    EXPECT_EQ(xpshv(4000, vc, code_volume), 100);
+    EXPECT_EQ(xpshv(4000, vc * 1.5, code_volume), 100);
+    EXPECT_EQ(calc_error.flag, 0);
+}
+
+TEST_F(QualityTest, XtshvAboveTheCriticalTemperatureIsVapour) {
+    EXPECT_EQ(xtshv(705.5, 0.001, code_volume), 100);
+    EXPECT_EQ(calc_error.flag, 0);
+}
+
+TEST_F(QualityTest, OnlyXpshvNamesItself) {
+    calc_error.routine = "Steam";
+    xpt(100, 300);
+    xtshv(300, 1.0, code_entropy);
+    EXPECT_STREQ(calc_error.routine, "Steam");
+    xpshv(100, 1.0, code_entropy);
+    EXPECT_STREQ(calc_error.routine, "xpshv");
+}
+
+TEST_F(QualityTest, SetFlagShortCircuits) {
+    calc_error.flag = 1;
+    calc_error.message_number = 4;
+    calc_error.routine = "Steam";
+    EXPECT_EQ(xpt(100, 800), 0);
+    EXPECT_EQ(xpshv(100, 1000, code_enthalpy), 0);
+    EXPECT_EQ(xtshv(800, 1000, code_enthalpy), 0);
+    EXPECT_STREQ(calc_error.routine, "Steam");
+    EXPECT_EQ(calc_error.message_number, 4);
+}
+
+TEST_F(QualityTest, InnerFailureLeavesItsMessage) {
+    // Tsl rejects the pressure; xpshv finishes on zeros and the message stands.
+    xpshv(0.01, 1000, code_enthalpy);
+    EXPECT_EQ(calc_error.flag, 1);
+    EXPECT_EQ(calc_error.message_number, 4);
+}
+
+}  // namespace

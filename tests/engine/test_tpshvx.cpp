@@ -1,0 +1,160 @@
+// TPSHVX: the missing temperature or pressure from one further property.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/error.h"
+#include "engine/saturation.h"
+#include "engine/state.h"
+#include "engine/subregion1.h"
+#include "engine/subregion2.h"
+#include "engine/tpshvx.h"
+#include "steam_case.h"
+
+using namespace engine;
+
+namespace {
+
+double psl(double t_F) {
+    double slope = 0;
+    return Psl(t_F, slope);
+}
+
+class TpshvxTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine_test::clear_record(); }
+};
+
+TEST_F(TpshvxTest, WetSteamGivesTheSaturationValue) {
+    struct {
+        double known;
+        known_variable_code known_variable;
+        double expected;
+    } cases[] = {
+        {100, known_pressure, Tsl(100)},
+        {3208.23474, known_pressure, 705.47},
+        {4000, known_pressure, 705.47},
+        {300, known_temperature, psl(300)},
+        {705.47, known_temperature, 3208.23474},
+        {800, known_temperature, 3208.23474},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.known);
+        // The property value plays no part: no state is evaluated.
+        EXPECT_DOUBLE_EQ(TPSHVX(c.known, 1e9, 50, code_volume, c.known_variable), c.expected);
+    }
+    EXPECT_EQ(calc_error.flag, 0);
+}
+
+// Single-phase states searched in their brackets; each result must reproduce
+// the given property to the convergence tolerance.
+TEST_F(TpshvxTest, FindsTemperatureOrPressureOfSinglePhaseStates) {
+    struct {
+        const char* what;
+        double p_psia, t_F, quality;
+        property_code code;
+    } cases[] = {
+        {"liquid by P and v", 1000, 300, 0, code_volume},
+        {"liquid by P and h", 1000, 300, 0, code_enthalpy},
+        {"liquid by P and s", 2500, 650, 0, code_entropy},
+        {"vapour by P and v", 100, 500, 100, code_volume},
+        {"vapour by P and h", 1000, 1000, 100, code_enthalpy},
+        {"vapour by P and s", 14.696, 1500, 100, code_entropy},
+        {"liquid by T and v", 3000, 500, 0, code_volume},
+        {"liquid by T and s", 3000, 600, 0, code_entropy},
+        {"vapour by T and v", 50, 400, 100, code_volume},
+        {"vapour by T and h", 200, 600, 100, code_enthalpy},
+        {"vapour by T and s", 1, 200, 100, code_entropy},
+        {"near-critical vapour by T and v", 3000, 700, 100, code_volume},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine_test::clear_record();
+        const double y = property_from_ptx(c.p_psia, c.t_F, c.quality, c.code);
+        double t = TPSHVX(c.p_psia, y, c.quality, c.code, known_pressure);
+        ASSERT_EQ(calc_error.flag, 0) << calc_error.line1;
+        EXPECT_NEAR(property_from_ptx(c.p_psia, t, c.quality, c.code), y, 1e-5 * y);
+        double p = TPSHVX(c.t_F, y, c.quality, c.code, known_temperature);
+        if (std::strstr(c.what, "by T") == nullptr) continue;
+        ASSERT_EQ(calc_error.flag, 0) << calc_error.line1;
+        EXPECT_NEAR(property_from_ptx(p, c.t_F, c.quality, c.code), y, 1e-5 * y);
+    }
+}
+
+TEST_F(TpshvxTest, SaturatedLiquidByTemperatureAndEnthalpy) {
+    // The liquid enthalpy rises with pressure here, so only the check at the
+    // saturation pressure finds this state.
+    EXPECT_DOUBLE_EQ(TPSHVX(212, 180.1654, 0, code_enthalpy, known_temperature), psl(212));
+    EXPECT_EQ(calc_error.flag, 0) << calc_error.line1;
+    const double hf = SHVpt1(psl(100), 100, 2);
+    EXPECT_DOUBLE_EQ(TPSHVX(100, hf, 0, code_enthalpy, known_temperature), psl(100));
+    EXPECT_EQ(calc_error.flag, 0) << calc_error.line1;
+}
+
+TEST_F(TpshvxTest, UnreachableVolumeFailsWithItsMessage) {
+    // Steam at 400 F cannot have 1e4 cuft/lbm above 0.08865 psia.
+    EXPECT_EQ(TPSHVX(400, 1e4, 100, code_volume, known_temperature), 0);
+    EXPECT_EQ(calc_error.flag, 1);
+    EXPECT_EQ(calc_error.message_number, 14);
+    EXPECT_STREQ(calc_error.message_buffers[0], "TPSHVX - 100 iteration maximum limit exceeded");
+    EXPECT_EQ(std::strncmp(calc_error.message_buffers[1], "Calculated pressure = ", 22), 0);
+    EXPECT_NE(std::strstr(calc_error.message_buffers[1], " psia....Input temperature =    400.00 F"),
+              nullptr)
+        << calc_error.message_buffers[1];
+    EXPECT_STREQ(calc_error.message_buffers[2],
+                 "Steam Quality =    100.00 %....Property = 10000.000000");
+}
+
+TEST_F(TpshvxTest, IterationLimitMessageByPressure) {
+    // No liquid at 100 psia is denser than 0.001 cuft/lbm.
+    EXPECT_EQ(TPSHVX(100, 0.001, 0, code_volume, known_pressure), 0);
+    EXPECT_EQ(calc_error.message_number, 14);
+    EXPECT_EQ(std::strncmp(calc_error.message_buffers[1], "Calculated temperature = ", 25), 0);
+    EXPECT_NE(std::strstr(calc_error.message_buffers[1], "F....Input pressure =    100.00 psia"),
+              nullptr)
+        << calc_error.message_buffers[1];
+    EXPECT_STREQ(calc_error.message_buffers[2],
+                 "Steam Quality =      0.00 %....Property =     0.001000");
+}
+
+TEST_F(TpshvxTest, HugePropertyValueIsCutTo80Characters) {
+    EXPECT_EQ(TPSHVX(400, 1e60, 100, code_volume, known_temperature), 0);
+    EXPECT_EQ(calc_error.message_number, 14);
+    EXPECT_EQ(std::strlen(calc_error.message_buffers[2]), 80u);
+}
+
+TEST_F(TpshvxTest, MidpointOfTheBracketReturnsAtOnce) {
+    // Liquid at 1000 psia: bracket 32.018 F .. Tsl(1000).
+    const double mid = (32.018 + Tsl(1000)) / 2;
+    const double v = SHVpt1(1000, mid, 3);
+    EXPECT_DOUBLE_EQ(TPSHVX(1000, v, 0, code_volume, known_pressure), mid);
+}
+
+TEST_F(TpshvxTest, SetFlagShortCircuits) {
+    calc_error.flag = 1;
+    calc_error.message_number = 7;
+    EXPECT_EQ(TPSHVX(100, 1000, 100, code_enthalpy, known_pressure), 0);
+    EXPECT_EQ(TPSHVX(100, 1000, 50, code_enthalpy, known_pressure), 0);
+    EXPECT_EQ(calc_error.message_number, 7);
+}
+
+TEST_F(TpshvxTest, FailedSaturationValueEndsTheSearch) {
+    // Tsl rejects 0.01 psia: its message stands and the result is 0.
+    EXPECT_EQ(TPSHVX(0.01, 1000, 100, code_enthalpy, known_pressure), 0);
+    EXPECT_EQ(calc_error.message_number, 4);
+    engine_test::clear_record();
+    EXPECT_EQ(TPSHVX(0.01, 1000, 50, code_enthalpy, known_pressure), 0);
+    EXPECT_EQ(calc_error.message_number, 4);
+}
+
+TEST_F(TpshvxTest, NonFiniteValuesEndWithinTheLimit) {
+    for (double y : {INFINITY, NAN}) {
+        engine_test::clear_record();
+        double g = TPSHVX(400, y, 100, code_volume, known_temperature);
+        EXPECT_EQ(g, 0);
+        EXPECT_EQ(calc_error.message_number, 14);
+    }
+}
+
+}  // namespace

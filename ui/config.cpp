@@ -37,11 +37,12 @@ struct number_reader {
         if (p < text.size() && (text[p] == '-' || text[p] == '+')) ++p;
         std::size_t digits = p;
         while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p]))) ++p;
-        if (p == digits || p - digits > 9) {  // no digits, or more than an int holds
+        if (p == digits) {
             stuck = true;
             return;
         }
-        value = std::atoi(text.substr(pos, p - pos).c_str());
+        // More digits than an int holds: out of every range, so the file is damaged.
+        value = p - digits > 9 ? -1 : std::atoi(text.substr(pos, p - pos).c_str());
         pos = p;
     }
     // The rest of the current line is passed over; reading goes on on the next.

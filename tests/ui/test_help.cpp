@@ -1,0 +1,145 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/ui/screen_fixture.h"
+#include "ui/help.h"
+
+namespace fs = std::filesystem;
+using namespace ui;
+
+namespace {
+
+const std::string H = "\xF1 ";      // heading mark and the blank of column 2
+const std::string END = "\xF1\xF1";  // the end line
+
+struct help_test : screen_test {
+    fs::path file = fs::temp_directory_path() / ("help_test_" + std::to_string(::getpid()) + ".HLP");
+    ~help_test() override {
+        fs::remove(file);
+        help = help_text{};
+    }
+    bool load(const std::string& text) {
+        std::ofstream(file, std::ios::binary) << text;
+        return load_help_file_from(file.string());
+    }
+    // The 8001 box's third line, read from the screen.
+    std::string box_counts() const { return text(10, 14, 60); }
+};
+
+std::string topics(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += H + "Topic " + std::to_string(i) + "\nline\n";
+    return s;
+}
+
+}  // namespace
+
+TEST_F(help_test, end_line_alone_switches_help_on_without_topics) {
+    EXPECT_TRUE(load(END + "\r\n"));
+    EXPECT_TRUE(help.topics.empty());
+    // An end line without a line end is still the end line, and what follows is not read.
+    EXPECT_TRUE(load(H + "One\nx\n" + END));
+    EXPECT_EQ(help.topics.size(), 1u);
+    EXPECT_TRUE(load(H + "One\nx\n" + END + "\n" + H + "Two\n"));
+    EXPECT_EQ(help.topics.size(), 1u);
+}
+
+TEST_F(help_test, empty_lines_after_a_heading_are_dropped_inside_kept) {
+    ASSERT_TRUE(load(H + "Entering a state\r\n\r\n\r\nfirst\r\n\r\nthird\r\n" + H + "Empty\r\n" + H + "Last\r\nz\r\n" +
+                     END + "\r\n"));
+    ASSERT_EQ(help.topics.size(), 3u);
+    const help_topic& t = help.topics[0];
+    EXPECT_EQ(t.title, "Entering a state");
+    EXPECT_EQ(std::vector<std::string>(help.lines.begin() + t.first_line, help.lines.begin() + t.last_line + 1),
+              (std::vector<std::string>{"first", "", "third"}));
+    EXPECT_EQ(help.topics[1].last_line, help.topics[1].first_line - 1);  // no text
+    EXPECT_EQ(help.lines[help.topics[2].first_line], "z");
+}
+
+TEST_F(help_test, text_before_the_first_heading_and_a_missing_end_line) {
+    ASSERT_TRUE(load("stray\nlines\n" + H + "A\nbody\n"));
+    EXPECT_EQ(help.lines, std::vector<std::string>{"body"});
+    EXPECT_EQ(help.topics[0].first_line, 0);
+}
+
+TEST_F(help_test, topic_and_line_limits) {
+    m.screen.push_keys({key::enter, key::enter});
+    EXPECT_TRUE(load(topics(49) + END + "\n"));
+    EXPECT_FALSE(load(topics(50) + END + "\n"));
+    EXPECT_FALSE(help.available);
+    EXPECT_EQ(box_counts().substr(0, 52), "The last error choice read was 49 and the line was 4");
+    EXPECT_EQ(text(10, 12, 59), "The help facility does not have the required memory to load");
+    EXPECT_EQ(text(10, 13, 60), "the help file.  Please free more memory.  Error number 8001.");
+    EXPECT_EQ(text(15, 10, 7), " Error ");
+
+    std::string many = H + "Long\n";
+    for (int i = 0; i < 499; ++i) many += "l\n";
+    EXPECT_TRUE(load(many + END + "\n"));
+    EXPECT_EQ(help.lines.size(), 499u);
+    EXPECT_FALSE(load(many + "l\n" + END + "\n"));
+    EXPECT_EQ(box_counts().substr(0, 54), "The last error choice read was 1 and the line was 499.");
+    EXPECT_TRUE(m.screen.keys.empty());  // each failure waited for one key
+}
+
+TEST_F(help_test, missing_file_reports_8001_with_nothing_read) {
+    m.screen.push_keys({key::escape});
+    EXPECT_FALSE(load_help_file_from((fs::temp_directory_path() / "no-such-help.HLP").string()));
+    EXPECT_EQ(box_counts().substr(0, 52), "The last error choice read was 0 and the line was 0.");
+    m.screen.push_keys({key::escape});
+    EXPECT_FALSE(load(""));  // empty file
+}
+
+TEST_F(help_test, a_topic_shows_22_lines_clipped_to_the_panel) {
+    std::string s = H + std::string(40, 'T') + "\n";
+    for (int i = 1; i <= 30; ++i) s += "line " + std::to_string(i) + " " + std::string(60, 'x') + "\n";
+    ASSERT_TRUE(load(s + END + "\n"));
+    m.screen.push_keys({key::enter, key::space});
+    show_help();
+    EXPECT_TRUE(m.screen.keys.empty());
+    EXPECT_EQ(text(36, 3, 7), "line 1 ");
+    EXPECT_EQ(text(36, 24, 8), "line 22 ");
+    EXPECT_EQ(ch(80, 3), 179);   // the frame's side stays
+    EXPECT_EQ(ch(79, 3), 'x');   // 44 characters: columns 36..79
+    EXPECT_EQ(text(44, 25, 27), " Press Any Key To Continue ");
+    EXPECT_EQ(ch(33, 3), 179);   // the index title stops before the index frame
+    EXPECT_EQ(text(3, 3, 30), std::string(30, 'T'));
+}
+
+TEST_F(help_test, esc_in_the_index_and_help_without_topics_show_nothing_more) {
+    ASSERT_TRUE(load(topics(3) + END + "\n"));
+    m.screen.push_keys({key::escape});
+    show_help();
+    EXPECT_EQ(text(36, 3, 4), "    ");  // no topic panel
+
+    ASSERT_TRUE(load(END + "\n"));
+    const std::string before = m.screen.row_text(3);
+    show_help();  // no menu of zero entries, no key read
+    EXPECT_EQ(m.screen.row_text(3), before);
+
+    m.screen.push_keys({key::escape});
+    load("");
+    show_help();  // help switched off
+    EXPECT_EQ(m.screen.row_text(3), before);
+}
+
+TEST_F(help_test, function_key_panel_returns_codes) {
+    const char* const labels[] = {"F1    - Help Index", "F4    - Print the dataset", "F10   - Exit"};
+    const int codes[] = {315, 318, 324};
+    struct {
+        std::vector<int> keys;
+        int result;
+    } cases[] = {
+        {{key::down, key::enter}, 318},
+        {{key::f5}, 319},
+        {{key::escape}, -1},
+        {{key::enter}, 315},
+        {{key::f1}, 315},
+    };
+    for (const auto& c : cases) {
+        for (int k : c.keys) m.screen.keys.push_back(k);
+        EXPECT_EQ(function_key_help(3, labels, codes), c.result);
+    }
+    EXPECT_EQ(text(30, 6, 19), " FUNCTION KEY HELP ");
+}

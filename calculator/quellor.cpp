@@ -187,7 +187,7 @@ int end_quellor() {
     // The terminal backend gives the terminal back before it replaces the
     // process and returns only when that failed.
     if (platform::current().exec(path, argv) != 0) {
-        end_failure = "quellor: cannot start " + path;
+        end_failure = std::string("quellor: cannot start ") + access_program + " (" + path + ")";
         return 1;
     }
     return 0;

@@ -1,0 +1,42 @@
+// A memory backend, start-up screen state, and a fresh working directory
+// in which the test puts the program files it wants ZANTHERM to find.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "access/zantherm.h"
+#include "tables/properties.h"
+#include "tests/ui/screen_fixture.h"
+
+struct access_test : screen_test {
+    std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("access_test_" + std::to_string(::getpid()));
+
+    access_test() {
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+        ui::program_name = access_program_name;
+        ui::program_version = access_program_version;
+        first_argument.reset();
+        initial_property_units.fill(0);
+        initial_equipment_units.fill(0);
+    }
+    ~access_test() override {
+        std::filesystem::current_path(here);
+        std::filesystem::remove_all(dir);
+        initial_property_units.fill(0);
+        initial_equipment_units.fill(0);
+    }
+    // A program file as DOS names it, executable.
+    void program_file(const std::string& name) {
+        std::ofstream(dir / name) << "#!/bin/sh\n";
+        std::filesystem::permissions(dir / name, std::filesystem::perms::owner_all);
+    }
+    // A help file that loads, so that start-up shows no 8001 box.
+    void help_file() { std::ofstream(dir / "ZANTHERM.HLP") << "\xF1 Topic\ntext\n\xF1\xF1\n"; }
+    std::string row(int y) const { return m.screen.row_text(y); }
+};

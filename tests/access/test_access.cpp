@@ -1,0 +1,134 @@
+#include <vector>
+
+#include "access/system_info.h"
+#include "tests/access/access_fixture.h"
+
+using namespace ui;
+
+TEST_F(access_test, menu_offers_the_programs_present_then_setup_and_exit) {
+    program_file("QUELLOR.exe");
+    access_menu menu = build_menu();
+    EXPECT_EQ(menu.names, (std::vector<std::string>{"QUELLOR", "Setup", "Exit"}));
+    EXPECT_EQ(menu.setup_index(), 1);
+    EXPECT_EQ(menu.exit_index(), 2);
+    for (const std::string& d : menu.descriptions) EXPECT_EQ(d.size(), 61u);
+
+    program_file("dravelin");  // a Linux program name without ".exe", any case
+    program_file("PELLARIC.EXE");
+    menu = build_menu();
+    EXPECT_EQ(menu.names, (std::vector<std::string>{"QUELLOR", "PELLARIC", "DRAVELIN", "Setup", "Exit"}));
+    EXPECT_EQ(menu.program_count, 3);
+}
+
+TEST_F(access_test, launch_arguments_carry_the_first_argument) {
+    EXPECT_EQ(launch_arguments("QUELLOR"), std::vector<std::string>{"QUELLOR.exe"});
+    first_argument = "bios";
+    EXPECT_EQ(launch_arguments("QUELLOR"), (std::vector<std::string>{"QUELLOR.exe", "bios"}));
+}
+
+TEST_F(access_test, letters_choose_at_once) {
+    program_file("QUELLOR.exe");
+    access_menu menu = build_menu();
+
+    m.screen.push_keys({'e'});
+    menu_loop(menu);  // Exit: the loop ends
+    EXPECT_TRUE(m.screen.execs.empty());
+    EXPECT_EQ(row(12), std::string(80, ' '));
+
+    m.screen.push_keys({'q'});
+    menu_loop(menu);
+    ASSERT_EQ(m.screen.execs.size(), 1u);
+    EXPECT_EQ(m.screen.execs[0].argv, std::vector<std::string>{"QUELLOR.exe"});
+    EXPECT_EQ(std::filesystem::path(m.screen.execs[0].path).filename(), "QUELLOR.exe");
+    EXPECT_EQ(row(12).substr(0, 16), "Please Wait ....");
+
+    m.screen.push_keys({'S'});
+    EXPECT_THROW(menu_loop(menu), platform::keys_exhausted);
+    EXPECT_EQ(text(3, 2, 6), "Colors");  // Setup's menu
+}
+
+TEST_F(access_test, esc_restarts_the_menu_on_its_first_entry) {
+    program_file("QUELLOR.exe");
+    access_menu menu = build_menu();
+    m.screen.push_keys({key::right, key::escape, key::enter});
+    menu_loop(menu);
+    ASSERT_EQ(m.screen.execs.size(), 1u);
+}
+
+TEST_F(access_test, a_program_that_cannot_start_brings_back_the_main_screen) {
+    program_file("QUELLOR.exe");
+    help_file();
+    m.screen.exec_result = -1;
+    m.screen.push_keys({'Q'});
+    const char* argv[] = {"zantherm"};
+    EXPECT_THROW(run_zantherm(1, argv), platform::keys_exhausted);
+    EXPECT_EQ(m.screen.execs.size(), 1u);
+    EXPECT_EQ(text(5, 19, 27), "Available ZANTHERM Programs");
+    EXPECT_EQ(text(3, 2, 7), "QUELLOR");
+}
+
+TEST_F(access_test, started_with_bios) {
+    program_file("QUELLOR.exe");
+    help_file();
+    m.screen.system.total_memory_bytes = 640 * 1024;
+    m.screen.system.os_major = 6;
+    m.screen.system.os_minor = 1;
+    m.screen.push_keys({'Q'});
+    const char* argv[] = {"zantherm", "bios"};
+    // The started program receives "bios"; the panel was drawn through the BIOS path.
+    m.screen.exec_result = -1;  // stay, to read the panel
+    EXPECT_THROW(run_zantherm(2, argv), platform::keys_exhausted);
+    EXPECT_FALSE(direct_video);
+    EXPECT_EQ(m.screen.execs.at(0).argv, (std::vector<std::string>{"QUELLOR.exe", "bios"}));
+    EXPECT_EQ(text(55, 14, 20), "Video writing = BIOS");
+    EXPECT_EQ(text(3, 12, 25), "Total memory 654360 bytes");
+    EXPECT_EQ(text(55, 12, 15), "DOS Version 6.1");
+    EXPECT_EQ(text(39, 15, 12), "3.0 (080889)");
+    EXPECT_EQ(text(30, 12, 22), "ZANTHERM ACCESS SYSTEM");
+    direct_video = true;
+}
+
+TEST_F(access_test, main_screen_frame_and_names) {
+    std::vector<std::string> lines = main_screen_lines();
+    ASSERT_EQ(lines.size(), 21u);
+    for (const std::string& l : lines) EXPECT_EQ(l.size(), 80u);
+    m.screen.mode = 7;
+    draw_main_screen();
+    flush_screen();
+    EXPECT_EQ(ch(1, 11), 195);
+    EXPECT_EQ(ch(28, 11), 194);
+    EXPECT_EQ(ch(53, 16), 217);
+    EXPECT_EQ(ch(34, 25), 193);
+    EXPECT_EQ(ch(80, 25), 217);
+    EXPECT_EQ(text(55, 13, 22), "Video card type = MONO");
+    // All four names, whether or not their files are present.
+    EXPECT_EQ(text(8, 21, 7), "QUELLOR");
+    EXPECT_EQ(text(21, 21, 8), "PELLARIC");
+    EXPECT_EQ(text(8, 22, 8), "MORVASTE");
+    EXPECT_EQ(text(21, 22, 8), "DRAVELIN");
+}
+
+TEST(system_information, lines_fit_their_panels) {
+    EXPECT_EQ(memory_line("Total memory", 640 * 1024 - 1000, 25), "Total memory 654360 bytes");
+    EXPECT_EQ(memory_line("Free memory", 1234567, 25), "Free memory 1234567 bytes");
+    EXPECT_EQ(memory_line("Free memory", 12345678, 25), "Free memory 11.8 MB");
+    EXPECT_EQ(memory_line("Total memory", 25125558681ULL, 25), "Total memory 23.4 GB");
+    EXPECT_EQ(memory_line("Total memory", 1000000, 25), "Total memory 976.6 KB");
+
+    const std::string path25(25, 'p');
+    EXPECT_EQ(directory_line(path25), "Current directory " + path25);
+    const std::string path = "/home/user/projects/steam/tables";
+    std::string shortened = directory_line(path);
+    EXPECT_EQ(shortened, "Current directory ...projects/steam/tables");
+    EXPECT_LE(3 + static_cast<int>(shortened.size()) - 1, 44);
+
+    EXPECT_EQ(drive_line("C", 9999999999ULL), "Free memory on C:9999999999 bytes");
+    EXPECT_EQ(drive_line("C", 123), "Free memory on C:       123 bytes");
+    std::string big = drive_line("D", 2ULL << 40);
+    EXPECT_EQ(big, "Free memory on D: 2048.0 GB");
+    EXPECT_LE(46 + static_cast<int>(big.size()) - 1, 79);
+
+    EXPECT_EQ(video_card_line(3, true), "Video card type = EGA");
+    EXPECT_EQ(video_card_line(3, false), "Video card type = CGA");
+    EXPECT_EQ(video_writing_line(true), "Video writing = DIRECT");
+}

@@ -12,6 +12,7 @@ color_set screen_colors;
 bool direct_video = true;
 bool deferred_drawing = false;
 platform::cell shadow_screen[screen_rows][screen_columns];
+static_assert(sizeof shadow_screen == 4000, "character then attribute byte per cell, row by row");
 std::string program_name;
 std::string program_version;
 

@@ -154,6 +154,7 @@ bool save_dataset() {
         if (file.create(name)) {
             ui::put_text("Now writing the dataset to file: " + name, c.background, c.text, 11, 22);
             ui::set_cursor(56, 17);
+            report_channel.mode = output_file;
             report_channel.file = &file;
             write_report_header(the_dataset.comment);
             write_dataset_report();

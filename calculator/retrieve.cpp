@@ -165,6 +165,12 @@ void retrieve_dataset() {
     ui::put_text(" Retrieve A Dataset File ", c.background, c.text, 10, 4);
 
     const std::string origin = platform::current_directory();
+    // Whatever way the panel is left, later saves and the final start of the
+    // access system happen where the user started.
+    struct back_to_origin {
+        const std::string& path;
+        ~back_to_origin() { platform::change_directory(path); }
+    } restore_origin{origin};
     show_directory_line("Orginating Directory: ", origin, 23);
     show_directory_line("Current Directory: ", origin, 22);
 

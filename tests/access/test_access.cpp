@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "access/system_info.h"
+#include "ui/help.h"
 #include "tests/access/access_fixture.h"
 
 using namespace ui;
@@ -131,4 +132,16 @@ TEST(system_information, lines_fit_their_panels) {
     EXPECT_EQ(video_card_line(3, true), "Video card type = EGA");
     EXPECT_EQ(video_card_line(3, false), "Video card type = CGA");
     EXPECT_EQ(video_writing_line(true), "Video writing = DIRECT");
+}
+
+TEST_F(access_test, the_suites_help_file_loads_whole_and_fits_its_panels) {
+    ASSERT_TRUE(load_help_file_from(SUITE_SOURCE_DIR "/access/ZANTHERM.HLP"));
+    EXPECT_GE(help.topics.size(), 20u);
+    for (const help_topic& t : help.topics) {
+        EXPECT_LE(t.title.size(), 30u) << t.title;
+        EXPECT_GE(t.last_line, t.first_line) << t.title;  // every topic has text
+        EXPECT_LE(t.last_line - t.first_line + 1, 22) << t.title;
+        for (int i = t.first_line; i <= t.last_line; ++i) EXPECT_LE(help.lines[i].size(), 44u) << help.lines[i];
+    }
+    help = help_text{};
 }

@@ -3,6 +3,7 @@
 #include "tools/ifc67_batch.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,10 +49,12 @@ void append_csv_text(std::string& out, std::string_view text) {
     out += '"';
 }
 
+// The text of printf's "%.10g", by to_chars, which writes the same
+// characters several times faster.
 void append_number(std::string& out, double value) {
     char text[40];
-    int n = std::snprintf(text, sizeof text, "%.10g", value);
-    out.append(text, static_cast<std::size_t>(n));
+    auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10).ptr;
+    out.append(text, static_cast<std::size_t>(end - text));
 }
 
 void append_result(std::string& out, const std::array<double, output_value_count>* values, int error,

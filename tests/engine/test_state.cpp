@@ -1,0 +1,140 @@
+// property_from_ptx: which sub-region serves each side, mixing by quality,
+// saturated states against the 1967 tables.
+#include <cmath>
+
+#include "engine/saturation.h"
+#include "engine/state.h"
+#include "engine/subregion1.h"
+#include "engine/subregion2.h"
+#include "engine/subregion3.h"
+#include "fresh_engine.h"
+
+using namespace engine;
+
+using state_from_ptx = fresh_engine;
+
+namespace {
+constexpr double liquid = 0, vapour = 100;
+
+double saturation_pressure(double t_F) {
+    double slope = 0;
+    return Psl(t_F, slope);
+}
+}  // namespace
+
+TEST_F(state_from_ptx, saturated_enthalpies_match_the_tables) {
+    // Above 662 F both sides come from sub-region 3 (tolerance 0.1 btu/lbm).
+    struct row { double t_F, hf, hg; };
+    const row rows[] = {
+        {212, 180.17, 1150.48},
+        {670, 735.83, 1089.80},
+        {680, 758.46, 1068.55},
+        {690, 784.47, 1040.59},
+        {700, 822.44, 995.19},
+    };
+    for (const row& r : rows) {
+        reset_vptx3_state();
+        const double p = saturation_pressure(r.t_F);
+        EXPECT_NEAR(property_from_ptx(p, r.t_F, liquid, code_enthalpy), r.hf, 0.1) << r.t_F;
+        EXPECT_NEAR(property_from_ptx(p, r.t_F, vapour, code_enthalpy), r.hg, 0.1) << r.t_F;
+        ASSERT_EQ(calc_error.flag, 0) << r.t_F << ": " << message();
+    }
+}
+
+TEST_F(state_from_ptx, liquid_is_continuous_where_it_leaves_subregion_1_at_662_F) {
+    // Sub-region 3 with its correction joins sub-region 1 at 662 F.
+    for (double p : {2500.0, 3000.0, 4000.0, 6000.0}) {
+        reset_vptx3_state();
+        const double t = 662, hotter = std::nextafter(662.0, 700.0);
+        EXPECT_NEAR(property_from_ptx(p, t, liquid, code_enthalpy),
+                    property_from_ptx(p, hotter, liquid, code_enthalpy), 0.1) << p;
+        EXPECT_NEAR(property_from_ptx(p, t, liquid, code_entropy),
+                    property_from_ptx(p, hotter, liquid, code_entropy), 1e-4) << p;
+        EXPECT_NEAR(property_from_ptx(p, t, liquid, code_volume),
+                    property_from_ptx(p, hotter, liquid, code_volume), 1e-5) << p;
+    }
+    EXPECT_EQ(calc_error.flag, 0) << message();
+}
+
+TEST_F(state_from_ptx, vapour_is_continuous_across_the_boundary_line) {
+    for (double t : {662.5, 680.0, 700.0, 720.0, 800.0}) {
+        reset_vptx3_state();
+        const double pb = boundary_pressure(t), above = std::nextafter(pb, 1e9);
+        EXPECT_NEAR(property_from_ptx(pb, t, vapour, code_enthalpy),
+                    property_from_ptx(above, t, vapour, code_enthalpy), 0.2) << t;
+        EXPECT_NEAR(property_from_ptx(pb, t, vapour, code_volume),
+                    property_from_ptx(above, t, vapour, code_volume), 1e-4) << t;
+    }
+    EXPECT_EQ(calc_error.flag, 0) << message();
+}
+
+TEST_F(state_from_ptx, each_side_from_its_own_subregion) {
+    const double p_liquid = 3000, t662 = 662;
+    EXPECT_EQ(property_from_ptx(p_liquid, t662, liquid, code_enthalpy),
+              SHVpt1(p_liquid, t662, code_enthalpy));
+
+    const double t = 700, pb = boundary_pressure(t);
+    EXPECT_EQ(property_from_ptx(pb, t, vapour, code_volume), SHVpt2(pb, t, code_volume));
+
+    const double p3 = 3000;
+    const double v = Vptx3(p3, t, vapour);
+    EXPECT_EQ(property_from_ptx(p3, t, vapour, code_volume), v);
+    EXPECT_EQ(property_from_ptx(p3, t, vapour, code_entropy), SHPvt3(v, t, code_entropy));
+
+    const double p_low = 1000, t_low = 400;
+    EXPECT_EQ(property_from_ptx(p_low, t_low, vapour, code_entropy),
+              SHVpt2(p_low, t_low, code_entropy));
+    EXPECT_EQ(calc_error.flag, 0) << message();
+}
+
+TEST_F(state_from_ptx, quality_weights_the_two_sides) {
+    for (double t : {212.0, 600.0, 690.0}) {
+        reset_vptx3_state();
+        const double p = saturation_pressure(t);
+        for (property_code code : {code_entropy, code_enthalpy, code_volume}) {
+            const double f = property_from_ptx(p, t, liquid, code);
+            const double g = property_from_ptx(p, t, vapour, code);
+            for (double x : {25.0, 50.0, 99.0})
+                EXPECT_NEAR(property_from_ptx(p, t, x, code), f + x / 100 * (g - f),
+                            1e-12 * std::fabs(g)) << t << " " << x;
+        }
+    }
+    EXPECT_EQ(calc_error.flag, 0);
+}
+
+TEST_F(state_from_ptx, a_side_that_is_not_needed_is_not_evaluated) {
+    // Liquid at 700 F and 1000 psia has no sub-region 3 volume (message 12),
+    // but steam there needs only the vapour side; and the reverse.
+    const double p = 1000, t = 700;
+    EXPECT_GT(property_from_ptx(p, t, vapour, code_enthalpy), 0);
+    EXPECT_EQ(calc_error.flag, 0) << message();
+    const double p_high = 5000, t_cold = 600;
+    EXPECT_GT(property_from_ptx(p_high, t_cold, liquid, code_enthalpy), 0);
+    EXPECT_EQ(calc_error.flag, 0) << message();
+}
+
+TEST_F(state_from_ptx, failures_reported_by_the_subregions) {
+    struct row { double p_psia, t_F, x_percent; int message_number; };
+    const row rows[] = {
+        {1000, 700, liquid, 12},  // liquid above 662 F below 2002.78 psia
+        {5000, 600, vapour, 11},  // vapour above the boundary line below 636 F
+        {14.696, 31, liquid, 7},
+        {7000, 300, vapour, 12},  // above the boundary line: sub-region 3 refuses the pressure
+        {0.05, 100, vapour, 8},
+    };
+    for (const row& r : rows) {
+        reset_calc_error();
+        reset_vptx3_state();
+        EXPECT_EQ(property_from_ptx(r.p_psia, r.t_F, r.x_percent, code_enthalpy), 0) << r.p_psia;
+        EXPECT_EQ(calc_error.message_number, r.message_number) << r.p_psia << " " << r.t_F;
+    }
+}
+
+TEST_F(state_from_ptx, first_failure_stays_in_the_record) {
+    // The vapour side fails first (message 12); the liquid side then returns
+    // 0 at once instead of adding its own message 6.
+    const double p = 7000, t = 300, x = 50;
+    EXPECT_EQ(property_from_ptx(p, t, x, code_volume), 0);
+    EXPECT_EQ(calc_error.message_number, 12);
+    EXPECT_EQ(message(), "Vptx3 - the pressure (  7000.000 psia) is out of range");
+}

@@ -103,7 +103,7 @@ std::vector<std::string> main_screen_lines() {
     at(s, 80, tee_left);
     rows.push_back(s);
     const std::string title[4] = {"ZANTHERM ACCESS SYSTEM", notice_lines[0], notice_lines[1], "Version X.X (MMDDYY)"};
-    const int title_column[4] = {30, 29, 29, 31};
+    const int title_column[4] = {30, 30, 30, 31};
     for (int i = 0; i < 4; ++i) {  // rows 12..15
         s = sided();
         at(s, 28, v_line);

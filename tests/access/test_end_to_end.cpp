@@ -1,0 +1,108 @@
+// The suite through the real programs in a tmux pane of 80x25: ZANTHERM,
+// Setup changes the text colour and saves, QUELLOR starts in the new
+// colours, F1 shows a help topic, F10 returns to ZANTHERM.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+struct tmux_session {
+    // A server of our own, so that nobody else's tmux is touched.
+    std::string socket = "access_e2e_" + std::to_string(::getpid());
+    std::string tmux = "tmux -L " + socket + " ";
+    ~tmux_session() { run(tmux + "kill-server 2>/dev/null"); }
+
+    void start(const fs::path& dir, const std::string& program) {
+        run(tmux + "new-session -d -s e2e -x 80 -y 25 \"cd '" + dir.string() + "' && '" + program + "'; sleep 5\"");
+    }
+    void keys(const std::string& k) { run(tmux + "send-keys -t e2e " + k); }
+    std::string screen(bool colours = false) { return run(tmux + "capture-pane -p " + (colours ? "-e " : "") + "-t e2e"); }
+    // Waits (a bounded while) until the pane shows text.
+    bool shows(const std::string& text) {
+        for (int i = 0; i < 100; ++i) {
+            if (screen().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+};
+
+std::string file_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(end_to_end, setup_colours_reach_quellor_and_f10_comes_back) {
+    const std::string zantherm = SUITE_BIN_DIR "/zantherm";
+    if (!fs::exists(zantherm) || !fs::exists(SUITE_BIN_DIR "/quellor")) GTEST_SKIP() << "programs not built";
+    if (run("command -v tmux").empty()) GTEST_SKIP() << "no tmux";
+
+    fs::path dir = fs::temp_directory_path() / ("access_e2e_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    tmux_session t;
+    t.start(dir, zantherm);
+    ASSERT_TRUE(t.shows("ZANTHERM ACCESS SYSTEM")) << t.screen();
+    ASSERT_TRUE(t.shows("QUELLOR  Setup  Exit")) << t.screen();
+
+    // Setup, Colors, Text, Right (LtGray to LtBlue on black), Enter, Esc, Save, Esc.
+    t.keys("S");
+    ASSERT_TRUE(t.shows("Equipment Units")) << t.screen();
+    t.keys("C");
+    ASSERT_TRUE(t.shows("SAMPLE WINDOW")) << t.screen();
+    t.keys("T");
+    t.keys("Right");
+    t.keys("Enter");
+    t.keys("Escape");
+    ASSERT_TRUE(t.shows("Normalize")) << t.screen();
+    t.keys("S");
+    t.keys("Escape");
+    ASSERT_TRUE(t.shows("ZANTHERM ACCESS SYSTEM")) << t.screen();
+    EXPECT_EQ(file_text(dir / "ZANTHERM.CNF").substr(0, 35), "ZANTHERM2.1(07/21/89)\r\n0 9 15 7 7\r\n");
+
+    t.keys("q");
+    ASSERT_TRUE(t.shows("PROPERTY")) << t.screen();
+    // The header is drawn in the saved text colour, light blue (94, or bold 34 on 8 colours).
+    std::string header;
+    std::istringstream rows(t.screen(true));
+    while (std::getline(rows, header))
+        if (header.find("PROPERTY") != std::string::npos) break;
+    EXPECT_TRUE(std::regex_search(header, std::regex("\x1b\\[([0-9;]*;)?(94|1;34|34;1)m *PROPERTY"))) << header;
+
+    t.keys("F1");
+    ASSERT_TRUE(t.shows("FUNCTION KEY HELP")) << t.screen();
+    t.keys("Enter");
+    ASSERT_TRUE(t.shows("HELP INDEX")) << t.screen();
+    t.keys("Enter");
+    ASSERT_TRUE(t.shows("QUELLOR, the steam table calculator")) << t.screen();
+    t.keys("Space");
+    t.keys("F10");
+    ASSERT_TRUE(t.shows("ZANTHERM ACCESS SYSTEM")) << t.screen();
+    t.keys("E");
+    fs::remove_all(dir);
+}

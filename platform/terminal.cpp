@@ -320,8 +320,8 @@ void terminal_backend::present() {
     take_signals_into_account();
     if (LINES < screen_rows || COLS < screen_columns) {
         if (!size_message_shown_ || repaint_all_) {
-            std::string msg = "Please make the terminal at least 80 x 25 characters (it is " +
-                              std::to_string(COLS) + " x " + std::to_string(LINES) + " now).";
+            std::string msg = "Please enlarge the terminal to 80 x 25 (now " +
+                              std::to_string(COLS) + " x " + std::to_string(LINES) + ").";
             bkgdset(' ' | COLOR_PAIR(0));
             erase();
             mvaddnstr(0, 0, msg.c_str(), COLS);

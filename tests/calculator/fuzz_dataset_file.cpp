@@ -1,0 +1,50 @@
+// Arbitrary bytes as a dataset file: the reader must never crash, read past
+// a line, or leave a non-finite value in the working sets.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "calculator/dataset.h"
+#include "calculator/dataset_file.h"
+#include "platform/memory_backend.h"
+#include "tables/properties.h"
+#include "tables/units.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    static platform::memory_backend screen;
+    static bool ready = [] {
+        platform::install(&screen);
+        allocate_property_set(0, false);
+        allocate_equipment_set(0, false);
+        working_equipment().first_property_set = 0;
+        working_equipment().property_set_count = 1;
+        allocate_restore_copies();
+        return true;
+    }();
+    (void)ready;
+    static std::string path = [] {
+        char name[] = "/tmp/fuzz_dataset_XXXXXX";
+        int fd = mkstemp(name);
+        if (fd >= 0) close(fd);
+        return std::string(name);
+    }();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    read_dataset_file(path);
+    for (double v : working_properties().values)
+        if (!std::isfinite(v)) std::abort();
+    for (double v : working_equipment().values)
+        if (!std::isfinite(v)) std::abort();
+    for (int i = 0; i < property_count; ++i)
+        if (!valid_unit(property_table[i].unit_category, working_properties().units[i])) std::abort();
+    for (int i = 0; i < equipment_count; ++i)
+        if (!valid_unit(equipment_table[i].unit_category, working_equipment().units[i])) std::abort();
+    if (the_dataset.comment.size() > 200) std::abort();
+    return 0;
+}

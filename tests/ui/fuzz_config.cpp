@@ -1,0 +1,37 @@
+// Arbitrary bytes as ZANTHERM.CNF: the reader must end with colours 0..15
+// and unit indices inside each item's list, whatever the file holds.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ui/config.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    static std::string path = [] {
+        char name[] = "/tmp/fuzz_config_XXXXXX";
+        int fd = mkstemp(name);
+        if (fd >= 0) close(fd);
+        return std::string(name);
+    }();
+    static ui::unit_list_lengths lengths = [] {
+        ui::unit_list_lengths l;
+        for (int& n : l.property) n = 3;
+        for (int& n : l.equipment) n = 2;
+        return l;
+    }();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    ui::config_values v = ui::read_config_file(path, lengths);
+    for (int c : {v.background, v.text, v.number, v.border, v.error})
+        if (c < 0 || c > 15) std::abort();
+    for (int i = 0; i < ui::config_property_count; ++i)
+        if (v.property_units[i] < 0 || v.property_units[i] >= lengths.property[i]) std::abort();
+    for (int i = 0; i < ui::config_equipment_count; ++i)
+        if (v.equipment_units[i] < 0 || v.equipment_units[i] >= lengths.equipment[i]) std::abort();
+    return 0;
+}

@@ -1,0 +1,42 @@
+// Arbitrary bytes as ZANTHERM.HLP: loading must end with every topic's
+// lines inside the loaded text and within the table sizes.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/memory_backend.h"
+#include "ui/help.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    static platform::memory_backend screen;
+    static bool ready = [] {
+        platform::install(&screen);
+        return true;
+    }();
+    (void)ready;
+    static std::string path = [] {
+        char name[] = "/tmp/fuzz_help_XXXXXX";
+        int fd = mkstemp(name);
+        if (fd >= 0) close(fd);
+        return std::string(name);
+    }();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    screen.keys.assign(4, 27);  // answers any box the loader shows
+    try {
+        ui::load_help_file_from(path);
+    } catch (const platform::keys_exhausted&) {
+    }
+    const ui::help_text& h = ui::help;
+    if (h.topics.size() > 50 || h.lines.size() > 500) std::abort();
+    for (const ui::help_topic& t : h.topics) {
+        if (t.first_line < 0 || t.last_line < t.first_line - 1) std::abort();
+        if (t.last_line >= static_cast<int>(h.lines.size())) std::abort();
+    }
+    return 0;
+}

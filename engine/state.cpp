@@ -2,6 +2,8 @@
 // F, per cent): each side from its sub-region, mixed linearly by quality.
 #include "engine/state.h"
 
+#include <cmath>
+
 #include "engine/error.h"
 #include "engine/saturation.h"
 #include "engine/subregion1.h"
@@ -42,7 +44,10 @@ double property_from_ptx(const double& p_psia, const double& t_F, const double& 
     }
     const double vapour_part = x_percent > 0 ? (x_percent / 100) * vapour : 0;
     const double liquid_part = x_percent < 100 ? ((100 - x_percent) / 100) * liquid : 0;
-    return liquid_part + vapour_part;
+    const double mixture = liquid_part + vapour_part;
+    // Callers keep x within 0..100; a quality without a value must still not
+    // turn into a NaN here.
+    return std::isfinite(mixture) ? mixture : 0;
 }
 
 }  // namespace engine

@@ -177,6 +177,12 @@ double Vptx3(const double& p_psia, const double& t_F, const double& x_percent) {
         set_calc_error(msg_vptx3_pressure, "Vptx3 - the pressure (%10.3f psia) is out of range", p_psia);
         return 0;
     }
+    // A temperature without a value would make the limits infinite; SHPvt3
+    // reports it as its temperature out of range.
+    if (!std::isfinite(t_F)) {
+        SHPvt3(vmin, t_F, code_pressure);
+        return 0;
+    }
 
     // Secant iteration on SHPvt3's pressure, with a proportional step on the
     // first pass and whenever the error shrinks too slowly.

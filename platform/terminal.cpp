@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -154,6 +155,26 @@ void prepare_restore_bytes() {
 }
 
 bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+
+// Takes the user's character set (only LC_CTYPE: numbers keep their "."
+// everywhere). A UTF-8 locale that is named but not installed on this
+// machine, common in containers, still means a UTF-8 terminal: C.UTF-8
+// stands in for it, rather than falling back to ASCII.
+void take_character_set() {
+    if (std::setlocale(LC_CTYPE, "") != nullptr) return;
+    const char* name = nullptr;
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v != nullptr && *v != '\0') {
+            name = v;
+            break;
+        }
+    }
+    std::string n = name ? name : "";
+    for (char& ch : n) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (n.find("utf-8") != std::string::npos || n.find("utf8") != std::string::npos)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+}
 
 class terminal_backend : public backend {
 public:
@@ -491,7 +512,7 @@ backend* open_terminal(std::string& why_not) {
         why_not = "TERM is not set; set it to the terminal's type (for example TERM=xterm-256color)";
         return nullptr;
     }
-    std::setlocale(LC_CTYPE, "");  // character set only: numbers keep their "." everywhere
+    take_character_set();
 
     int error = 0;
     if (setupterm(term, STDOUT_FILENO, &error) != OK) {
@@ -517,6 +538,7 @@ backend* open_terminal(std::string& why_not) {
         return nullptr;
     }
     set_term(screen);
+    terminal_raw = 1;  // from here on a signal must give the modes back
     cbreak();
     noecho();
     nonl();
@@ -524,7 +546,6 @@ backend* open_terminal(std::string& why_not) {
     typeahead(-1);  // draw every change, even with keys waiting
     set_program_modes();
     prepare_restore_bytes();
-    terminal_raw = 1;
 
     the_terminal = new terminal_backend(screen, true);
     install(the_terminal);
@@ -546,7 +567,7 @@ void close_terminal() {
 }
 
 backend* open_measuring_terminal(std::FILE* out, const char* term_name, std::string& why_not) {
-    std::setlocale(LC_CTYPE, "");
+    take_character_set();
     std::FILE* in = std::fopen("/dev/null", "r");
     SCREEN* screen = in ? newterm(term_name, out, in) : nullptr;
     if (screen == nullptr) {

@@ -229,13 +229,14 @@ TEST(TerminalScreen, FramesInUtf8AndOnlyAsciiOtherwise) {
         b.present();
         return b.read_key() == 'q' ? 0 : 1;
     };
-    {
+    // en_US.UTF-8 may not be installed: a UTF-8 locale by name still means UTF-8.
+    for (const char* utf8_locale : {"C.UTF-8", "en_US.UTF-8"}) {
         pty_child c;
-        start(c, draw_frame, "xterm-256color", "C.UTF-8");
+        start(c, draw_frame, "xterm-256color", utf8_locale);
         ASSERT_TRUE(c.wait_for("DRAWN"));
         c.send("q");
         c.finish();
-        EXPECT_NE(c.output.find("╔══╗│█±"), std::string::npos);
+        EXPECT_NE(c.output.find("╔══╗│█±"), std::string::npos) << utf8_locale;
     }
     {
         pty_child c;

@@ -47,7 +47,11 @@ inline constexpr double k2_2 = -52.16047392;
 inline constexpr double k7_2 = 41.9501352;
 inline constexpr double k8_2 = 2e9;
 
-// Chebyshev coefficients a0..a11 of the starting estimate of Tsl.
+// Starting estimate of Tsl: y = ((ln(3529.058214/p))^0.4 - 1.4804712555)/(-1.089944005),
+// then the Chebyshev series with a0..a11 gives 1165.14/T.
+inline constexpr double chebyshev_p_scale_psia = 3529.058214;
+inline constexpr double chebyshev_y_offset = 1.4804712555;
+inline constexpr double chebyshev_y_scale = -1.089944005;
 inline constexpr double a[12] = {
     1.52264682686,      -0.682309517937,    0.164114951723,    -0.00202321648831,
     0.00192391110748,   -0.000574549418696, 6.84115542402e-05, 3.36500068426e-05,

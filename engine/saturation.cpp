@@ -23,10 +23,6 @@ double Psl(const double& t_F, double& slope_psia_per_F) {
     const double D1 = 1 + k6 * x + k7 * x * x;
     const double D2 = k8 * x * x + k9;
     const double p = critical_pressure_psia * std::exp(N / (theta * D1) - x / D2);
-    if (!std::isfinite(p)) {
-        set_calc_error(msg_psl_temperature, "Psl - %10.3f F out of temperature range", t_F);
-        return 0;
-    }
 
     // Exact derivative of the exponent with respect to theta, then d theta/dt.
     const double dN = -(k1 + x * (k2_2 + x * (k3_3 + x * (k4_4 + x * k5_5))));
@@ -34,6 +30,11 @@ double Psl(const double& t_F, double& slope_psia_per_F) {
     const double dE = D1 - theta * (k6 + k7_2 * x);
     const double slope =
         (p / critical_temperature_R) * ((E * dN - N * dE) / (E * E) + (D2 - k8_2 * x * x) / (D2 * D2));
+    // Just above absolute zero the slope's terms overflow.
+    if (!std::isfinite(p) || !std::isfinite(slope)) {
+        set_calc_error(msg_psl_temperature, "Psl - %10.3f F out of temperature range", t_F);
+        return 0;
+    }
     slope_psia_per_F = slope;
     return p;
 }
@@ -51,7 +52,8 @@ double Tsl(const double& p_psia) {
 
     // Chebyshev starting estimate in y.
     const double y =
-        (std::exp(0.4 * std::log(std::log(3529.058214 / p_psia))) - 1.4804712555) / (-1.089944005);
+        (std::exp(0.4 * std::log(std::log(chebyshev_p_scale_psia / p_psia))) - chebyshev_y_offset) /
+        chebyshev_y_scale;
     double t_prev2 = 1.0, t_prev1 = y;
     double S = a[0] * t_prev2 + a[1] * t_prev1;
     for (int i = 2; i < 12; ++i) {

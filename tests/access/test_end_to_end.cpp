@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -56,6 +56,29 @@ std::string file_text(const fs::path& p) {
     return s.str();
 }
 
+// True when the foreground in force where text starts in a captured row is
+// light blue: 94, or 34 with bold on an 8-colour terminal.
+bool drawn_light_blue(const std::string& row, const std::string& text) {
+    std::size_t at = row.find(text);
+    if (at == std::string::npos) return false;
+    int fg = 39;
+    bool bold = false;
+    for (std::size_t esc = row.find("\x1b["); esc < at; esc = row.find("\x1b[", esc + 1)) {
+        std::size_t end = row.find('m', esc);
+        if (end == std::string::npos || end > at) break;
+        std::istringstream params(row.substr(esc + 2, end - esc - 2));
+        std::string p;
+        while (std::getline(params, p, ';')) {
+            int code = p.empty() ? 0 : std::atoi(p.c_str());
+            if (code == 0) fg = 39, bold = false;
+            else if (code == 1) bold = true;
+            else if (code == 22) bold = false;
+            else if ((code >= 30 && code <= 39) || (code >= 90 && code <= 97)) fg = code;
+        }
+    }
+    return fg == 94 || (fg == 34 && bold);
+}
+
 }  // namespace
 
 TEST(end_to_end, setup_colours_reach_quellor_and_f10_comes_back) {
@@ -92,7 +115,7 @@ TEST(end_to_end, setup_colours_reach_quellor_and_f10_comes_back) {
     std::istringstream rows(t.screen(true));
     while (std::getline(rows, header))
         if (header.find("PROPERTY") != std::string::npos) break;
-    EXPECT_TRUE(std::regex_search(header, std::regex("\x1b\\[([0-9;]*;)?(94|1;34|34;1)m *PROPERTY"))) << header;
+    EXPECT_TRUE(drawn_light_blue(header, "PROPERTY")) << header;
 
     t.keys("F1");
     ASSERT_TRUE(t.shows("FUNCTION KEY HELP")) << t.screen();

@@ -92,6 +92,22 @@ TEST_F(quellor_test, f3_zeroes_the_values_keeps_the_units_and_f6_brings_them_bac
     EXPECT_EQ(text(31, 6, 12), "         300");
 }
 
+TEST_F(quellor_test, the_configuration_file_sets_colours_and_the_units_the_table_starts_in) {
+    std::ofstream("ZANTHERM.CNF") << "ZANTHERM2.1(07/21/89)\r\n1 14 15 7 4\r\n"
+                                     "2 2 0 0 0 0 0 0 0 0 0 0 0 0 \r\n"
+                                     "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 \r\n";
+    start();
+    EXPECT_EQ(props().units[prop_temperature], 2);
+    EXPECT_EQ(props().units[prop_pressure], 2);
+    EXPECT_EQ(text(44, 6, 10), "C         ");
+    EXPECT_EQ(text(58, 7, 7), "0.00611");  // the limits in bar
+    EXPECT_EQ(attr(5, 6), 0x1E);           // text 14 on background 1
+    // The empty start-up copy carries the configured units too.
+    keys({f6});
+    EXPECT_EQ(props().units[prop_pressure], 2);
+    initial_property_units.fill(0);
+}
+
 // The hand-over to ZANTHERM: argument 0 "ZANTHERM.EXE", argument 1 the
 // calculator's own first argument unchanged, "BIOS" in any case selecting
 // BIOS writing.

@@ -127,7 +127,8 @@ double PHSW(const double& h, const double& s) {
         t = t_next;
     }
     // Low-entropy liquid makes the fit run away (t grows without bound):
-    // start such states from the critical pressure.
+    // such states start from the critical pressure, which the cap then
+    // brings to 3200 psia like every other first trial.
     double p1 = settled ? wet_start_pressure(x) : unsettled_start_psia;
     if (!(p1 <= first_trial_cap_psia)) p1 = first_trial_cap_psia;
 

@@ -1,7 +1,7 @@
 // Vptx3: the volume of sub-region 3 from pressure and temperature, its call
 // number, its per-side volume cache and its failures.
 #include <cmath>
-#include <regex>
+#include <string>
 
 #include "engine/constants.h"
 #include "engine/subregion3.h"
@@ -139,9 +139,13 @@ TEST_F(vptx3, no_root_ends_at_the_iteration_limit_with_three_lines) {
     EXPECT_EQ(calc_error.flag, 1);
     EXPECT_EQ(calc_error.message_number, 13);
     EXPECT_EQ(message(0), "Vptx3 - 100 iteration maximum limit exceeded (Call number 2)");
-    EXPECT_TRUE(std::regex_match(
-        message(1), std::regex(R"(Actual pressure =    2003\.000 psia <> Calculated pressure = [ 0-9]{7}\.[0-9]{3} psia)")))
-        << message(1);
+    // Line 2 carries the last calculated pressure in an 11-character field.
+    const std::string head = "Actual pressure =    2003.000 psia <> Calculated pressure = ";
+    const std::string line2 = message(1);
+    ASSERT_EQ(line2.size(), head.size() + 11 + 5) << line2;
+    EXPECT_EQ(line2.substr(0, head.size()), head);
+    EXPECT_GT(std::stod(line2.substr(head.size(), 11)), 2003.0) << line2;
+    EXPECT_EQ(line2.substr(head.size() + 11), " psia");
     EXPECT_EQ(message(2), "Temperature =     636.000 F   <===>   Quality =  100.000000 %");
     EXPECT_EQ(volume_cache.vapour_valid, 0);
 }

@@ -207,7 +207,10 @@ public:
             endwin();
             delscreen(screen_);
         }
+        if (input_file_ != nullptr) std::fclose(input_file_);
     }
+
+    std::FILE* input_file_ = nullptr;  // what curses reads from when measuring
 
     void write_cells(int x, int y, const cell* cells, int count) override {
         if (y < 1 || y > screen_rows) return;
@@ -577,7 +580,9 @@ backend* open_measuring_terminal(std::FILE* out, const char* term_name, std::str
     set_term(screen);
     resize_term(screen_rows, screen_columns);
     typeahead(-1);
-    return new terminal_backend(screen, false);
+    auto* b = new terminal_backend(screen, false);
+    b->input_file_ = in;
+    return b;
 }
 
 void close_measuring_terminal(backend* b) { delete b; }

@@ -197,6 +197,31 @@ TEST(TerminalModes, FailedExecReturnsToTheScreenInRawMode) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+TEST(TerminalModes, SuspendGivesTheTerminalBackAndResumeRepaints) {
+    // The child is alone in its session, so the stop itself is discarded by
+    // the kernel; the way out and back in is what is checked.
+    pty_child c;
+    start(c, [](backend& b) {
+        if (b.read_key() != 'q') return 1;
+        termios t{};
+        tcgetattr(STDIN_FILENO, &t);
+        return (t.c_lflag & ICANON) ? 2 : 0;
+    });
+    ASSERT_TRUE(c.wait_for("READY"));
+    size_t first = c.output.find("READY");
+    c.send("\x1a");  // Ctrl-Z
+    ASSERT_TRUE(c.wait_for("\x1b[?1049l")) << "main screen given back";
+    size_t left = c.output.find("\x1b[?1049l", first);
+    EXPECT_TRUE(c.wait_for("\x1b[?1049h", 2000));
+    // Drawn again whole on the way back.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (c.output.find("READY", left) == std::string::npos && std::chrono::steady_clock::now() < end) c.read_some(50);
+    EXPECT_NE(c.output.find("READY", left), std::string::npos);
+    c.send("q");
+    int status = c.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST(TerminalKeys, CtrlCAndCtrlBackslashAreKeysAndSplitSequencesAreWaitedFor) {
     pty_child c;
     start(c, [](backend& b) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
 
 #include "engine/error.h"
 #include "engine/saturation.h"
@@ -148,25 +147,26 @@ TEST_F(SteamTest, NotEnoughInput) {
     struct {
         const char* what;
         steam_values values;
+        const char* routine;  // "xpshv" once PHSW has run
     } cases[] = {
-        {"nothing", {}},
-        {"pressure above critical", {.P = 4000}},
-        {"temperature above critical", {.T = 800}},
+        {"nothing", {}, "Steam"},
+        {"pressure above critical", {.P = 4000}, "Steam"},
+        {"temperature above critical", {.T = 800}, "Steam"},
         {"only the computed ones",
-         {.Tsat = 212, .Psat = 14.696, .superheat = 5, .subcooling = 5, .viscosity = 1e-6}},
-        {"volume alone", {.v = 1.0}},
-        {"enthalpy and volume", {.v = 1.0, .h = 1000}},
-        {"h-s pair that no state has", {.h = 1, .s = 5}},
-        {"negative values are absent", {.T = -212, .P = -14.696, .v = -1, .h = -180, .s = -0.3}},
+         {.Tsat = 212, .Psat = 14.696, .superheat = 5, .subcooling = 5, .viscosity = 1e-6},
+         "Steam"},
+        {"volume alone", {.v = 1.0}, "Steam"},
+        {"enthalpy and volume", {.v = 1.0, .h = 1000}, "Steam"},
+        {"h-s pair that no state has", {.h = 1, .s = 5}, "xpshv"},
+        {"negative values are absent", {.T = -212, .P = -14.696, .v = -1, .h = -180, .s = -0.3},
+         "Steam"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         clear_record();
         run_steam(c.values);
         expect_not_enough_input();
-        EXPECT_STREQ(calc_error.routine, std::string(c.what) == "h-s pair that no state has"
-                                             ? "xpshv"
-                                             : "Steam");
+        EXPECT_STREQ(calc_error.routine, c.routine);
     }
 }
 

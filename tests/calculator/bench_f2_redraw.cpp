@@ -2,7 +2,8 @@
 // program) runs on a pseudo-terminal of 80x25 under xterm-256color; each
 // iteration zeroes the table, types 212, then times F2 from the write of its
 // key sequence to the last byte of the redraw it causes. The counter
-// bytes_per_redraw is what the terminal received for that redraw.
+// bytes_per_redraw is what the terminal received for that redraw. A second
+// benchmark times the start-up to the first drawn screen the same way.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -107,7 +108,32 @@ void f2_key_to_redrawn_table(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(redraw_bytes), benchmark::Counter::kAvgIterations);
 }
 
+// From starting the program to the last byte of its first drawn screen.
+void start_up_to_first_screen(benchmark::State& state) {
+    long screen_bytes = 0;
+    for (auto _ : state) {
+        pty_program q;
+        const auto started = clock_type::now();
+        if (!q.start(quellor_path())) {
+            state.SkipWithError("cannot start quellor on a pseudo-terminal");
+            return;
+        }
+        auto last_byte = started;
+        screen_bytes += q.drain(150, last_byte);
+        state.SetIterationTime(std::chrono::duration<double>(last_byte - started).count());
+    }
+    state.counters["bytes_of_first_screen"] =
+        benchmark::Counter(static_cast<double>(screen_bytes), benchmark::Counter::kAvgIterations);
+}
+
 }  // namespace
+
+BENCHMARK(start_up_to_first_screen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK(f2_key_to_redrawn_table)
     ->UseManualTime()

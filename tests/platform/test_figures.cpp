@@ -77,8 +77,9 @@ TEST(FindProgram, DosNameInAnyCaseWithOrWithoutExe) {
         bool found;
     };
     const row table[] = {
-        {"QUELLOR.EXE", "QUELLOR.EXE", true}, {"quellor.exe", "QUELLOR.EXE", true}, {"quellor", "QUELLOR.EXE", true},
-        {"Quellor", "quellor.exe", true},     {"quellor.com", "QUELLOR.EXE", false}, {"quellorx", "QUELLOR.EXE", false},
+        // (names that nothing beside the test program answers to)
+        {"QPROBE.EXE", "QPROBE.EXE", true}, {"qprobe.exe", "QPROBE.EXE", true}, {"qprobe", "QPROBE.EXE", true},
+        {"Qprobe", "qprobe.exe", true},     {"qprobe.com", "QPROBE.EXE", false}, {"qprobex", "QPROBE.EXE", false},
     };
     for (const row& r : table) {
         in_temp_dir dir;
@@ -91,9 +92,9 @@ TEST(FindProgram, DosNameInAnyCaseWithOrWithoutExe) {
 
 TEST(FindProgram, NotExecutableOrADirectoryIsNoProgram) {
     in_temp_dir dir;
-    dir.program("quellor", false);
-    fs::create_directory(dir.path / "QUELLOR.EXE");
-    EXPECT_EQ(platform::find_program("QUELLOR.EXE"), "");
+    dir.program("qprobe", false);
+    fs::create_directory(dir.path / "QPROBE.EXE");
+    EXPECT_EQ(platform::find_program("QPROBE.EXE"), "");
 }
 
 TEST(FindProgram, FullNamePreferredAndCurrentDirectoryBeforeTheExecutablesOwn) {

@@ -103,11 +103,19 @@ void catch_signal(int sig, void (*handler)(int)) {
     struct sigaction a {};
     a.sa_handler = handler;
     sigemptyset(&a.sa_mask);
-    a.sa_flags = SA_RESTART;
+    // On a stack of its own, so that a stack overflow still gets the
+    // terminal back before the program dies.
+    a.sa_flags = SA_RESTART | SA_ONSTACK;
     sigaction(sig, &a, &previous_actions[sig]);
 }
 
+alignas(16) char signal_stack[64 * 1024];
+
 void install_signal_handlers() {
+    stack_t st{};
+    st.ss_sp = signal_stack;
+    st.ss_size = sizeof signal_stack;
+    sigaltstack(&st, nullptr);
     for (int sig : fatal_signals) catch_signal(sig, on_fatal_signal);
     catch_signal(SIGTSTP, on_stop_signal);
     catch_signal(SIGCONT, on_continue);
@@ -326,8 +334,7 @@ void terminal_backend::draw_cell(int x, int y, const cell& c) {
     if (look.reverse) attrs |= A_REVERSE;
     if (look.underline) attrs |= A_UNDERLINE;
     // On a colour terminal the monochrome look is drawn light gray on black.
-    short pair = static_cast<short>(colour_pair(look, kind_ == display_kind::monochrome ? kind_ : kind));
-    if (kind == display_kind::monochrome) pair = 0;
+    short pair = static_cast<short>(kind == display_kind::monochrome ? 0 : colour_pair(look, kind));
     const glyph& g = cp437_glyph(look.hidden ? ' ' : c.ch);
     if (utf8_) {
         wchar_t text[2] = {static_cast<wchar_t>(g.unicode), 0};

@@ -150,6 +150,22 @@ TEST(TerminalModes, CrashRestoresAndStillDiesAsACrash) {
     }
 }
 
+// Recursion that ends only at a depth no stack holds.
+int recurse_deeply(long depth) {
+    volatile char ballast[1024];
+    ballast[0] = static_cast<char>(depth);
+    if (depth > (1L << 40)) return 0;
+    return recurse_deeply(depth + 1) + ballast[0];
+}
+
+TEST(TerminalModes, StackOverflowStillRestores) {
+    pty_child c;
+    start(c, [](backend&) { return recurse_deeply(0); });
+    int status = c.finish();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+    EXPECT_TRUE(restored(c.modes()));
+}
+
 TEST(TerminalModes, NormalEndAndExitWithoutCloseBothRestore) {
     for (bool explicit_close : {true, false}) {
         pty_child c;

@@ -319,8 +319,11 @@ TEST(RoundTrip, EveryInputPairGivesTheStateBack) {
         ::testing::Test::RecordProperty(std::string("worst_") + pair_names[p], note.str());
     }
     // Every state listed as unsolvable is still met on the grid.
-    for (std::size_t u = 0; u < std::size(unsolvable); ++u)
+    for (std::size_t u = 0; u < std::size(unsolvable); ++u) {
         EXPECT_GT(failures_seen[u], 0) << unsolvable[u].why;
+        ::testing::Test::RecordProperty("unsolvable_" + std::to_string(u) + "_" + pair_names[unsolvable[u].pair],
+                                        std::to_string(failures_seen[u]) + " states");
+    }
 }
 
 }  // namespace

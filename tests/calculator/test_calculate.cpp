@@ -2,6 +2,8 @@
 // failure leaves, and the restore copies around a calculation.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <cmath>
 
@@ -59,6 +61,8 @@ struct failure_case {
     const char* routine;
     int message_number;
 };
+void PrintTo(const failure_case& c, std::ostream* os) { *os << c.name; }
+
 
 class halt_routine_test : public quellor_test, public ::testing::WithParamInterface<failure_case> {};
 

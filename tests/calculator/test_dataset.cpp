@@ -2,6 +2,8 @@
 // allocation halt boxes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "calculator/dataset.h"
@@ -117,6 +119,8 @@ struct halt_case {
     const char* row15;
     const char* name;
 };
+void PrintTo(const halt_case& c, std::ostream* os) { *os << c.name; }
+
 
 class allocation_halt_test : public quellor_test, public ::testing::WithParamInterface<halt_case> {};
 

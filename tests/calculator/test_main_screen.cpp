@@ -2,6 +2,8 @@
 // and the halt report as the calculator shows them.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <string>
 
@@ -175,6 +177,8 @@ struct status_case {
     const char* row14;
     const char* row17;
 };
+void PrintTo(const status_case& c, std::ostream* os) { *os << c.name; }
+
 
 class status_panel_test : public quellor_test, public ::testing::WithParamInterface<status_case> {};
 

@@ -1,6 +1,8 @@
 // The main loop and command table: row movement, which keys start an entry,
 // F3, F6, F10 and the hand-over to ZANTHERM with the first argument.
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -20,6 +22,8 @@ struct move_case {
     int key;
     int to_row;
 };
+void PrintTo(const move_case& c, std::ostream* os) { *os << "row " << c.from_row << " key " << c.key; }
+
 
 class row_movement_test : public quellor_test, public ::testing::WithParamInterface<move_case> {};
 
@@ -117,6 +121,8 @@ struct argument_case {
     bool direct_video;
     std::vector<std::string> argv;
 };
+void PrintTo(const argument_case& c, std::ostream* os) { *os << (c.has_argument ? "\"" + std::string(c.argument) + "\"" : std::string("none")); }
+
 
 class argument_test : public quellor_test, public ::testing::WithParamInterface<argument_case> {};
 

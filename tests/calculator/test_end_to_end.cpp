@@ -42,7 +42,7 @@ std::u32string decode_utf8(const std::string& s) {
 
 struct tmux_session {
     std::string socket = "quellor_e2e_" + std::to_string(getpid());
-    std::string tmux = "tmux -L " + socket;
+    std::string tmux = "env -u TMUX tmux -L " + socket;  // also when the tests run inside tmux
     std::filesystem::path dir;
 
     tmux_session() {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -136,11 +137,15 @@ TEST(TerminalModes, SignalsFromOutsideRestoreAndEndTheProgramBySignal) {
     }
 }
 
+volatile int* volatile unmapped_address = reinterpret_cast<volatile int*>(std::uintptr_t{16});
+
 TEST(TerminalModes, CrashRestoresAndStillDiesAsACrash) {
     for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) {
         pty_child c;
         start(c, [sig](backend&) {
-            if (sig == SIGSEGV) *static_cast<volatile int*>(nullptr) = 1;  // a real fault
+            // A real fault, at an address no page is mapped to (not null, which
+            // the undefined-behaviour sanitizer would catch first).
+            if (sig == SIGSEGV) *unmapped_address = 1;
             raise(sig);
             return 0;
         });

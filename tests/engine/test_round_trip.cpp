@@ -250,6 +250,7 @@ std::string describe(const reference& r) {
 TEST(RoundTrip, EveryInputPairGivesTheStateBack) {
     const std::vector<reference> states = reference_states();
     ASSERT_GT(states.size(), 150u);
+    ::testing::Test::RecordProperty("reference_states", static_cast<int>(states.size()));
     const char* const names[quantity_count] = {"T", "P", "v", "h", "s"};
 
     std::array<double, pair_count> worst{}, worst_relative{};

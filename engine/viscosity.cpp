@@ -19,9 +19,15 @@ double viscosity(const double& t_F, double rho_lbm_per_ft3) {
     const double d = rho_star - 1;
 
     const double mu0 = viscosity_unit_Pa_s * std::sqrt(T_star) / (((a3 * q + a2) * q + a1) * q + a0);
+    // Each power is taken once with the library power function (the same
+    // values the double loop would take 30 times), then summed in the
+    // equation's order: i outer, j inner.
+    double r_power[6], d_power[5];
+    for (int i = 0; i <= 5; ++i) r_power[i] = std::pow(r, i);
+    for (int j = 0; j <= 4; ++j) d_power[j] = std::pow(d, j);
     double S = 0;
     for (int i = 0; i <= 5; ++i)
-        for (int j = 0; j <= 4; ++j) S += b[i][j] * std::pow(r, i) * std::pow(d, j);
+        for (int j = 0; j <= 4; ++j) S += b[i][j] * r_power[i] * d_power[j];
     const double mu = mu0 * std::exp(rho_star * S) * lbf_s_per_ft2_per_Pa_s;
     // No range test and no message of its own; where the equation has no
     // value (at or below absolute zero, a non-finite input) the viscosity is

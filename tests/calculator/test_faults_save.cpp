@@ -1,0 +1,110 @@
+// Save against a full disk, a write error at every stage of the report and a
+// process killed while saving: the 9000 box, the earlier dataset files as
+// they were, and never a partial file under a dataset name.
+#include <gtest/gtest.h>
+
+#include "calculator/dataset_file.h"
+#include "calculator/retrieve.h"
+#include "platform/files.h"
+#include "quellor_fixture.h"
+#include "tables/properties.h"
+#include "tests/ui/fault_injection.h"
+
+namespace {
+
+constexpr const char* first_name = "890721AA.QUE";
+
+struct save_faults : quellor_test {
+    std::string report;  // the bytes a Save of the test's dataset writes
+
+    save_faults() {
+        m.screen.clock = {1989, 7, 21, 13, 5, 0};
+        start();
+        props().values[prop_temperature] = 250;
+        props().values[prop_pressure] = 29.92;
+        the_dataset.comment = "Feed heater 4";
+        EXPECT_TRUE(save_dataset());
+        report = faults::file_bytes(first_name);
+        the_dataset.dataset_changed = true;
+    }
+
+    // One Go: 1 written, 2 the 9000 box is up (waiting for its key), 0
+    // neither.
+    int go() {
+        m.screen.keys.clear();
+        try {
+            return save_dataset() ? 1 : 0;
+        } catch (const platform::keys_exhausted&) {
+            return m.screen.row_text(21).find("Error number 9000.") != std::string::npos ? 2 : 0;
+        }
+    }
+
+    // The dataset files of the directory: each must be a whole report.
+    int whole_reports_only() {
+        int count = 0;
+        for (const platform::dir_entry& e : platform::find_files("*.QUE")) {
+            EXPECT_EQ(faults::file_bytes(e.name), report) << e.name;
+            ++count;
+        }
+        return count;
+    }
+};
+
+}  // namespace
+
+TEST_F(save_faults, a_full_disk_shows_the_9000_box_and_keeps_the_earlier_file) {
+    faults::small_disk disk(dir / "disk");
+    if (!disk.ok()) GTEST_SKIP() << "no tmpfs mount here (needs root)";
+    faults::fs::current_path(disk.dir);
+    faults::write_bytes(first_name, report);
+    disk.fill();
+
+    EXPECT_EQ(go(), 2);
+    EXPECT_NE(m.screen.row_text(17).find("Attempted to create file: 890721AB.QUE"), std::string::npos);
+    EXPECT_EQ(faults::entries(), (std::vector<std::string>{first_name, "filler"}));
+    EXPECT_EQ(faults::file_bytes(first_name), report);
+    EXPECT_TRUE(the_dataset.dataset_changed);
+
+    // Room again: the same Go writes the next name whole.
+    faults::fs::remove("filler");
+    EXPECT_EQ(go(), 1);
+    EXPECT_EQ(whole_reports_only(), 2);
+}
+
+TEST_F(save_faults, a_write_error_at_any_byte_leaves_no_partial_file) {
+    const long size = static_cast<long>(report.size());
+    for (long limit : {0L, 1L, 80L, size / 2, size - 2, size - 1, size}) {
+        int outcome = faults::in_child([this] { return go(); }, limit);
+        const bool fits = limit == size;
+        EXPECT_EQ(outcome, fits ? 1 : 2) << "limit " << limit;
+        std::vector<std::string> expected{first_name, "ZANTHERM.HLP"};
+        if (fits) expected.insert(expected.begin() + 1, "890721AB.QUE");
+        EXPECT_EQ(faults::entries(), expected) << "limit " << limit;
+        EXPECT_EQ(whole_reports_only(), fits ? 2 : 1) << "limit " << limit;
+        if (fits) faults::fs::remove("890721AB.QUE");
+    }
+}
+
+TEST_F(save_faults, killed_while_saving_leaves_only_whole_dataset_files) {
+    int killed = 0;
+    for (unsigned round = 0; round < 30; ++round) {
+        killed += faults::kill_at_random(
+            [] {
+                for (;;) save_dataset();
+            },
+            round * 2654435761u, 15000);
+        const int files = whole_reports_only();
+        ASSERT_GE(files, 1);
+        // Retrieve lists exactly those files, none of the writer's hidden
+        // temporaries.
+        std::vector<retrieve_entry> list;
+        list_dataset_files(list);
+        EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const retrieve_entry& e) { return !e.directory; }), files);
+        for (const std::string& name : faults::entries()) {
+            if (name[0] == '.') continue;  // a killed writer's hidden temporary
+            EXPECT_TRUE(name == "ZANTHERM.HLP" || faults::file_bytes(name) == report) << name;
+            if (name != "ZANTHERM.HLP" && name != first_name) faults::fs::remove(name);
+        }
+    }
+    EXPECT_GT(killed, 20);
+}

@@ -1,0 +1,142 @@
+// Faults a test can put in the way of the suite: a scratch directory, a
+// small disk that fills up, a file size limit in a child process, a child
+// killed at a random moment, and a child that has dropped root's rights.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace faults {
+
+namespace fs = std::filesystem;
+
+// A fresh directory that is the current one for the object's lifetime.
+struct scratch_dir {
+    fs::path previous = fs::current_path();
+    fs::path path;
+    scratch_dir() {
+        char tmpl[] = "/tmp/faults_XXXXXX";
+        path = ::mkdtemp(tmpl);
+        fs::permissions(path, fs::perms::all);  // a child without root's rights works here too
+        fs::current_path(path);
+    }
+    ~scratch_dir() {
+        fs::current_path(previous);
+        std::error_code ignored;
+        for (auto& e : fs::recursive_directory_iterator(path, ignored))
+            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path, ignored);
+    }
+};
+
+// Every name in dir, hidden ones included, sorted.
+inline std::vector<std::string> entries(const fs::path& dir = ".") {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+inline std::string file_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void write_bytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// A tmpfs of a few pages mounted on dir (root only; ok() tells). fill()
+// takes every free block, so the next write meets ENOSPC as on a full disk.
+struct small_disk {
+    fs::path dir;
+    bool mounted = false;
+    explicit small_disk(const fs::path& where, const char* size = "size=32k") : dir(where) {
+        fs::create_directories(dir);
+        mounted = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, size) == 0;
+    }
+    ~small_disk() {
+        if (mounted) ::umount2(dir.c_str(), MNT_DETACH);
+    }
+    bool ok() const { return mounted; }
+    void fill() const {
+        int fd = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char block[512] = {};
+        while (::write(fd, block, sizeof block) > 0) {
+        }
+        // tmpfs has no partial blocks: a byte more may still fit in the last page.
+        while (::write(fd, block, 1) > 0) {
+        }
+        ::close(fd);
+    }
+};
+
+// Runs f in a forked child and returns its exit status, or 128 + the
+// signal that ended it. The child's writes stop at file_size_limit bytes
+// (EFBIG, SIGXFSZ ignored) when one is given.
+inline int in_child(const std::function<int()>& f, long file_size_limit = -1) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (file_size_limit >= 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit r{};
+            ::getrlimit(RLIMIT_FSIZE, &r);
+            r.rlim_cur = static_cast<rlim_t>(file_size_limit);
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        }
+        int status = 99;
+        try {
+            status = f();
+        } catch (...) {
+            status = 98;
+        }
+        ::_exit(status);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Starts f (an endless loop) in a child and kills it with SIGKILL after a
+// random delay of up to max_delay_us. True when it was killed, not ended.
+inline bool kill_at_random(const std::function<void()>& f, unsigned seed, int max_delay_us) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        try {
+            f();
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(seed % static_cast<unsigned>(max_delay_us)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status);
+}
+
+// In a child: gives up root's rights so that permissions apply. False when
+// that cannot be done (then permissions already apply unless still root).
+inline bool drop_root() {
+    if (::geteuid() != 0) return true;
+    return ::setgid(65534) == 0 && ::setuid(65534) == 0;
+}
+
+}  // namespace faults

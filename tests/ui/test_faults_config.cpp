@@ -1,0 +1,98 @@
+// Setup's Save of ZANTHERM.CNF against a full disk, a file size limit hit
+// at every stage of the write, and a process killed while writing: the old
+// file stays as it was or the new one is there whole, nothing else is left.
+#include <gtest/gtest.h>
+
+#include "tests/ui/fault_injection.h"
+#include "ui/config.h"
+
+namespace {
+
+ui::unit_list_lengths lengths() {
+    ui::unit_list_lengths l;
+    l.property.fill(7);
+    l.equipment.fill(7);
+    return l;
+}
+
+ui::config_values old_values() {
+    ui::config_values v;
+    v.background = 1;
+    v.text = 14;
+    v.property_units[1] = 3;
+    return v;
+}
+
+ui::config_values new_values() {
+    ui::config_values v;
+    v.background = 4;
+    v.text = 15;
+    v.number = 11;
+    v.equipment_units[16] = 6;
+    return v;
+}
+
+// The file's bytes on disk as the writer puts them (CR LF).
+std::string on_disk(const ui::config_values& v) {
+    faults::scratch_dir d;
+    EXPECT_TRUE(ui::write_config(v));
+    return faults::file_bytes(ui::config_file_name);
+}
+
+}  // namespace
+
+TEST(config_faults, a_full_disk_keeps_the_old_file_and_leaves_nothing) {
+    faults::scratch_dir d;
+    faults::small_disk disk(d.path / "disk");
+    if (!disk.ok()) GTEST_SKIP() << "no tmpfs mount here (needs root)";
+    const std::string old_bytes = on_disk(old_values());
+    faults::fs::current_path(disk.dir);
+    ASSERT_TRUE(ui::write_config(old_values()));
+    disk.fill();
+
+    EXPECT_FALSE(ui::write_config(new_values()));
+    EXPECT_EQ(faults::file_bytes(ui::config_file_name), old_bytes);
+    EXPECT_EQ(faults::entries(), (std::vector<std::string>{ui::config_file_name, "filler"}));
+    EXPECT_EQ(ui::read_config_file(ui::config_file_name, lengths()), old_values());
+}
+
+TEST(config_faults, a_write_error_at_any_byte_keeps_the_old_file) {
+    const std::string old_bytes = on_disk(old_values());
+    const std::string new_bytes = on_disk(new_values());
+    faults::scratch_dir d;
+    const long size = static_cast<long>(new_bytes.size());
+    for (long limit : {0L, 1L, size / 2, size - 1, size}) {
+        faults::write_bytes(ui::config_file_name, old_bytes);
+        int written = faults::in_child([] { return ui::write_config(new_values()) ? 1 : 0; }, limit);
+        EXPECT_EQ(written, limit == size ? 1 : 0) << "limit " << limit;
+        EXPECT_EQ(faults::file_bytes(ui::config_file_name), limit == size ? new_bytes : old_bytes) << "limit " << limit;
+        EXPECT_EQ(faults::entries(), std::vector<std::string>{ui::config_file_name}) << "limit " << limit;
+    }
+}
+
+TEST(config_faults, killed_while_saving_leaves_the_old_or_the_new_file_whole) {
+    const std::string old_bytes = on_disk(old_values());
+    const std::string new_bytes = on_disk(new_values());
+    faults::scratch_dir d;
+    faults::write_bytes(ui::config_file_name, old_bytes);
+    int killed = 0;
+    for (unsigned round = 0; round < 40; ++round) {
+        killed += faults::kill_at_random(
+            [] {
+                for (int i = 0;; ++i) ui::write_config(i % 2 ? old_values() : new_values());
+            },
+            round * 2654435761u, 20000);
+        const std::string now = faults::file_bytes(ui::config_file_name);
+        ASSERT_TRUE(now == old_bytes || now == new_bytes) << "round " << round << ": " << now.size() << " bytes";
+        // Only the writer's hidden temporary may be left by a kill; it never
+        // takes the file's name and a later Save still succeeds.
+        for (const std::string& name : faults::entries()) {
+            if (name != ui::config_file_name) {
+                EXPECT_EQ(name.rfind(".ZANTHERM.CNF.", 0), 0u) << name;
+            }
+        }
+    }
+    EXPECT_GT(killed, 30);
+    ASSERT_TRUE(ui::write_config(old_values()));
+    EXPECT_EQ(faults::file_bytes(ui::config_file_name), old_bytes);
+}

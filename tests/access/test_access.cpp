@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "access/system_info.h"
+#include "platform/files.h"
 #include "ui/help.h"
 #include "tests/access/access_fixture.h"
 
@@ -144,4 +145,66 @@ TEST_F(access_test, the_suites_help_file_loads_whole_and_fits_its_panels) {
         for (int i = t.first_line; i <= t.last_line; ++i) EXPECT_LE(help.lines[i].size(), 44u) << help.lines[i];
     }
     help = help_text{};
+}
+
+TEST_F(access_test, main_screen_rows_5_to_25_in_text_on_background) {
+    screen_colors = {1, 14, 15, 12, 4};
+    m.screen.system.total_memory_bytes = 640 * 1024;
+    m.screen.system.free_memory_bytes = 401000;
+    m.screen.system.os_major = 3;
+    m.screen.system.os_minor = 30;
+    m.screen.system.drive_name = "D";
+    m.screen.system.drive_free_bytes = 1234567;
+    m.screen.ega = false;
+    draw_main_screen();
+    flush_screen();
+
+    const std::string h = repeated(196, 1), v = repeated(179, 1);
+    auto runs = [](std::initializer_list<std::pair<std::string, int>> parts) {
+        std::string s;
+        for (const auto& [text, times] : parts)
+            for (int i = 0; i < times; ++i) s += text;
+        return s;
+    };
+    auto sided = [&](const std::string& inside) { return v + inside + repeated(' ', 78 - static_cast<int>(inside.size())) + v; };
+    const std::string sp = " ";
+
+    EXPECT_EQ(row(5), "\xDA" + repeated(196, 78) + "\xBF");
+    EXPECT_EQ(row(6), sided("  The access system is provided to give the user a friendly way of selecting"));
+    EXPECT_EQ(row(7), sided("  the ZANTHERM programs on a floppy or hard disk.  Use the [RIGHT] arrow key"));
+    EXPECT_EQ(row(8), sided("  or the [LEFT] arrow key to highlight a menu choice.  Then press [ENTER] to"));
+    EXPECT_EQ(row(9), sided("  start the program.  Or, you can also press the first letter of a menu"));
+    EXPECT_EQ(row(10), sided("  choice to start the program."));
+    EXPECT_EQ(row(11), runs({{"\xC3", 1}, {h, 26}, {"\xC2", 1}, {h, 24}, {"\xC2", 1}, {h, 26}, {"\xB4", 1}}));
+    // Title box on 28..53; system information left of it (from 3) and right of it (from 55).
+    EXPECT_EQ(row(12), v + " Total memory 654360 bytes" + v + " ZANTHERM ACCESS SYSTEM " + v +
+                           " DOS Version 3.30" + repeated(' ', 9) + v);
+    EXPECT_EQ(row(13).substr(0, 28), v + " Free memory 400000 bytes " + v);
+    EXPECT_EQ(row(13).substr(52), v + " Video card type = CGA    " + v);
+    EXPECT_EQ(row(14).substr(0, 28), v + repeated(' ', 26) + v);
+    EXPECT_EQ(row(14).substr(52), v + " Video writing = DIRECT   " + v);
+    EXPECT_EQ(row(15), v + repeated(' ', 26) + v + "  Version 3.0 (080889)  " + v + repeated(' ', 26) + v);
+    EXPECT_EQ(row(16), v + repeated(' ', 26) + "\xC0" + repeated(196, 24) + "\xD9" + repeated(' ', 26) + v);
+    const std::string directory = directory_line(platform::current_directory());
+    EXPECT_EQ(row(17), v + sp + directory + repeated(' ', 43 - static_cast<int>(directory.size())) +
+                           "Free memory on D:   1234567 bytes" + repeated(' ', 1) + v);
+    EXPECT_EQ(row(18), runs({{"\xC3", 1}, {h, 32}, {"\xC2", 1}, {h, 45}, {"\xB4", 1}}));
+    EXPECT_EQ(row(19), v + "   Available ZANTHERM Programs  " + v + "  For Updates or to Report Program Problems  " + v);
+    EXPECT_EQ(row(20), runs({{v, 1}, {sp, 3}, {h, 27}, {sp, 2}, {v, 1}, {sp, 2}, {h, 41}, {sp, 2}, {v, 1}}));
+    EXPECT_EQ(row(21).substr(0, 34), v + "      QUELLOR      PELLARIC     " + v);
+    EXPECT_EQ(row(22).substr(0, 34), v + "      MORVASTE     DRAVELIN     " + v);
+    for (int y = 23; y <= 24; ++y) EXPECT_EQ(row(y).substr(0, 34), v + repeated(' ', 32) + v) << y;
+    for (int y = 21; y <= 24; ++y) {
+        EXPECT_EQ(row(y).substr(34, 12), repeated(' ', 12)) << y;  // contact lines from column 47
+        EXPECT_NE(ch(47, y), ' ') << y;
+        EXPECT_EQ(ch(80, y), 179) << y;
+    }
+    EXPECT_EQ(row(25), runs({{"\xC0", 1}, {h, 32}, {"\xC1", 1}, {h, 45}, {"\xD9", 1}}));
+
+    // Every cell of rows 5..25 in the text colour on the background, the
+    // frame included (the fixed lines are not drawn in the border colour).
+    for (int y = 5; y <= 25; ++y)
+        for (int x = 1; x <= 80; ++x) ASSERT_EQ(attr(x, y), 0x1E) << x << "," << y;
+    EXPECT_EQ(attr(1, 2), 0x1C);  // the header box keeps the border colour
+    EXPECT_EQ(text(76, 1, 5), "Ready");
 }

@@ -143,3 +143,39 @@ TEST_F(help_test, function_key_panel_returns_codes) {
     }
     EXPECT_EQ(text(30, 6, 19), " FUNCTION KEY HELP ");
 }
+
+TEST_F(help_test, panels_geometry_and_colours) {
+    screen_colors = {1, 3, 15, 7, 4};
+    std::vector<std::string> names;
+    for (int i = 0; i < 15; ++i) names.push_back("Label " + std::to_string(i));
+    std::vector<const char*> labels;
+    for (const std::string& s : names) labels.push_back(s.c_str());
+    const std::vector<int> codes(15, 316);
+    // Ten entries: rows 6..17; fifteen: down to row 21, fourteen of them shown.
+    for (auto [count, bottom] : {std::pair{10, 17}, std::pair{15, 21}}) {
+        SCOPED_TRACE(count);
+        fill_window(1, 1, 80, 25, 0);
+        m.screen.keys.clear();
+        EXPECT_THROW(function_key_help(count, labels.data(), codes.data()), platform::keys_exhausted);
+        EXPECT_EQ(text(20, 6, 41), "\xDA" + repeated(196, 9) + " FUNCTION KEY HELP " + repeated(196, 11) + "\xBF");
+        EXPECT_EQ(text(20, bottom, 41), "\xC0" + repeated(196, 39) + "\xD9");
+        EXPECT_EQ(ch(20, bottom + 1), ' ');
+        EXPECT_EQ(text(22, 7, 7), "Label 0");
+        EXPECT_EQ(attr(22, 7), 0x13);  // the current entry: text on background
+        EXPECT_EQ(attr(22, 8), 0x31);  // the others: background on text
+        EXPECT_EQ(attr(21, 8), 0x30);
+        EXPECT_EQ(text(22, 20, 8), count == 15 ? "Label 13" : "        ");
+        EXPECT_EQ(ch(22, 21), count == 15 ? 196 : ' ');
+    }
+
+    ASSERT_TRUE(load(topics(3) + END + "\n"));
+    m.screen.keys.clear();
+    EXPECT_THROW(show_help(), platform::keys_exhausted);
+    EXPECT_EQ(text(1, 2, 33), "\xDA" + repeated(196, 10) + " HELP INDEX " + repeated(196, 9) + "\xBF");
+    EXPECT_EQ(text(1, 25, 33), "\xC0" + repeated(196, 31) + "\xD9");
+    EXPECT_EQ(text(3, 3, 7), "Topic 0");
+    EXPECT_EQ(text(3, 5, 7), "Topic 2");
+    EXPECT_EQ(attr(3, 4), 0x31);
+    EXPECT_EQ(attr(32, 24), 0x30);
+    EXPECT_EQ(text(76, 1, 5), "Ready");
+}

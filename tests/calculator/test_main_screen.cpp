@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "calculator/main_screen.h"
@@ -168,6 +169,52 @@ TEST_F(quellor_test, escape_in_the_unit_list_changes_nothing_and_zero_stays_zero
     EXPECT_EQ(props().values[prop_temperature], 0);
     EXPECT_TRUE(shows(*this, 58, 6, "      0"));  // 32.018 F is 0 Celsius
     EXPECT_FALSE(the_dataset.dataset_changed);
+}
+
+// With five different colours every cell shows which colour it was given:
+// frame in border, words in text, numbers in number, reversed parts in
+// background on text (or on number, or on error).
+TEST_F(quellor_test, every_part_of_the_screen_and_its_boxes_in_its_own_colour) {
+    std::ofstream("ZANTHERM.CNF") << "ZANTHERM2.1(07/21/89)\r\n1 14 15 11 4\r\n"
+                                     "0 0 0 0 0 0 0 0 0 0 0 0 0 0 \r\n"
+                                     "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 \r\n";
+    const unsigned char border = ui::make_attribute(11, 1), words = ui::make_attribute(14, 1),
+                        number = ui::make_attribute(15, 1), current = ui::make_attribute(1, 15),
+                        on_text = ui::make_attribute(1, 14), on_error = ui::make_attribute(1, 4);
+    start();
+    EXPECT_EQ(attr(3, 3), border);
+    EXPECT_EQ(attr(40, 22), border);
+    EXPECT_EQ(attr(78, 12), border);
+    EXPECT_EQ(attr(12, 4), words);  // header
+    EXPECT_EQ(attr(62, 4), words);
+    EXPECT_EQ(attr(5, 7), words);   // label
+    EXPECT_EQ(attr(29, 7), words);  // "="
+    EXPECT_EQ(attr(44, 7), words);  // unit name
+    EXPECT_EQ(attr(42, 6), current);
+    EXPECT_EQ(attr(42, 7), number);
+    EXPECT_EQ(attr(64, 7), number);  // minimum
+    EXPECT_EQ(attr(75, 7), number);  // maximum
+    EXPECT_EQ(attr(1, 25), words);   // key name
+    EXPECT_EQ(attr(3, 25), on_text); // its command word
+
+    keys({down, f5});
+    EXPECT_EQ(attr(4, 5), on_text);   // frame
+    EXPECT_EQ(attr(6, 6), on_text);   // "Please choose new unit"
+    EXPECT_EQ(attr(12, 9), on_text);  // an entry that is not the current one
+    keys({escape});
+
+    the_dataset.comment = "x";
+    keys({alt_t});
+    EXPECT_EQ(attr(5, 8), on_text);
+    EXPECT_EQ(attr(7, 10), on_text);
+    EXPECT_EQ(attr(15, 19), words);  // the comment field
+    keys({' '});
+
+    type("9999\r");  // above 6000 psia: the error box
+    EXPECT_EQ(attr(1, 15), on_error);
+    EXPECT_EQ(attr(3, 17), on_error);
+    EXPECT_EQ(attr(21, 19), on_error);
+    keys({' ', escape, enter});
 }
 
 struct status_case {

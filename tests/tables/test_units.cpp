@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "tables/properties.h"
 #include "tables/units.h"
@@ -134,6 +136,109 @@ TEST(PropertyTable, LabelsLimitsAndCategories) {
     EXPECT_EQ(equipment_table[equip_heat_transfer_coefficient].unit_category, cat_heat_transfer_coefficient);
     for (auto u : initial_property_units) EXPECT_EQ(u, 0);
     for (auto u : initial_equipment_units) EXPECT_EQ(u, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Unit names are what the screen shows and what a dataset file is read by
+// (compared 10 wide), so every one is pinned, inner and trailing blanks too.
+TEST(UnitTable, EveryNamedUnitExactly) {
+    const std::vector<std::vector<std::string_view>> names = {
+        {"F         ", "R         ", "C         ", "K         "},
+        {"psia      ", "atm       ", "bar       ", "in hg abs ", "ft H2O    ", "cm HG     ", "kgf/cm^2  "},
+        {"%         "},
+        {"cuft/lbm  ", "cuin/lbm  ", "USgal/lbm ", "cucm/g    ", "liter/kg  ", "cumeter/kg"},
+        {"btu/lbm   ", "ft*lbf/lbm", "hp*hr/lbm ", "kgf*m/g   ", "kcal/g    ", "Joule/g   ", "cal/g     "},
+        {"btu/lbm/R ", "ftlbf/lbmR", "kwhr/lbm/R", "barcm^3/gK", "kcal/g/K  ", "kgf*m/g/K ", "Joule/g/K "},
+        {"lbf*s/ft^2", "Pa*s      ", "lbm/ft/s  ", "lbm/hr/ft ", "g/cm/s    ", "centipoise", "kg/m/s    "},
+        {"ft/s      ", "meter/s   ", "mile/hr   "},
+        {": 1       "},
+        {"HP/lbm    ", "KBtu/hrlbm", "MW/lbm    ", "KW/Kg     ", "MW/Kg     "},
+        {"lbm/hr    ", "lbm/s     ", "Kg/hr     ", "Kg/s      "},
+        {"HP        ", "KBtu/hr   ", "KW        ", "MW        ", "MBtu/hr   "},
+        {"          "},
+        {"F         ", "R         ", "C         ", "K         "},
+        {"in        ", "ft        ", "cm        ", "dm        ", "meter     "},
+        {"USgpm     ", "cucm/min  ", "cuin/min  ", "liter/min ", "liter/sec ", "cuft/min  ", "cuft/sec  "},
+        {"btu/ft2hrF"},
+    };
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(unit_category_count));
+    for (int cat = 0; cat < unit_category_count; ++cat) {
+        ASSERT_EQ(unit_table[cat].named, static_cast<int>(names[cat].size())) << cat;
+        for (int u = 0; u < unit_table[cat].named; ++u) EXPECT_EQ(unit_name(cat, u), names[cat][u]) << cat << " " << u;
+    }
+}
+
+// Every factor against another unit of its category, by the physical
+// relation between the two, so that a wrong digit anywhere shows. The
+// tolerance allows for the table's older constants (a horsepower of 2545.1
+// Btu/hr, the liter of 1901).
+TEST(UnitTable, FactorsAgreeWithEachOther) {
+    struct relation {
+        int category, unit, other;
+        double ratio;  // factor[unit] / factor[other]
+    };
+    const relation relations[] = {
+        {cat_pressure, 1, 2, 1 / 1.01325},      // atm per bar
+        {cat_pressure, 6, 2, 1 / 0.980665},     // kgf/cm^2 per bar
+        {cat_pressure, 3, 2, 29.52999},         // in Hg per bar
+        {cat_pressure, 5, 2, 75.00617},         // cm Hg per bar
+        {cat_pressure, 4, 2, 33.5127},          // ft of water (at 60 F) per bar
+        {cat_pressure, 2, 0, 1 / 14.5037738},   // bar per psia
+        {cat_pressure, 1, 0, 1 / 14.6959488},   // atm per psia
+        {cat_specific_volume, 1, 0, 1728},      // cubic inches in a cubic foot
+        {cat_specific_volume, 2, 1, 1 / 231.0}, // a US gallon is 231 cubic inches
+        {cat_specific_volume, 3, 0, 28316.846592 / 453.59237},  // cm^3/g per ft^3/lb
+        {cat_specific_volume, 4, 3, 1 / 1.000028},  // the liter of 1901
+        {cat_specific_volume, 5, 3, 1 / 1000.0},
+        {cat_specific_enthalpy, 6, 5, 1 / 4.1868},  // cal per Joule
+        {cat_specific_enthalpy, 4, 6, 1 / 1000.0},
+        {cat_specific_enthalpy, 3, 5, 1 / 9.80665},
+        {cat_specific_enthalpy, 1, 0, 778.169262},
+        {cat_specific_enthalpy, 2, 1, 1 / 1980000.0},  // ft*lbf in a hp*hr
+        {cat_specific_entropy, 6, 4, 4186.8},
+        {cat_specific_entropy, 3, 6, 10.0},            // bar*cm^3 is 0.1 Joule
+        {cat_specific_entropy, 5, 6, 1 / 9.80665},
+        {cat_specific_entropy, 1, 0, 778.169262},
+        {cat_specific_entropy, 2, 1, 1 / 2655223.7},   // ft*lbf in a kWh
+        {cat_viscosity, 6, 1, 1.0},
+        {cat_viscosity, 4, 1, 10.0},
+        {cat_viscosity, 5, 1, 1000.0},
+        {cat_viscosity, 1, 2, 1.488164},               // Pa*s per lbm/ft/s
+        {cat_viscosity, 3, 2, 3600.0},
+        {cat_velocity, 1, 0, 0.3048},
+        {cat_velocity, 2, 1, 3600 / 1609.344},
+        {cat_specific_power, 2, 0, 745.7e-6},          // a horsepower is 745.7 W
+        {cat_specific_power, 1, 2, 3.41214e3},         // kBtu/hr per MW
+        {cat_specific_power, 3, 2, 1000 / 0.45359},    // kW/kg against MW/lbm
+        {cat_specific_power, 4, 3, 1 / 1000.0},
+        {cat_mass_flow, 1, 0, 1 / 3600.0},
+        {cat_mass_flow, 2, 0, 0.45359237},
+        {cat_mass_flow, 3, 2, 1 / 3600.0},
+        {cat_power, 2, 0, 0.7457},
+        {cat_power, 1, 2, 3.41214},                    // kBtu/hr per kW
+        {cat_power, 3, 2, 1 / 1000.0},
+        {cat_power, 4, 1, 1 / 1000.0},
+        {cat_temperature_difference, 3, 2, 1.0},
+        {cat_temperature_difference, 2, 0, 1 / 1.8},
+        {cat_length, 1, 0, 1 / 12.0},
+        {cat_length, 2, 0, 2.54},
+        {cat_length, 3, 2, 1 / 10.0},
+        {cat_length, 4, 2, 1 / 100.0},
+        {cat_volume_flow, 2, 0, 231.0},
+        {cat_volume_flow, 1, 2, 16.387064},
+        {cat_volume_flow, 5, 2, 1 / 1728.0},
+        {cat_volume_flow, 6, 5, 1 / 60.0},
+        {cat_volume_flow, 4, 3, 1 / 60.0},
+    };
+    for (const relation& r : relations) {
+        const auto& f = unit_table[r.category].factors;
+        EXPECT_NEAR(f[r.unit] / f[r.other], r.ratio, 5e-4 * r.ratio)
+            << unit_table[r.category].category_name << ": " << unit_name(r.category, r.unit) << " against "
+            << unit_name(r.category, r.other);
+    }
 }
 
 }  // namespace

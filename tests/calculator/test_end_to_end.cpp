@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +124,86 @@ TEST(quellor_end_to_end, start_type_212_calculate_zero_and_restore) {
     ASSERT_TRUE(t.wait_for([&] { return t.text(31, 6, 12) == "         212"; }));
     t.keys("F6");  // the calculated table, kept by F3
     EXPECT_TRUE(t.wait_for([&] { return t.text(31, 7, 12) == "      14.696"; })) << t.text(1, 7, 80);
+}
+
+// The files a user makes: Save, Print to a file, Retrieve through a
+// subdirectory, and F10 asking only while something is unsaved.
+TEST(quellor_end_to_end, save_print_retrieve_and_quit) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    const std::string program = std::string(SUITE_BIN_DIR) + "/quellor";
+    if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "quellor is not built";
+    namespace fs = std::filesystem;
+    auto read_file = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto saved = [](const fs::path& dir) {
+        std::vector<std::string> names;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().extension() == ".QUE") names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    tmux_session t;
+    fs::create_directory(t.dir / "sub");
+    std::ofstream(t.dir / "sub" / "OLD.QUE", std::ios::binary)
+        << "\r\n   QUELLOR\r\n\r\n          old\r\n\r\n   Steam Table Calculator\r\n\r\n"
+        << "               Temperature            =          400 F         \r\n";
+    const fs::path printer = t.dir / "printer.out";
+    run_command(t.tmux + " -f /dev/null new-session -d -s q -x 80 -y 25 \"cd '" + t.dir.string() +
+                "' && exec env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ZANTHERM_PRINTER='" +
+                printer.string() + "' '" + program + "'\"");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(76, 1, 5) == "Ready"; })) << t.text(1, 1, 80);
+
+    t.keys("2 5 0 Enter M-s");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(16, 14, 11) == " Save Menu "; }));
+    t.keys("G");
+    ASSERT_TRUE(t.wait_for([&] { return saved(t.dir).size() == 1; }));
+    const std::string first = saved(t.dir)[0];
+    EXPECT_EQ(first.substr(6), "AA.QUE");
+    EXPECT_EQ(t.text(11, 22, 45), "Now writing the dataset to file: " + first);
+    const std::string file = read_file(t.dir / first);
+    EXPECT_NE(file.find("\r\n               Temperature            =          250 F         \r\n"), std::string::npos);
+
+    // Printed to the file named by ZANTHERM_PRINTER: the same report.
+    t.keys("Escape F4");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(35, 15, 12) == " Print Menu "; }));
+    t.keys("G");
+    ASSERT_TRUE(t.wait_for([&] { return read_file(printer).size() == file.size(); }));
+    t.keys("Escape");
+    auto after_line_2 = [](const std::string& s) { return s.substr(s.find('\n', 2)); };
+    EXPECT_EQ(after_line_2(read_file(printer)), after_line_2(file));
+
+    // Into the subdirectory, read its file; then the saved one from the start.
+    t.keys("F3 M-r");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(3, 5, 17) == "001  " + first; })) << t.text(1, 5, 80);
+    EXPECT_EQ(t.text(3, 7, 30), "..           : Above-Directory");
+    EXPECT_EQ(t.text(3, 9, 28), "sub          : Sub-Directory");
+    t.keys("End Enter");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(3, 5, 17) == "001       OLD.QUE"; })) << t.text(1, 5, 80);
+    EXPECT_NE(t.text(1, 22, 80).find("/sub "), std::string::npos) << t.text(1, 22, 80);
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(31, 6, 12) == "         400"; })) << t.text(1, 6, 80);
+    t.keys("M-r");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(3, 5, 17) == "001  " + first; })) << t.text(1, 5, 80);
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(31, 6, 12) == "         250"; })) << t.text(1, 6, 80);
+
+    // Changed: F10 asks; Cancel stays. Saved again (in the starting
+    // directory): F10 leaves without a question.
+    t.keys("3 0 0 Enter F10");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(21, 5, 39) == "Do you want to save the current dataset"; }));
+    t.keys("C");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(5, 6, 22) == "Temperature           "; }));
+    t.keys("M-s");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(16, 14, 11) == " Save Menu "; }));
+    t.keys("G");
+    ASSERT_TRUE(t.wait_for([&] { return saved(t.dir).size() == 2; }));
+    EXPECT_EQ(saved(t.dir)[1].substr(6), "AB.QUE");
+    t.keys("Escape F10");
+    EXPECT_TRUE(t.wait_for([&] { return t.text(1, 1, 8) == "ZANTHERM"; })) << t.text(1, 1, 80);
+    EXPECT_EQ(saved(t.dir / "sub"), std::vector<std::string>{"OLD.QUE"});
 }
 
 }  // namespace

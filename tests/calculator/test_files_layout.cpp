@@ -161,6 +161,15 @@ TEST_F(layout_test, RetrievePanelAndItsMemoryErrorBox) {
     EXPECT_EQ(m.screen.cursor_x, 3);
     EXPECT_EQ(m.screen.cursor_y, 5);
 
+    // A long path keeps its end inside the 50 columns, "..." in front.
+    fs::path deep = fs::current_path() / std::string(60, 'd') / "tail_of_the_path";
+    fs::create_directories(deep);
+    fs::current_path(deep);
+    with_keys({}, [] { retrieve_dataset(); });
+    std::string shown = "..." + deep.string().substr(deep.string().size() - 47);
+    expect_text(5, 22, " Current Directory: " + shown + " ", bg, panel);
+    expect_text(5, 23, " Orginating Directory: " + shown + " ", bg, panel);
+
     injected_list_allocation_failure = true;
     with_keys({}, [] { retrieve_dataset(); });
     expect_error_frame(20, 9, 73, 16, panel, bg);

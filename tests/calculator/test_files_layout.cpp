@@ -129,6 +129,12 @@ TEST_F(layout_test, PrintMenuAndPrinterErrorBox) {
     expect_text(10, 18, "Print the dataset on the printer                   ", bg, panel);
     expect_text(11, 20, padded("Pump 3", 60), panel, bg);
 
+    // The comment is edited where it is shown.
+    m.screen.push_keys({'C'});
+    m.screen.type("Pump 4");
+    with_keys({ui::key::enter}, [] { print_menu(); });
+    expect_text(11, 20, padded("Pump 4", 60), panel, bg);
+
     m.screen.printer_answers = {0x90, 0x08};  // the first line feed, after its carriage return
     with_keys({ui::key::enter}, [] { print_menu(); });  // the box waits for its key
     expect_error_frame(20, 3, 60, 9, bg, error);

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -67,6 +68,16 @@ bool values_in_range(const config_values& v, const unit_list_lengths& lengths) {
     return true;
 }
 
+// DOS names match without regard to case: a "zantherm.cnf" already in the
+// current directory is the configuration file, and Save writes over it
+// rather than beside it. A new file gets the name as DOS writes it.
+std::string config_path() {
+    const std::vector<platform::dir_entry> found = platform::find_files(config_file_name);
+    for (const platform::dir_entry& e : found)
+        if (e.name == config_file_name) return e.name;
+    return found.empty() ? std::string(config_file_name) : found.front().name;
+}
+
 }  // namespace
 
 void set_config_defaults(config_values& values) { values = config_values{}; }
@@ -104,7 +115,7 @@ config_values read_config_file(const std::string& path, const unit_list_lengths&
 }
 
 config_values read_config(const unit_list_lengths& lengths) {
-    config_values v = read_config_file(config_file_name, lengths);
+    config_values v = read_config_file(config_path(), lengths);
     screen_colors = config_colors(v);
     return v;
 }
@@ -143,6 +154,6 @@ bool write_config_file(const std::string& path, const config_values& values) {
     return platform::write_text_file(path, config_file_text(values), true);
 }
 
-bool write_config(const config_values& values) { return write_config_file(config_file_name, values); }
+bool write_config(const config_values& values) { return write_config_file(config_path(), values); }
 
 }  // namespace ui

@@ -38,9 +38,9 @@ void set_config_defaults(config_values& values);
 color_set config_colors(const config_values& values);
 void set_config_colors(config_values& values, const color_set& colors);
 
-// Reads ZANTHERM.CNF from the current directory and makes its colours the
-// current screen_colors. A missing, empty or foreign file gives the
-// defaults; so does a damaged one (a colour outside 0..15, a unit index
+// Reads ZANTHERM.CNF (its name in any case, as on DOS) from the current
+// directory and makes its colours the current screen_colors. A missing,
+// empty or foreign file gives the defaults; so does a damaged one (a colour outside 0..15, a unit index
 // outside its list). With the right signature but missing numbers, what
 // could be read is used and the rest stays 0. The unit choices come back in
 // the result for the program to put into its initial unit tables:
@@ -54,9 +54,10 @@ config_values read_config(const unit_list_lengths& lengths);
 // The file at path, parsed; touches no program state.
 config_values read_config_file(const std::string& path, const unit_list_lengths& lengths);
 
-// Writes the values to ZANTHERM.CNF in the current directory, through a
-// temporary file renamed into place: an interrupted or failed Save leaves
-// the old file as it was. Returns false when the file could not be written.
+// Writes the values to ZANTHERM.CNF in the current directory (over the file
+// read_config finds, whatever the case of its name), through a temporary
+// file renamed into place: an interrupted or failed Save leaves the old
+// file as it was. Returns false when the file could not be written.
 bool write_config(const config_values& values);
 bool write_config_file(const std::string& path, const config_values& values);
 

@@ -160,3 +160,21 @@ TEST_F(config_file_test, read_config_makes_the_colours_current) {
     EXPECT_EQ(ui::screen_colors.error, 4);
     ui::screen_colors = {};
 }
+
+TEST_F(config_file_test, the_file_is_found_in_any_case_and_saved_under_its_own_name) {
+    fs::path here = fs::current_path();
+    fs::current_path(dir);
+    std::ofstream("zantherm.cnf", std::ios::binary) << signature << "\r\n1 14 15 7 4\r\n" << zero_units;
+    ui::config_values v = ui::read_config(lengths());
+    EXPECT_EQ(v.background, 1);
+    EXPECT_EQ(ui::screen_colors.text, 14);
+    v.text = 3;
+    EXPECT_TRUE(ui::write_config(v));
+    // Saved over the file the programs read, not beside it.
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++entries;
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(ui::read_config(lengths()).text, 3);
+    fs::current_path(here);
+    ui::screen_colors = {};
+}

@@ -13,9 +13,9 @@
 // KB, MB or GB ("Total memory 23.4 GB"). width: the room for the whole line.
 std::string memory_line(const std::string& label, std::uint64_t bytes, int width);
 
-// "Current directory /home/..."; a path that would reach column 45 has its
-// beginning replaced by "...".
-std::string directory_line(const std::string& path);
+// "Current directory /home/..." with the UTF-8 path in code page 437; a path
+// that would reach column 45 has its beginning replaced by "...".
+std::string directory_line(const std::string& utf8_path);
 
 // "Free memory on C:  12345678 bytes" (ten places), or in KB/MB/GB when the
 // figure has more than ten digits.

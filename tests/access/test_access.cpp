@@ -123,6 +123,11 @@ TEST(system_information, lines_fit_their_panels) {
     std::string shortened = directory_line(path);
     EXPECT_EQ(shortened, "Current directory ...projects/steam/tables");
     EXPECT_LE(3 + static_cast<int>(shortened.size()) - 1, 44);
+    // UTF-8 names in the screen's code page, counted and cut by character;
+    // what the code page lacks, and bytes that are not UTF-8, show as '?'.
+    EXPECT_EQ(directory_line("/tmp/d\xC3\xA4t\xC3\xA9n \xE2\x82\xAC\xFF"), "Current directory /tmp/d\x84t\x82n ??");
+    EXPECT_EQ(directory_line("/srv/daten/\xC3\x9C" "berhitzer/Ergebnisse"), "Current directory ...\x9A" "berhitzer/Ergebnisse");
+    EXPECT_EQ(directory_line(std::string(12, 'a') + std::string(13, 'b') + "\xC3\xBC").size(), 18u + 24u);
 
     EXPECT_EQ(drive_line("C", 9999999999ULL), "Free memory on C:9999999999 bytes");
     EXPECT_EQ(drive_line("C", 123), "Free memory on C:       123 bytes");

@@ -41,7 +41,10 @@ bool has_tmux() { return run("command -v tmux").find("tmux") != std::string::npo
 // A shell (sh, which leaves the terminal modes alone) in an 80x25 pane of a
 // tmux server of our own, in a scratch directory.
 struct shell_pane {
-    std::string tmux = "tmux -L faults_" + std::to_string(::getpid()) + " ";
+    // A server of our own per pane: a new one on a name whose server is
+    // still shutting down would fail to start.
+    static inline int panes = 0;
+    std::string tmux = "tmux -L faults_" + std::to_string(::getpid()) + "_" + std::to_string(++panes) + " ";
     fs::path dir;
     shell_pane() {
         char tmpl[] = "/tmp/faults_tty_XXXXXX";
@@ -163,7 +166,12 @@ TEST(terminal_faults, a_window_shrunk_below_80x25_and_back_shows_the_menu_whole)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const std::string before = t.screen();
 
-        for (const char* size : {"-x 60 -y 20", "-x 79 -y 24", "-x 20 -y 5", "-x 1 -y 1"}) t.resize(size);
+        for (const char* size : {"-x 60 -y 20", "-x 79 -y 24", "-x 20 -y 5", "-x 1 -y 1"}) {
+            t.resize(size);
+            if (size[3] == '6') {
+                EXPECT_TRUE(t.shows("Please enlarge the terminal to 80 x 25")) << t.screen();
+            }
+        }
         t.resize("-x 80 -y 25");
         // Below the first row (the clock may have turned meanwhile) the
         // screen is as it was.

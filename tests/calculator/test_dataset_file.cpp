@@ -12,6 +12,7 @@
 #include "calculator/dataset_file.h"
 #include "calculator/main_screen.h"
 #include "calculator/number_format.h"
+#include "calculator/quellor.h"
 #include "calculator/report.h"
 #include "quellor_fixture.h"
 #include "tables/properties.h"
@@ -263,6 +264,30 @@ TEST_F(dataset_file_test, SaveBeforeExitAnswers) {
         EXPECT_EQ(text(21, 5, 39) != "Do you want to save the current dataset", r.main_screen_after) << r.answer;
     }
     EXPECT_TRUE(saved_files().empty());
+}
+
+TEST_F(dataset_file_test, F10OnAChangedDatasetEndsForEveryAnswerButCancel) {
+    using namespace ui::key;
+    struct row { std::vector<int> answer; bool ends; std::size_t files; };
+    const row rows[] = {
+        {{'N'}, true, 0},
+        {{escape}, true, 0},
+        {{'C'}, false, 0},
+        {{enter, 'Q'}, true, 0},          // Yes, then the Save Menu left without Go
+        {{enter, 'G', escape}, true, 1},  // Yes, Go, Quit
+    };
+    for (const row& r : rows) {
+        exit_requested = false;
+        m.screen.push_keys({'1', '0', '0', enter, f10});  // typing a number changes the dataset
+        for (int k : r.answer) m.screen.keys.push_back(k);
+        m.screen.keys.push_back(f3);
+        run();
+        EXPECT_EQ(exit_requested, r.ends) << r.answer[0];
+        EXPECT_EQ(m.screen.keys.size(), r.ends ? 1u : 0u) << r.answer[0];  // the loop went on only after Cancel
+        EXPECT_EQ(saved_files().size(), r.files) << r.answer[0];
+        for (const std::string& f : saved_files()) fs::remove(f);
+        m.screen.keys.clear();
+    }
 }
 
 }  // namespace

@@ -100,6 +100,15 @@ TEST_F(retrieve_test, ListsDatasetFilesNumberedThenDirectories) {
     EXPECT_EQ(m.screen.text(5, 23, 23), " Orginating Directory: ");
 }
 
+TEST_F(retrieve_test, PercentSignsInNamesAndCommentsAreText) {
+    make_dataset_file("%s%n%d.QUE", "%s%n 100%");
+    fs::create_directory("%n%s%x");
+    panel({});
+    EXPECT_EQ(row(5).substr(0, 17), "001    %s%n%d.QUE");
+    EXPECT_EQ(row(6).substr(0, 19), "Comment: %s%n 100% ");
+    EXPECT_EQ(row(9).substr(0, 30), "%n%s%x       : Sub-Directory  ");
+}
+
 TEST_F(retrieve_test, PackedDateAndTime) {
     platform::dir_entry file{"X.QUE", 1234, 0, 0, false};
     struct row { std::uint16_t date, time; const char* shown; };

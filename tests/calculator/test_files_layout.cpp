@@ -81,6 +81,15 @@ TEST_F(layout_test, SaveMenuAndItsMessages) {
     expect_text(11, 19, padded("Run 7", 60), panel, bg);
     expect_text(11, 21, "Current Directory: " + fs::current_path().string(), bg, panel);
 
+    // Right walks the entries; each shows its description.
+    const char* const descriptions[] = {"Input a comment for printing below the print header",
+                                        "Return to the program                              "};
+    for (int i = 0; i < 2; ++i) {
+        for (int k = 0; k <= i; ++k) m.screen.keys.push_back(ui::key::right);
+        with_keys({}, [] { save_menu(); });
+        expect_text(11, 17, descriptions[i], bg, panel);
+    }
+
     with_keys({ui::key::enter}, [] { save_menu(); });
     expect_text(11, 22, "Now writing the dataset to file: 890721AA.QUE", bg, panel);
 }
@@ -128,6 +137,16 @@ TEST_F(layout_test, PrintMenuAndPrinterErrorBox) {
     expect_text(35, 17, "Quit", bg, panel);
     expect_text(10, 18, "Print the dataset on the printer                   ", bg, panel);
     expect_text(11, 20, padded("Pump 3", 60), panel, bg);
+    const char* const descriptions[] = {"Advance the printer to the end of the page         ",
+                                        "Advance the printer by one line                    ",
+                                        "Input a comment for printing below the print header",
+                                        "Return to the program                              "};
+    for (int i = 0; i < 4; ++i) {
+        for (int k = 0; k <= i; ++k) m.screen.keys.push_back(ui::key::right);
+        with_keys({}, [] { print_menu(); });
+        expect_text(10, 18, descriptions[i], bg, panel);
+    }
+    EXPECT_TRUE(m.screen.printed.empty());
 
     // The comment is edited where it is shown.
     m.screen.push_keys({'C'});

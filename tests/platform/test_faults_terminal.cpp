@@ -1,7 +1,8 @@
 // The real programs in a tmux pane, met by what a terminal user meets:
 // Ctrl-C, kill, a hang-up and a crash signal (the shell's terminal must be
 // back in its normal modes, cursor shown), and a window made smaller than
-// 80x25 and large again while a menu is open (the screen comes back whole).
+// 80x25 (a notice asks for more room), larger, and 80x25 again while a menu
+// is open (the screen comes back whole).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -166,7 +167,7 @@ TEST(terminal_faults, a_window_shrunk_below_80x25_and_back_shows_the_menu_whole)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const std::string before = t.screen();
 
-        for (const char* size : {"-x 60 -y 20", "-x 79 -y 24", "-x 20 -y 5", "-x 1 -y 1"}) {
+        for (const char* size : {"-x 60 -y 20", "-x 79 -y 24", "-x 20 -y 5", "-x 1 -y 1", "-x 132 -y 43"}) {
             t.resize(size);
             if (size[3] == '6') {
                 EXPECT_TRUE(t.shows("Please enlarge the terminal to 80 x 25")) << t.screen();

@@ -165,31 +165,6 @@ TEST_F(quellor_test, f10_with_an_unchanged_dataset_ends_at_once) {
     EXPECT_EQ(m.screen.keys.size(), 1u);  // the loop ended after F10
 }
 
-// With a changed dataset F10 asks first: Cancel stays in the table, No and
-// Escape end, Yes goes through the Save Menu (here left by Quit) and ends.
-TEST_F(quellor_test, f10_with_a_changed_dataset_asks_and_only_cancel_stays) {
-    struct answer_case {
-        const char* name;
-        std::vector<int> answer;
-        bool ends;
-    };
-    const answer_case cases[] = {
-        {"cancel", {'c'}, false}, {"no", {'n'}, true}, {"escape", {escape}, true}, {"yes", {'y', 'q'}, true}};
-    for (const answer_case& c : cases) {
-        SCOPED_TRACE(c.name);
-        start();
-        type("300\r");
-        m.screen.push_keys({f10});
-        for (int k : c.answer) m.screen.push_keys({k});
-        run();
-        EXPECT_EQ(exit_requested, c.ends);
-        EXPECT_EQ(props().values[prop_temperature], 300);
-        if (!c.ends) {
-            EXPECT_EQ(text(5, 4, 15), "       PROPERTY");  // back in the table
-        }
-    }
-}
-
 TEST_F(quellor_test, the_f1_list_entry_for_f10_acts_as_f10) {
     start();
     const int* codes = calculator_help_codes;

@@ -25,14 +25,26 @@ double quality_between(const double& p_psia, const double& t_F, const double& va
 }
 }  // namespace
 
-double xpt(const double& p_psia, const double& t_F) {
+namespace {
+template <typename saturation_temperature>
+double quality_from_pt(const double& p_psia, const double& t_F, saturation_temperature t_sat) {
     if (calc_error.flag != 0) return 0;
     if (t_F > critical_temperature_F) return vapour_quality;
     if (p_psia > critical_pressure_psia) return liquid_quality;
-    double t_sat_F = Tsl(p_psia);
+    const double t_sat_F = t_sat();
     if (t_F > t_sat_F) return vapour_quality;
     // On the line itself (the driver never sends such a pair): liquid.
     return liquid_quality;
+}
+}  // namespace
+
+double xpt(const double& p_psia, const double& t_F) {
+    return quality_from_pt(p_psia, t_F, [&] { return Tsl(p_psia); });
+}
+
+double xpt_with_saturation_temperature(const double& p_psia, const double& t_F,
+                                       const double& t_sat_F) {
+    return quality_from_pt(p_psia, t_F, [&] { return t_sat_F; });
 }
 
 double xpshv(const double& p_psia, const double& value, property_code code) {

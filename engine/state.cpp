@@ -13,41 +13,112 @@
 namespace engine {
 
 namespace {
-// Sub-region 3 gives the volume from p and t; s and h then follow from v and t.
-double subregion3_side(const double& p_psia, const double& t_F, const double& x_percent,
-                       property_code code) {
-    const double v = Vptx3(p_psia, t_F, x_percent);
-    return code == code_volume ? v : SHPvt3(v, t_F, code);
-}
+constexpr double all_vapour = 100, all_liquid = 0;
+
+// One state (p, t, x) whose properties are asked for one after another. Each
+// request runs exactly the calls property_from_ptx makes, in its order and
+// with its flag tests; only the sub-region terms that do not depend on the
+// property are kept from the first request, since they would come out the same.
+class state_evaluation {
+public:
+    state_evaluation(const double& p_psia, const double& t_F, const double& x_percent)
+        : p_(p_psia), t_(t_F), x_(x_percent) {}
+
+    double property(property_code code) {
+        if (calc_error.flag != 0) return 0;
+        // The vapour side leaves sub-region 2 at the boundary line, the liquid
+        // side leaves sub-region 1 at 662 F, each on its own.
+        double vapour = 0;
+        if (x_ > 0) {
+            if (!boundary_known_) {
+                boundary_psia_ = boundary_pressure(t_);
+                boundary_known_ = true;
+            }
+            if (boundary_psia_ >= p_)
+                vapour = subregion2_side(code);
+            else
+                vapour = subregion3_side(vapour_side_, all_vapour, code);
+        }
+        double liquid = 0;
+        if (x_ < 100) {
+            if (t_ <= 662)
+                liquid = subregion1_side(code);
+            else
+                liquid = subregion3_side(liquid_side_, all_liquid, code);
+        }
+        const double vapour_part = x_ > 0 ? (x_ / 100) * vapour : 0;
+        const double liquid_part = x_ < 100 ? ((100 - x_) / 100) * liquid : 0;
+        const double mixture = liquid_part + vapour_part;
+        // Callers keep x within 0..100; a quality without a value must still not
+        // turn into a NaN here.
+        return std::isfinite(mixture) ? mixture : 0;
+    }
+
+private:
+    struct subregion3_state {
+        bool prepared = false;
+        double v_ft3_per_lbm = 0;  // the volume the terms belong to
+        subregion3_terms terms;
+    };
+
+    // SHVpt1(p, t, code).
+    double subregion1_side(property_code code) {
+        if (calc_error.flag != 0) return 0;
+        if (!subregion1_prepared_) {
+            if (!subregion1_prepare(p_, t_, subregion1_)) return 0;
+            subregion1_prepared_ = true;
+        }
+        return subregion1_property(subregion1_, t_, code);
+    }
+
+    // SHVpt2(p, t, code).
+    double subregion2_side(property_code code) {
+        if (calc_error.flag != 0) return 0;
+        if (!subregion2_prepared_) {
+            if (!subregion2_prepare(p_, t_, subregion2_)) return 0;
+            subregion2_prepared_ = true;
+        }
+        return subregion2_property(subregion2_, t_, code);
+    }
+
+    // Sub-region 3 gives the volume from p and t (Vptx3, called every time for
+    // its call number and cache); s and h then follow from v and t (SHPvt3).
+    double subregion3_side(subregion3_state& side, double x_side, property_code code) {
+        const double v = Vptx3(p_, t_, x_side);
+        if (code == code_volume) return v;
+        if (calc_error.flag != 0) return 0;
+        if (!side.prepared || side.v_ft3_per_lbm != v) {
+            if (!subregion3_prepare(v, t_, side.terms)) return 0;
+            side.prepared = true;
+            side.v_ft3_per_lbm = v;
+        }
+        return subregion3_property(side.terms, code);
+    }
+
+    const double& p_;
+    const double& t_;
+    const double& x_;
+    bool boundary_known_ = false;
+    double boundary_psia_ = 0;
+    bool subregion1_prepared_ = false;
+    subregion1_terms subregion1_;
+    bool subregion2_prepared_ = false;
+    subregion2_terms subregion2_;
+    subregion3_state vapour_side_, liquid_side_;
+};
 }  // namespace
 
 double property_from_ptx(const double& p_psia, const double& t_F, const double& x_percent,
                          property_code code) {
-    if (calc_error.flag != 0) return 0;
-    static constexpr double all_vapour = 100, all_liquid = 0;
+    return state_evaluation(p_psia, t_F, x_percent).property(code);
+}
 
-    // The vapour side leaves sub-region 2 at the boundary line, the liquid
-    // side leaves sub-region 1 at 662 F, each on its own.
-    double vapour = 0;
-    if (x_percent > 0) {
-        if (boundary_pressure(t_F) >= p_psia)
-            vapour = SHVpt2(p_psia, t_F, code);
-        else
-            vapour = subregion3_side(p_psia, t_F, all_vapour, code);
-    }
-    double liquid = 0;
-    if (x_percent < 100) {
-        if (t_F <= 662)
-            liquid = SHVpt1(p_psia, t_F, code);
-        else
-            liquid = subregion3_side(p_psia, t_F, all_liquid, code);
-    }
-    const double vapour_part = x_percent > 0 ? (x_percent / 100) * vapour : 0;
-    const double liquid_part = x_percent < 100 ? ((100 - x_percent) / 100) * liquid : 0;
-    const double mixture = liquid_part + vapour_part;
-    // Callers keep x within 0..100; a quality without a value must still not
-    // turn into a NaN here.
-    return std::isfinite(mixture) ? mixture : 0;
+void properties_from_ptx(const double& p_psia, const double& t_F, const double& x_percent,
+                         double* v_ft3_per_lbm, double* h_btu_per_lbm, double* s_btu_per_lbm_R) {
+    state_evaluation state(p_psia, t_F, x_percent);
+    if (v_ft3_per_lbm) *v_ft3_per_lbm = state.property(code_volume);
+    if (h_btu_per_lbm) *h_btu_per_lbm = state.property(code_enthalpy);
+    if (s_btu_per_lbm_R) *s_btu_per_lbm_R = state.property(code_entropy);
 }
 
 }  // namespace engine

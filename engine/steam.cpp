@@ -84,7 +84,9 @@ void Steam(double& T, double& P, double& X, double& v, double& h, double& s, dou
 
     if (given(T)) {
         if (given(P)) {
-            X = xpt(P, T);
+            // Tsat is Tsl(P) from above (xpt does not get that far above the
+            // critical pressure, where Tsat is 705.47).
+            X = xpt_with_saturation_temperature(P, T, Tsat);
             state_fixed = true;
         } else if (given(v)) {
             X = xtshv(T, v, code_volume);
@@ -142,9 +144,10 @@ void Steam(double& T, double& P, double& X, double& v, double& h, double& s, dou
         return;
     }
 
-    if (!volume_kept) v = property_from_ptx(P, T, X, code_volume);
-    if (!enthalpy_kept) h = property_from_ptx(P, T, X, code_enthalpy);
-    if (!entropy_kept) s = property_from_ptx(P, T, X, code_entropy);
+    // v, h and s in that order, as three calls of property_from_ptx would
+    // give them, from one evaluation of the state.
+    properties_from_ptx(P, T, X, volume_kept ? nullptr : &v, enthalpy_kept ? nullptr : &h,
+                        entropy_kept ? nullptr : &s);
     if (calc_error.flag != 0) return;
 
     if (Tsat < lowest_temperature_F) Tsat = saturation_temperature(P);

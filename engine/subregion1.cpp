@@ -14,57 +14,69 @@ void temperature_out_of_range(const double& t_F) {
 }
 }  // namespace
 
-double SHVpt1(const double& p_psia, const double& t_F, property_code code) {
+bool subregion1_prepare(const double& p_psia, const double& t_F, subregion1_terms& terms) {
     using namespace subregion1_constants;
-    if (calc_error.flag != 0) return 0;
     // Written so that a non-finite input fails the test as well.
     if (!(p_psia <= 6000) || !(p_psia >= triple_point_pressure_psia)) {
         set_calc_error(msg_shvpt1_pressure, "SHVpt1 - %15.8f psia out of range", p_psia);
-        return 0;
+        return false;
     }
     if (!(t_F <= 682) || !(t_F >= triple_point_temperature_F)) {
         temperature_out_of_range(t_F);
-        return 0;
+        return false;
     }
 
-    const double beta = p_psia / critical_pressure_psia;
-    const double theta = reduced_temperature(t_F);
-    const double theta2 = theta * theta;
+    subregion1_terms& k = terms;
+    k.beta = p_psia / critical_pressure_psia;
+    k.theta = reduced_temperature(t_F);
+    const double theta = k.theta;
+    k.theta2 = theta * theta;
+    const double theta2 = k.theta2;
     const double theta_m6 = 1 / (theta2 * theta2 * theta2);
-    const double Y = 1 - a1 * theta2 - a2 * theta_m6;
-    const double dY = 6 * a2 * theta_m6 / theta - 2 * a1 * theta;
+    k.Y = 1 - a1 * theta2 - a2 * theta_m6;
+    k.dY = 6 * a2 * theta_m6 / theta - 2 * a1 * theta;
     // Hot water far below its saturation pressure has no value here: the
     // root's argument turns negative. Reported as the temperature being out
     // of range rather than handing a NaN on.
-    const double root_argument = a3 * Y * Y - 2 * a4 * theta + a5_2 * beta;
+    const double root_argument = a3 * k.Y * k.Y - 2 * a4 * theta + a5_2 * k.beta;
     if (!(root_argument >= 0)) {
         temperature_out_of_range(t_F);
-        return 0;
+        return false;
     }
-    const double Z = Y + std::sqrt(root_argument);
-    if (!(Z > 0)) {
+    k.Z = k.Y + std::sqrt(root_argument);
+    if (!(k.Z > 0)) {
         temperature_out_of_range(t_F);
-        return 0;
+        return false;
     }
-    const double Zm = std::exp(exponent_minus_5_17 * std::log(Z));
+    k.Zm = std::exp(exponent_minus_5_17 * std::log(k.Z));
     const double d = a6 - theta;
-    const double d9 = std::pow(d, 9);  // odd power: negative above about 302 F
-    const double d10 = d9 * d;
+    k.d9 = std::pow(d, 9);  // odd power: negative above about 302 F
+    k.d10 = k.d9 * d;
     const double theta4 = theta2 * theta2;
-    const double theta10 = theta4 * theta4 * theta2;
-    const double theta11 = theta10 * theta;
-    const double theta17 = theta10 * theta4 * theta2 * theta;
-    const double theta18 = theta17 * theta;
-    const double theta19 = theta18 * theta;
-    const double theta20 = theta19 * theta;
-    const double D7 = a7 + theta19;
-    const double D8 = a8 + theta11;
-    const double D10 = a10 + beta;
-    const double beta2 = beta * beta;
-    const double beta3 = beta2 * beta;
-    const double beta4 = beta3 * beta;
-    const double Q = (A17 * beta + A18 * beta2 + A19 * beta3) / (D8 * D8);
-    const double R = 1 / (D10 * D10 * D10) + a11 * beta;
+    k.theta10 = theta4 * theta4 * theta2;
+    k.theta11 = k.theta10 * theta;
+    k.theta17 = k.theta10 * theta4 * theta2 * theta;
+    k.theta18 = k.theta17 * theta;
+    k.theta19 = k.theta18 * theta;
+    k.theta20 = k.theta19 * theta;
+    k.D7 = a7 + k.theta19;
+    k.D8 = a8 + k.theta11;
+    k.D10 = a10 + k.beta;
+    k.beta2 = k.beta * k.beta;
+    k.beta3 = k.beta2 * k.beta;
+    k.beta4 = k.beta3 * k.beta;
+    k.Q = (A17 * k.beta + A18 * k.beta2 + A19 * k.beta3) / (k.D8 * k.D8);
+    k.R = 1 / (k.D10 * k.D10 * k.D10) + a11 * k.beta;
+    return true;
+}
+
+double subregion1_property(const subregion1_terms& k, const double& t_F, property_code code) {
+    using namespace subregion1_constants;
+    const double theta = k.theta, theta2 = k.theta2, Y = k.Y, dY = k.dY, Z = k.Z, Zm = k.Zm;
+    const double beta = k.beta, beta2 = k.beta2, beta3 = k.beta3, beta4 = k.beta4;
+    const double d9 = k.d9, d10 = k.d10, D7 = k.D7, D8 = k.D8, D10 = k.D10, Q = k.Q, R = k.R;
+    const double theta10 = k.theta10, theta11 = k.theta11, theta17 = k.theta17,
+                 theta18 = k.theta18, theta19 = k.theta19, theta20 = k.theta20;
 
     double result = 0;
     switch (code) {
@@ -111,6 +123,13 @@ double SHVpt1(const double& p_psia, const double& t_F, property_code code) {
         return 0;
     }
     return result;
+}
+
+double SHVpt1(const double& p_psia, const double& t_F, property_code code) {
+    if (calc_error.flag != 0) return 0;
+    subregion1_terms terms;
+    if (!subregion1_prepare(p_psia, t_F, terms)) return 0;
+    return subregion1_property(terms, t_F, code);
 }
 
 }  // namespace engine

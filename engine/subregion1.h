@@ -10,4 +10,20 @@ namespace engine {
 // (or a hot state far below saturation, where the formulation has no value).
 double SHVpt1(const double& p_psia, const double& t_F, property_code code);
 
+// The terms that entropy, enthalpy and volume share at one p and t, so that
+// the three properties of one state are evaluated from one set of them.
+// SHVpt1 is subregion1_prepare followed by subregion1_property.
+struct subregion1_terms {
+    double beta, theta, theta2, Y, dY, Z, Zm, d9, d10;
+    double theta10, theta11, theta17, theta18, theta19, theta20;
+    double D7, D8, D10, beta2, beta3, beta4, Q, R;
+};
+
+// SHVpt1's range tests and shared terms: false, with message 6 or 7 set,
+// where SHVpt1 fails whatever the property. The caller tests the flag first.
+bool subregion1_prepare(const double& p_psia, const double& t_F, subregion1_terms& terms);
+
+// One property from prepared terms; message 7 and 0 for a non-finite result.
+double subregion1_property(const subregion1_terms& terms, const double& t_F, property_code code);
+
 }  // namespace engine

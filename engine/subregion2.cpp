@@ -19,27 +19,28 @@ struct term {
 };
 }  // namespace
 
-double SHVpt2(const double& p_psia, const double& t_F, property_code code) {
+bool subregion2_prepare(const double& p_psia, const double& t_F, subregion2_terms& terms) {
     using namespace subregion2_constants;
     using namespace boundary_constants;
-    if (calc_error.flag != 0) return 0;
     // Written so that a non-finite input fails the test as well.
     if (!(p_psia <= 6000) || !(p_psia >= triple_point_pressure_psia)) {
         set_calc_error(msg_shvpt2_pressure, "SHVpt2 - %10.3f psia out of range", p_psia);
-        return 0;
+        return false;
     }
     if (!(t_F <= 1600) || !(t_F >= -200)) {
         temperature_out_of_range(t_F);
-        return 0;
+        return false;
     }
 
-    const double beta = p_psia / critical_pressure_psia;
-    const double theta = reduced_temperature(t_F);
-    double Xp[55];  // powers of X = exp(b (1 - theta))
+    subregion2_terms& k = terms;
+    k.beta = p_psia / critical_pressure_psia;
+    k.theta = reduced_temperature(t_F);
+    const double beta = k.beta, theta = k.theta;
+    double* Xp = k.Xp;  // powers of X = exp(b (1 - theta))
     Xp[0] = 1;
     Xp[1] = std::exp(b * (1 - theta));
     for (int i = 2; i <= 54; ++i) Xp[i] = Xp[i - 1] * Xp[1];
-    double bp[8];  // powers of beta
+    double* bp = k.bp;  // powers of beta
     bp[0] = 1;
     bp[1] = beta;
     bp[2] = beta * beta;
@@ -48,6 +49,36 @@ double SHVpt2(const double& p_psia, const double& t_F, property_code code) {
     bp[5] = bp[4] * beta;
     bp[6] = bp[5] * beta;
     bp[7] = bp[6] * beta;
+
+    const double D6 = 1 / bp[4] + b61 * Xp[14];
+    const double D7 = 1 / bp[5] + b71 * Xp[19];
+    const double D8 = 1 / bp[6] + b81 * Xp[54] + b82 * Xp[27];
+    // D8 changes sign on a line through compressed-liquid states; exactly on
+    // it the formulation divides by zero.
+    if (D8 == 0) {
+        temperature_out_of_range(t_F);
+        return false;
+    }
+    k.D[6] = D6;
+    k.D[7] = D7;
+    k.D[8] = D8;
+    k.G[6] = 14 * b61 * Xp[14] / D6;
+    k.G[7] = 19 * b71 * Xp[19] / D7;
+    k.G[8] = (54 * b81 * Xp[54] + 27 * b82 * Xp[27]) / D8;
+
+    const double beta_L = L0 + L1 * theta + L2 * theta * theta;
+    k.J = 10 * (L1 + 2 * L2 * theta) / beta_L;
+    k.Rr = std::pow(beta / beta_L, 10);
+    return true;
+}
+
+double subregion2_property(const subregion2_terms& k, const double& t_F, property_code code) {
+    using namespace subregion2_constants;
+    const double beta = k.beta, theta = k.theta, J = k.J, Rr = k.Rr;
+    const double* Xp = k.Xp;
+    const double* bp = k.bp;
+    const double* D = k.D;
+    const double* G = k.G;
 
     // Terms 1 to 5: beta^mu times a sum in X; terms 6 to 8 with denominators.
     static constexpr term terms[9][3] = {
@@ -66,23 +97,6 @@ double SHVpt2(const double& p_psia, const double& t_F, property_code code) {
         if (mu == 5) return lambda == 0 ? B51_32 : lambda == 1 ? B52_28 : B53_24;
         return terms[mu][lambda].z * terms[mu][lambda].B;
     };
-
-    const double D6 = 1 / bp[4] + b61 * Xp[14];
-    const double D7 = 1 / bp[5] + b71 * Xp[19];
-    const double D8 = 1 / bp[6] + b81 * Xp[54] + b82 * Xp[27];
-    // D8 changes sign on a line through compressed-liquid states; exactly on
-    // it the formulation divides by zero.
-    if (D8 == 0) {
-        temperature_out_of_range(t_F);
-        return 0;
-    }
-    const double D[9] = {0, 0, 0, 0, 0, 0, D6, D7, D8};
-    const double G[9] = {0, 0, 0, 0, 0, 0, 14 * b61 * Xp[14] / D6, 19 * b71 * Xp[19] / D7,
-                         (54 * b81 * Xp[54] + 27 * b82 * Xp[27]) / D8};
-
-    const double beta_L = L0 + L1 * theta + L2 * theta * theta;
-    const double J = 10 * (L1 + 2 * L2 * theta) / beta_L;
-    const double Rr = std::pow(beta / beta_L, 10);
 
     double result = 0;
     switch (code) {
@@ -157,6 +171,13 @@ double SHVpt2(const double& p_psia, const double& t_F, property_code code) {
         return 0;
     }
     return result;
+}
+
+double SHVpt2(const double& p_psia, const double& t_F, property_code code) {
+    if (calc_error.flag != 0) return 0;
+    subregion2_terms terms;
+    if (!subregion2_prepare(p_psia, t_F, terms)) return 0;
+    return subregion2_property(terms, t_F, code);
 }
 
 }  // namespace engine

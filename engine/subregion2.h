@@ -9,4 +9,23 @@ namespace engine {
 // Message 8 for p outside 0.08865..6000 psia, 9 for t outside -200..1600 F.
 double SHVpt2(const double& p_psia, const double& t_F, property_code code);
 
+// The terms that entropy, enthalpy and volume share at one p and t (powers
+// of X and beta, the term 6..8 denominators, the boundary terms), so that the
+// three properties of one state are evaluated from one set of them.
+// SHVpt2 is subregion2_prepare followed by subregion2_property.
+struct subregion2_terms {
+    double beta, theta;
+    double Xp[55];  // X^0 .. X^54
+    double bp[8];   // beta^0 .. beta^7
+    double D[9], G[9];  // terms 6..8
+    double J, Rr;
+};
+
+// SHVpt2's range tests and shared terms: false, with message 8 or 9 set,
+// where SHVpt2 fails whatever the property. The caller tests the flag first.
+bool subregion2_prepare(const double& p_psia, const double& t_F, subregion2_terms& terms);
+
+// One property from prepared terms; message 9 and 0 for a non-finite result.
+double subregion2_property(const subregion2_terms& terms, const double& t_F, property_code code);
+
 }  // namespace engine

@@ -41,29 +41,122 @@ chi_function F(double u, double w, double z, const double* f, int K, double chi,
     return {u + w * chi + z * ln_chi + sum, w + z * inv - dsum * inv};
 }
 
-}  // namespace
+// The chi-derivative of Fn alone, as F gives it (the pressure needs no more).
+double F_derivative(double w, double z, const double* f, int K, double chi) {
+    double dsum = 0;
+    const double inv = 1 / chi;
+    for (int k = K; k >= 1; --k) dsum = (dsum + k * f[k]) * inv;
+    return w + z * inv - dsum * inv;
+}
 
-double SHPvt3(const double& v_ft3_per_lbm, const double& t_F, property_code code) {
-    using namespace subregion3_constants;
-    if (calc_error.flag != 0) return 0;
+// The correction W belongs to the dense liquid (chi <= 1) below the
+// critical temperature, where it joins sub-region 3 to sub-region 1 at 662 F.
+bool correction_applies(const subregion3_temperature_terms& k, double chi) {
+    return k.theta < 1 && chi <= 1;
+}
+
+bool in_range(const double& v_ft3_per_lbm, const double& t_F) {
     // Written so that a non-finite input fails the test as well.
     if (!(v_ft3_per_lbm <= 0.143) || !(v_ft3_per_lbm >= 0.0207)) {
         set_calc_error(msg_shpvt3_volume, "SHPvt3 - %10.3f cuft/lbm out of range", v_ft3_per_lbm);
-        return 0;
+        return false;
     }
     if (!(t_F <= 1124.45) || !(t_F >= 636)) {
         set_calc_error(msg_shpvt3_temperature, "SHPvt3 - %10.3f F out of range", t_F);
-        return 0;
+        return false;
     }
+    return true;
+}
+
+// -dpsi/dchi, term by term in the same order as the full evaluation below.
+double pressure_from_terms(const subregion3_temperature_terms& k, const double& v_ft3_per_lbm) {
+    using namespace subregion3_constants;
+    const double chi = v_ft3_per_lbm / critical_volume_ft3_per_lbm;
+    const double tau = k.tau, tau2 = k.tau2, tau3 = k.tau3;
+    const double chi2 = chi * chi;
+    const double chi5 = chi2 * chi2 * chi;
+    const double chi_m5 = 1 / chi5;
+    double psi_chi = F_derivative(w0, z0, f0, 10, chi) + tau * F_derivative(w1, z1, f1, 5, chi) +
+                     tau2 * F_derivative(w2, z2, f2, 6, chi) + tau3 * F_derivative(w3, z3, f3, 8, chi);
+    psi_chi += -5 * E1 * tau * k.theta_m23 * chi_m5 / chi;
+    psi_chi += 6 * chi5 * k.g;
+    if (correction_applies(k, chi)) {
+        double dPv = 0, dQv = 0;
+        const double inv_chi = 1 / chi;
+        for (int i = 4; i >= 1; --i) {
+            dPv = (dPv + i * P[i]) * inv_chi;
+            dQv = (dQv + i * Q[i]) * inv_chi;
+        }
+        dPv = -dPv * inv_chi;
+        dQv = -dQv * inv_chi;
+        psi_chi += k.y3 * dPv + k.y4 * dQv + k.y32 * (R[1] + 2 * R[2] * chi);
+    }
+    return critical_pressure_psia * -psi_chi;
+}
+
+}  // namespace
+
+void subregion3_temperature(const double& t_F, bool with_correction, subregion3_temperature_terms& k) {
+    using namespace subregion3_constants;
+    k.theta = reduced_temperature(t_F);
+    const double theta = k.theta;
+    k.tau = theta - 1;
+    k.y = (1 - theta) / one_minus_theta1;
+    k.ln_theta = std::log(theta);
+    const double theta_m22 = std::pow(theta, -22);
+    k.theta_m23 = theta_m22 / theta;
+    k.tau2 = k.tau * k.tau;
+    k.tau3 = k.tau2 * k.tau;
+
+    // sum Gj theta^-j, j = 2..6, and sum j Gj theta^-(j+1).
+    double g = 0, dg = 0;
+    const double inv_theta = 1 / theta;
+    for (int j = 6; j >= 2; --j) {
+        g = (g + G[j]) * inv_theta;
+        dg = (dg + j * G[j]) * inv_theta;
+    }
+    g *= inv_theta;   // the loop stops one power short: sum Gj theta^-j needs theta^-2 at the end
+    dg *= inv_theta * inv_theta;
+    k.g = g;
+    k.dg = dg;
+
+    // Terms in temperature alone, sum Hk tau^k, and their derivative.
+    double h_sum = 0, dh_sum = 0;
+    for (int kk = 9; kk >= 1; --kk) {
+        h_sum = (h_sum + H[kk]) * k.tau;
+        const double kH = kk == 9 ? H9_9 : kk == 8 ? H8_8 : kk * H[kk];
+        dh_sum = dh_sum * k.tau + kH;
+    }
+    k.h_sum = h_sum;
+    k.dh_sum = dh_sum;
+
+    // Powers of y for the correction, only where it can apply.
+    k.y2 = k.y3 = k.y4 = k.y31 = k.y32 = 0;
+    if (with_correction && theta < 1) {
+        const double y = k.y;
+        k.y2 = y * y;
+        k.y3 = k.y2 * y;
+        k.y4 = k.y3 * y;
+        k.y31 = std::pow(y, 31);
+        k.y32 = k.y31 * y;
+    }
+}
+
+double subregion3_pressure(const subregion3_temperature_terms& terms, const double& v_ft3_per_lbm,
+                           const double& t_F) {
+    if (!in_range(v_ft3_per_lbm, t_F)) return 0;
+    return pressure_from_terms(terms, v_ft3_per_lbm);
+}
+
+bool subregion3_prepare(const double& v_ft3_per_lbm, const double& t_F, subregion3_terms& terms) {
+    using namespace subregion3_constants;
+    if (!in_range(v_ft3_per_lbm, t_F)) return false;
 
     const double chi = v_ft3_per_lbm / critical_volume_ft3_per_lbm;
-    const double theta = reduced_temperature(t_F);
-    const double tau = theta - 1;
-    const double y = (1 - theta) / one_minus_theta1;
+    subregion3_temperature_terms k;
+    subregion3_temperature(t_F, (reduced_temperature(t_F) < 1 && chi <= 1), k);
+    const double theta = k.theta, tau = k.tau, ln_theta = k.ln_theta, theta_m23 = k.theta_m23;
     const double ln_chi = std::log(chi);
-    const double ln_theta = std::log(theta);
-    const double theta_m22 = std::pow(theta, -22);
-    const double theta_m23 = theta_m22 / theta;
     const double chi2 = chi * chi;
     const double chi5 = chi2 * chi2 * chi;
     const double chi6 = chi5 * chi;
@@ -73,8 +166,8 @@ double SHPvt3(const double& v_ft3_per_lbm, const double& t_F, property_code code
     const chi_function F1 = F(0, w1, z1, f1, 5, chi, ln_chi);
     const chi_function F2 = F(0, w2, z2, f2, 6, chi, ln_chi);
     const chi_function F3 = F(0, w3, z3, f3, 8, chi, ln_chi);
-    const double tau2 = tau * tau;
-    const double tau3 = tau2 * tau;
+    const double tau2 = k.tau2;
+    const double tau3 = k.tau3;
 
     double psi = F0.value + tau * F1.value + tau2 * F2.value + tau3 * F3.value;
     double psi_theta = F1.value + 2 * tau * F2.value + 3 * tau2 * F3.value;
@@ -90,31 +183,15 @@ double SHPvt3(const double& v_ft3_per_lbm, const double& t_F, property_code code
     psi_theta += E3 * (ln_theta + 1);
 
     // chi^6 sum Gj theta^-j, j = 2..6.
-    double g = 0, dg = 0;
-    const double inv_theta = 1 / theta;
-    for (int j = 6; j >= 2; --j) {
-        g = (g + G[j]) * inv_theta;
-        dg = (dg + j * G[j]) * inv_theta;
-    }
-    g *= inv_theta;   // the loop stops one power short: sum Gj theta^-j needs theta^-2 at the end
-    dg *= inv_theta * inv_theta;
-    psi += chi6 * g;
-    psi_theta += -chi6 * dg;
-    psi_chi += 6 * chi5 * g;
+    psi += chi6 * k.g;
+    psi_theta += -chi6 * k.dg;
+    psi_chi += 6 * chi5 * k.g;
 
     // Terms in temperature alone, sum Hk tau^k.
-    double h_sum = 0, dh_sum = 0;
-    for (int k = 9; k >= 1; --k) {
-        h_sum = (h_sum + H[k]) * tau;
-        const double kH = k == 9 ? H9_9 : k == 8 ? H8_8 : k * H[k];
-        dh_sum = dh_sum * tau + kH;
-    }
-    psi += h_sum;
-    psi_theta += dh_sum;
+    psi += k.h_sum;
+    psi_theta += k.dh_sum;
 
-    // The correction W joins the dense liquid above 662 F to sub-region 1; it
-    // belongs to the liquid side (chi <= 1) below the critical temperature.
-    if (theta < 1 && chi <= 1) {
+    if (correction_applies(k, chi)) {
         double Pv = 0, dPv = 0, Qv = 0, dQv = 0;
         const double inv_chi = 1 / chi;
         for (int i = 4; i >= 0; --i) {
@@ -128,21 +205,40 @@ double SHPvt3(const double& v_ft3_per_lbm, const double& t_F, property_code code
         dPv = -dPv * inv_chi;
         dQv = -dQv * inv_chi;
         const double Rv = R[0] + R[1] * chi + R[2] * chi2;
-        const double y2 = y * y;
-        const double y3 = y2 * y;
-        const double y4 = y3 * y;
-        const double y31 = std::pow(y, 31);
-        const double y32 = y31 * y;
+        const double y2 = k.y2, y3 = k.y3, y4 = k.y4, y31 = k.y31, y32 = k.y32;
         psi += y3 * Pv + y4 * Qv + y32 * Rv;
         psi_theta += -(3 * y2 * Pv + 4 * y3 * Qv + 32 * y31 * Rv) / one_minus_theta1;
         psi_chi += y3 * dPv + y4 * dQv + y32 * (R[1] + 2 * R[2] * chi);
     }
+    terms.chi = chi;
+    terms.theta = theta;
+    terms.psi = psi;
+    terms.psi_theta = psi_theta;
+    terms.psi_chi = psi_chi;
+    return true;
+}
 
+double subregion3_property(const subregion3_terms& k, property_code code) {
     switch (code) {
-    case code_entropy: return entropy_scale_btu_per_lbm_R * -psi_theta;
-    case code_enthalpy: return enthalpy_scale_btu_per_lbm * (psi - theta * psi_theta - chi * psi_chi);
-    default: return critical_pressure_psia * -psi_chi;
+    case code_entropy: return entropy_scale_btu_per_lbm_R * -k.psi_theta;
+    case code_enthalpy: return enthalpy_scale_btu_per_lbm * (k.psi - k.theta * k.psi_theta - k.chi * k.psi_chi);
+    default: return critical_pressure_psia * -k.psi_chi;
     }
+}
+
+double SHPvt3(const double& v_ft3_per_lbm, const double& t_F, property_code code) {
+    if (calc_error.flag != 0) return 0;
+    if (code == code_pressure) {
+        // The pressure needs only the chi-derivative.
+        if (!in_range(v_ft3_per_lbm, t_F)) return 0;
+        const double chi = v_ft3_per_lbm / critical_volume_ft3_per_lbm;
+        subregion3_temperature_terms k;
+        subregion3_temperature(t_F, (reduced_temperature(t_F) < 1 && chi <= 1), k);
+        return pressure_from_terms(k, v_ft3_per_lbm);
+    }
+    subregion3_terms terms;
+    if (!subregion3_prepare(v_ft3_per_lbm, t_F, terms)) return 0;
+    return subregion3_property(terms, code);
 }
 
 double Vptx3(const double& p_psia, const double& t_F, const double& x_percent) {
@@ -186,6 +282,11 @@ double Vptx3(const double& p_psia, const double& t_F, const double& x_percent) {
 
     // Secant iteration on SHPvt3's pressure, with a proportional step on the
     // first pass and whenever the error shrinks too slowly.
+    // SHPvt3's pressure at this temperature: the terms in t alone are the
+    // same on every pass.
+    subregion3_temperature_terms temperature_terms;
+    subregion3_temperature(t_F, true, temperature_terms);
+
     double f = 0.25;
     double v_prev = 0, pc_prev = 0, e_prev = 0, pc = 0;
     for (int n = 1;; ++n) {
@@ -209,7 +310,7 @@ double Vptx3(const double& p_psia, const double& t_F, const double& x_percent) {
             v = vmin;
             f = 1.0;
         }
-        pc = SHPvt3(v, t_F, code_pressure);
+        pc = subregion3_pressure(temperature_terms, v, t_F);
         if (calc_error.flag != 0) return 0;
         const double e = (pc - p_psia) / p_psia;
 

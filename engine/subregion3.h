@@ -12,6 +12,31 @@ namespace engine {
 // Message 10 for v outside 0.0207..0.143 ft3/lbm, 11 for t outside 636..1124.45 F.
 double SHPvt3(const double& v_ft3_per_lbm, const double& t_F, property_code code);
 
+// SHPvt3 in parts, so that a state's enthalpy and entropy share one
+// evaluation and Vptx3 takes the terms in t alone once per iteration.
+struct subregion3_temperature_terms {
+    double theta, tau, tau2, tau3, y, ln_theta, theta_m23;
+    double g, dg;             // sum Gj theta^-j and sum j Gj theta^-(j+1)
+    double h_sum, dh_sum;     // sum Hk tau^k and its theta-derivative
+    double y2, y3, y4, y31, y32;  // powers of y for the correction (0 when not asked for)
+};
+// No range test: SHPvt3's tests come with the volume.
+void subregion3_temperature(const double& t_F, bool with_correction,
+                            subregion3_temperature_terms& terms);
+// SHPvt3(v, t, 3) from terms prepared for t with the correction: range
+// tests (messages 10, 11) and the pressure. The caller tests the flag first.
+double subregion3_pressure(const subregion3_temperature_terms& terms, const double& v_ft3_per_lbm,
+                           const double& t_F);
+
+// The Helmholtz function and its two derivatives at one v and t.
+struct subregion3_terms {
+    double chi, theta, psi, psi_theta, psi_chi;
+};
+// SHPvt3's range tests (false, with message 10 or 11 set) and the derivatives.
+bool subregion3_prepare(const double& v_ft3_per_lbm, const double& t_F, subregion3_terms& terms);
+// One of SHPvt3's results from prepared terms.
+double subregion3_property(const subregion3_terms& terms, property_code code);
+
 // Specific volume (ft3/lbm) at p_psia and t_F on the liquid side (x_percent 0)
 // or the vapour side (any other x). Message 12 for p outside 2002.78..6000 psia,
 // 13 after 100 passes.

@@ -138,3 +138,54 @@ TEST_F(state_from_ptx, first_failure_stays_in_the_record) {
     EXPECT_EQ(calc_error.message_number, 12);
     EXPECT_EQ(message(), "Vptx3 - the pressure (  7000.000 psia) is out of range");
 }
+
+TEST_F(state_from_ptx, one_evaluation_gives_what_three_calls_give) {
+    // properties_from_ptx must give v, h and s bit for bit as three calls
+    // would, with the same record and Vptx3 state, failures included: at
+    // 1000 psia and 700 F the liquid side fails (message 12) after the vapour
+    // side has served half the volume.
+    struct row { double p_psia, t_F, x_percent; };
+    const row rows[] = {
+        {1000, 300, liquid},     {1000, 1000, vapour},  {14.696, 212, 50},
+        {3000, 690, liquid},     {2900, 700, vapour},   {4000, 800, vapour},
+        {saturation_pressure(680), 680, 50},            {3150, 705.2, 30},
+        {1000, 700, 50},         {7000, 300, 50},       {5000, 600, vapour},
+        {14.696, 31, liquid},
+    };
+    struct outcome {
+        double v = -1, h = -1, s = -1;
+        int flag, number, calls;
+        std::string line1;
+    };
+    auto finish = [](outcome o) {
+        o.flag = calc_error.flag;
+        o.number = calc_error.message_number;
+        o.calls = vptx3_call_number;
+        o.line1 = calc_error.message_buffers[0];
+        reset_calc_error();
+        reset_vptx3_state();
+        return o;
+    };
+    for (const row& r : rows) {
+        for (int skipped = -1; skipped < 3; ++skipped) {  // none, or v, h or s kept
+            outcome one, three;
+            properties_from_ptx(r.p_psia, r.t_F, r.x_percent, skipped == 0 ? nullptr : &one.v,
+                                skipped == 1 ? nullptr : &one.h, skipped == 2 ? nullptr : &one.s);
+            one = finish(one);
+            if (skipped != 0) three.v = property_from_ptx(r.p_psia, r.t_F, r.x_percent, code_volume);
+            if (skipped != 1) three.h = property_from_ptx(r.p_psia, r.t_F, r.x_percent, code_enthalpy);
+            if (skipped != 2) three.s = property_from_ptx(r.p_psia, r.t_F, r.x_percent, code_entropy);
+            three = finish(three);
+            const std::string where = std::to_string(r.p_psia) + " psia " + std::to_string(r.t_F) +
+                                      " F x " + std::to_string(r.x_percent) + " skip " +
+                                      std::to_string(skipped);
+            EXPECT_EQ(one.v, three.v) << where;
+            EXPECT_EQ(one.h, three.h) << where;
+            EXPECT_EQ(one.s, three.s) << where;
+            EXPECT_EQ(one.flag, three.flag) << where;
+            EXPECT_EQ(one.number, three.number) << where;
+            EXPECT_EQ(one.calls, three.calls) << where;
+            EXPECT_EQ(one.line1, three.line1) << where;
+        }
+    }
+}

@@ -22,7 +22,7 @@ constexpr double all_vapour = 100, all_liquid = 0;
 class state_evaluation {
 public:
     state_evaluation(const double& p_psia, const double& t_F, const double& x_percent)
-        : p_(p_psia), t_(t_F), x_(x_percent) {}
+        : p_(p_psia), t_(t_F), x_(x_percent), subregion3_temperature_(t_F) {}
 
     double property(property_code code) {
         if (calc_error.flag != 0) return 0;
@@ -83,12 +83,13 @@ private:
 
     // Sub-region 3 gives the volume from p and t (Vptx3, called every time for
     // its call number and cache); s and h then follow from v and t (SHPvt3).
+    // The terms in t alone are worked out once for both.
     double subregion3_side(subregion3_state& side, double x_side, property_code code) {
-        const double v = Vptx3(p_, t_, x_side);
+        const double v = Vptx3(p_, t_, x_side, subregion3_temperature_);
         if (code == code_volume) return v;
         if (calc_error.flag != 0) return 0;
         if (!side.prepared || side.v_ft3_per_lbm != v) {
-            if (!subregion3_prepare(v, t_, side.terms)) return 0;
+            if (!subregion3_prepare(v, t_, subregion3_temperature_, side.terms)) return 0;
             side.prepared = true;
             side.v_ft3_per_lbm = v;
         }
@@ -104,6 +105,7 @@ private:
     subregion1_terms subregion1_;
     bool subregion2_prepared_ = false;
     subregion2_terms subregion2_;
+    subregion3_temperature_once subregion3_temperature_;  // both sides share t
     subregion3_state vapour_side_, liquid_side_;
 };
 }  // namespace

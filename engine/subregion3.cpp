@@ -148,13 +148,13 @@ double subregion3_pressure(const subregion3_temperature_terms& terms, const doub
     return pressure_from_terms(terms, v_ft3_per_lbm);
 }
 
-bool subregion3_prepare(const double& v_ft3_per_lbm, const double& t_F, subregion3_terms& terms) {
+bool subregion3_prepare(const double& v_ft3_per_lbm, const double& t_F,
+                        subregion3_temperature_once& temperature, subregion3_terms& terms) {
     using namespace subregion3_constants;
     if (!in_range(v_ft3_per_lbm, t_F)) return false;
 
     const double chi = v_ft3_per_lbm / critical_volume_ft3_per_lbm;
-    subregion3_temperature_terms k;
-    subregion3_temperature(t_F, (reduced_temperature(t_F) < 1 && chi <= 1), k);
+    const subregion3_temperature_terms& k = temperature.terms();
     const double theta = k.theta, tau = k.tau, ln_theta = k.ln_theta, theta_m23 = k.theta_m23;
     const double ln_chi = std::log(chi);
     const double chi2 = chi * chi;
@@ -236,12 +236,19 @@ double SHPvt3(const double& v_ft3_per_lbm, const double& t_F, property_code code
         subregion3_temperature(t_F, (reduced_temperature(t_F) < 1 && chi <= 1), k);
         return pressure_from_terms(k, v_ft3_per_lbm);
     }
+    subregion3_temperature_once temperature(t_F);
     subregion3_terms terms;
-    if (!subregion3_prepare(v_ft3_per_lbm, t_F, terms)) return 0;
+    if (!subregion3_prepare(v_ft3_per_lbm, t_F, temperature, terms)) return 0;
     return subregion3_property(terms, code);
 }
 
 double Vptx3(const double& p_psia, const double& t_F, const double& x_percent) {
+    subregion3_temperature_once temperature(t_F);
+    return Vptx3(p_psia, t_F, x_percent, temperature);
+}
+
+double Vptx3(const double& p_psia, const double& t_F, const double& x_percent,
+             subregion3_temperature_once& temperature) {
     if (calc_error.flag != 0) return 0;
     ++vptx3_call_number;
 
@@ -284,8 +291,7 @@ double Vptx3(const double& p_psia, const double& t_F, const double& x_percent) {
     // first pass and whenever the error shrinks too slowly.
     // SHPvt3's pressure at this temperature: the terms in t alone are the
     // same on every pass.
-    subregion3_temperature_terms temperature_terms;
-    subregion3_temperature(t_F, true, temperature_terms);
+    const subregion3_temperature_terms& temperature_terms = temperature.terms();
 
     double f = 0.25;
     double v_prev = 0, pc_prev = 0, e_prev = 0, pc = 0;

@@ -28,12 +28,34 @@ void subregion3_temperature(const double& t_F, bool with_correction,
 double subregion3_pressure(const subregion3_temperature_terms& terms, const double& v_ft3_per_lbm,
                            const double& t_F);
 
+// The terms in t alone for one temperature, worked out on first use (with
+// the correction's powers) and then shared, within one evaluation of a
+// state, by the Vptx3 iterations and SHPvt3's enthalpy and entropy at that t.
+class subregion3_temperature_once {
+public:
+    explicit subregion3_temperature_once(const double& t_F) : t_F_(t_F) {}
+    const subregion3_temperature_terms& terms() {
+        if (!ready_) {
+            subregion3_temperature(t_F_, true, terms_);
+            ready_ = true;
+        }
+        return terms_;
+    }
+
+private:
+    const double& t_F_;
+    bool ready_ = false;
+    subregion3_temperature_terms terms_;
+};
+
 // The Helmholtz function and its two derivatives at one v and t.
 struct subregion3_terms {
     double chi, theta, psi, psi_theta, psi_chi;
 };
-// SHPvt3's range tests (false, with message 10 or 11 set) and the derivatives.
-bool subregion3_prepare(const double& v_ft3_per_lbm, const double& t_F, subregion3_terms& terms);
+// SHPvt3's range tests (false, with message 10 or 11 set) and the derivatives,
+// with the terms in t alone from `temperature` (made for the same t).
+bool subregion3_prepare(const double& v_ft3_per_lbm, const double& t_F,
+                        subregion3_temperature_once& temperature, subregion3_terms& terms);
 // One of SHPvt3's results from prepared terms.
 double subregion3_property(const subregion3_terms& terms, property_code code);
 
@@ -41,6 +63,9 @@ double subregion3_property(const subregion3_terms& terms, property_code code);
 // or the vapour side (any other x). Message 12 for p outside 2002.78..6000 psia,
 // 13 after 100 passes.
 double Vptx3(const double& p_psia, const double& t_F, const double& x_percent);
+// The same, with the terms in t alone from `temperature` (made for the same t).
+double Vptx3(const double& p_psia, const double& t_F, const double& x_percent,
+             subregion3_temperature_once& temperature);
 
 // The last volume per side, returned again for the same pressure, temperature
 // and side until the driver or TPSHVX clears it.

@@ -31,6 +31,16 @@ std::string typed(double v) {
     return text;
 }
 
+// True when shown is name as the screen shows it: one cell per byte, the
+// ASCII ones as they are ("%" and blanks included); a byte that is not
+// UTF-8 may show as itself or as a stand-in.
+bool shown_as(const std::string& shown, const std::string& name) {
+    if (shown.size() != name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (static_cast<unsigned char>(name[i]) < 0x80 && shown[i] != name[i]) return false;
+    return true;
+}
+
 struct input_faults : quellor_test {
     input_faults() { start(); }
 
@@ -163,13 +173,15 @@ TEST_F(input_faults, names_with_percent_blanks_and_bytes_that_are_not_utf8) {
         SCOPED_TRACE(name);
         auto it = std::find_if(list.begin(), list.end(), [&](const retrieve_entry& e) { return e.name == name; });
         ASSERT_NE(it, list.end());
-        EXPECT_NE(it->listing.find(name.substr(0, 12)), std::string::npos) << it->listing;  // shown as it is
+        EXPECT_TRUE(shown_as(it->listing.substr(5, 12), std::string(12 - std::min<std::size_t>(12, name.size()), ' ') +
+                                                            name.substr(0, 12)))
+            << it->listing;
         props().values.fill(0);
         ASSERT_TRUE(read_dataset_file(name));
         EXPECT_EQ(props().values[prop_temperature], 212);
     }
     EXPECT_EQ(list.back().name, odd_dir);
-    EXPECT_EQ(list.back().listing.substr(0, 12), odd_dir.substr(0, 12));
+    EXPECT_TRUE(shown_as(list.back().listing.substr(0, 12), odd_dir.substr(0, 12))) << list.back().listing;
 
     // Inside that directory: the Save Menu shows its path as it is, and a
     // save there is read back through Retrieve.
@@ -179,7 +191,11 @@ TEST_F(input_faults, names_with_percent_blanks_and_bytes_that_are_not_utf8) {
         save_menu();
     } catch (const platform::keys_exhausted&) {
     }
-    EXPECT_NE(m.screen.row_text(21).find("/" + odd_dir), std::string::npos) << m.screen.row_text(21);
+    const std::string row = m.screen.row_text(21);
+    const std::size_t path_at = row.find("Current Directory: ") + 19;
+    const std::string path = fs::current_path().string();
+    const std::string field = row.substr(path_at, std::min<std::size_t>(43, path.size()));
+    EXPECT_TRUE(shown_as(field.substr(field.size() - odd_dir.size() - 1), "/" + odd_dir)) << row;
     ASSERT_EQ(platform::find_files("*.QUE").size(), 1u);
     props().values.fill(0);
     m.screen.push_keys({ui::key::enter});

@@ -40,19 +40,29 @@ TEST_F(dataset_test, f6_brings_back_the_empty_start_up_table_then_the_typed_then
     take_restore_copy();                    // start-up: the empty table
     temperature() = 212;                    // typed
     working_properties().units[prop_pressure] = 2;
+    working_equipment().values[equip_inside_diameter] = 0.75;  // the equipment set travels too
+    working_equipment().units[equip_inside_diameter] = 2;
     take_restore_copy();                    // F2 keeps the typed state
     working_properties().values[prop_pressure] = 0.987;  // calculated
+    working_equipment().values[equip_inside_diameter] = 0.5;
+    working_equipment().units[equip_inside_diameter] = 4;
     the_dataset.just_calculated = true;
 
     restore_dataset();
     EXPECT_EQ(temperature(), 0);
     EXPECT_EQ(working_properties().units[prop_pressure], 0);  // units travel with the state
+    EXPECT_EQ(working_equipment().values[equip_inside_diameter], 0);
+    EXPECT_EQ(working_equipment().units[equip_inside_diameter], 0);
     restore_dataset();
     EXPECT_EQ(temperature(), 212);
     EXPECT_EQ(working_properties().values[prop_pressure], 0);
+    EXPECT_EQ(working_equipment().values[equip_inside_diameter], 0.75);
+    EXPECT_EQ(working_equipment().units[equip_inside_diameter], 2);
     restore_dataset();
     EXPECT_EQ(working_properties().values[prop_pressure], 0.987);
     EXPECT_EQ(working_properties().units[prop_pressure], 2);
+    EXPECT_EQ(working_equipment().values[equip_inside_diameter], 0.5);
+    EXPECT_EQ(working_equipment().units[equip_inside_diameter], 4);
     // And round again: a cycle of the two copies and the working data.
     EXPECT_EQ(f6_temperatures(3), (std::vector<double>{0, 212, 212}));
     EXPECT_EQ(working_properties().values[prop_pressure], 0.987);

@@ -144,6 +144,24 @@ TEST_F(quellor_test, unit_dialog_over_pressure) {
     EXPECT_EQ(attr(12, 9), reversed);
 }
 
+TEST_F(quellor_test, the_unit_list_offers_only_the_offered_units_and_a_key_it_hands_back_changes_nothing) {
+    start();
+    current_row = prop_specific_volume;
+    type("2\r");
+    keys({up, f5});
+    // Five of the six named units: "cumeter/kg" is not offered.
+    EXPECT_EQ(text(12, 12, 10), "liter/kg  ");
+    EXPECT_EQ(ch(4, 13), 200);  // the frame closes under the fifth
+    EXPECT_EQ(text(5, 13, 24), std::string(24, '\xCD'));
+    const int copies = the_dataset.copies_in_use;
+    keys({f5, f2});  // F2 ends the list without a choice, and calculates nothing
+    EXPECT_EQ(props().units[prop_specific_volume], 0);
+    EXPECT_EQ(props().values[prop_specific_volume], 2);
+    EXPECT_EQ(the_dataset.copies_in_use, copies);
+    EXPECT_EQ(text(44, 9, 10), "cuft/lbm  ");
+    EXPECT_EQ(text(5, 9, 22), property_table[prop_specific_volume].label);  // the dialog is gone
+}
+
 TEST_F(quellor_test, pressure_in_bar_shows_the_limits_in_bar) {
     start();
     current_row = 1;

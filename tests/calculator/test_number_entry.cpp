@@ -74,6 +74,11 @@ TEST_F(NumberEntry, BackspaceDoesNotGiveRightsBack) {
 }
 
 TEST_F(NumberEntry, EscapeClearsAndRestoresRights) {
+    last_key = '1';
+    m.screen.keys = {'2', esc};
+    EXPECT_THROW(enter_number(1600, 32.018, width, column, 6, 5), platform::keys_exhausted);
+    EXPECT_EQ(field(), "           0");  // an empty entry shows as 0
+    m.screen.keys.clear();
     EXPECT_EQ(enter_keys({'1', '2', esc, enter}, 1600, 32.018), 0.0);
     EXPECT_DOUBLE_EQ(enter_keys({'1', '.', 'e', esc, '-', '2', '.', '5', 'e', '1', enter}, 1e9, -1e9), -25);
 }

@@ -73,11 +73,14 @@ TEST_F(quellor_test, a_typed_number_is_stored_in_the_current_row_and_enter_moves
 
 TEST_F(quellor_test, a_digit_on_a_result_row_changes_nothing) {
     start();
-    current_row = 7;
-    type("5");
-    EXPECT_EQ(props().values[prop_saturation_pressure], 0);
-    EXPECT_EQ(current_row, 7);
-    EXPECT_EQ(text(31, 14, 12), "           0");
+    for (int row : {6, 7, 10}) {
+        current_row = row;
+        type("5\r");
+        EXPECT_EQ(props().values[row], 0) << row;
+        EXPECT_EQ(current_row, row == 10 ? 0 : row + 1) << row;  // no entry, no error box: Enter moved on
+        EXPECT_EQ(text(31, table_screen_row(row), 12), "           0") << row;
+    }
+    EXPECT_FALSE(the_dataset.dataset_changed);
 }
 
 TEST_F(quellor_test, f3_zeroes_the_values_keeps_the_units_and_f6_brings_them_back) {

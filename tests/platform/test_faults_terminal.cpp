@@ -94,6 +94,14 @@ struct shell_pane {
     }
 };
 
+// True once the process has ended (gone, or a zombie its shell has not
+// reaped yet), so that nothing typed afterwards can reach it.
+bool ended(pid_t pid) {
+    std::string stat = file_text("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t close = stat.rfind(')');
+    return close == std::string::npos || stat.substr(close + 2, 1) == "Z";
+}
+
 // True when the stty -a output shows the mode on (not "-mode").
 bool mode_on(const std::string& stty, const std::string& mode) {
     std::istringstream words(stty);
@@ -124,6 +132,7 @@ TEST(terminal_faults, signals_give_the_shell_its_terminal_back) {
             ASSERT_GT(pid, 0);
             ASSERT_TRUE(t.shows(p.title)) << t.screen();
             ::kill(pid, sig);
+            ASSERT_TRUE(t.wait_for([&] { return ended(pid); }));
             t.line("echo $? > status; stty -a > modes");
             ASSERT_TRUE(t.file_ready("modes")) << t.screen();
             ASSERT_TRUE(t.file_ready("status"));

@@ -24,38 +24,6 @@ std::string scaled(std::uint64_t bytes) {
     return out;
 }
 
-// The path as the screen's code page shows it: file names are UTF-8, the
-// screen holds code page 437 bytes. A character the code page lacks, or a
-// byte that is not UTF-8, shows as '?'.
-std::string screen_text(const std::string& utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            ++i;
-            continue;
-        }
-        const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-        char32_t code = n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-        bool valid = n > 0 && i + n <= utf8.size();
-        for (std::size_t k = 1; valid && k < n; ++k) {
-            const auto follow = static_cast<unsigned char>(utf8[i + k]);
-            valid = (follow & 0xC0) == 0x80;
-            code = (code << 6) | (follow & 0x3F);
-        }
-        if (!valid) {
-            out.push_back('?');
-            ++i;
-            continue;
-        }
-        const int byte = platform::cp437_from_unicode(code);
-        out.push_back(byte > 0 ? static_cast<char>(byte) : '?');
-        i += n;
-    }
-    return out;
-}
-
 // On the kernel the panel's "minus 1000" of the runtime's own use is kept,
 // but never below 0.
 std::uint64_t less_runtime(std::uint64_t bytes) { return bytes > 1000 ? bytes - 1000 : 0; }
@@ -70,7 +38,7 @@ std::string memory_line(const std::string& label, std::uint64_t bytes, int width
 
 std::string directory_line(const std::string& utf8_path) {
     const std::string label = "Current directory ";
-    const std::string path = screen_text(utf8_path);
+    const std::string path = platform::cp437_from_utf8(utf8_path);
     // The line starts at column 3 and must end before column 45 once shortened;
     // a path that ends by column 45 already leaves a blank before column 46.
     constexpr std::size_t whole_room = 25, shortened_room = 24;

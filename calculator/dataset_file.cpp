@@ -11,6 +11,7 @@
 #include "calculator/report.h"
 #include "calculator/text_field.h"
 #include "platform/files.h"
+#include "platform/glyphs.h"
 #include "tables/properties.h"
 #include "tables/units.h"
 #include "ui/menu.h"
@@ -38,7 +39,7 @@ void draw_save_menu_frame() {
     char line[64];
     std::snprintf(line, sizeof line, "%-60.60s", the_dataset.comment.c_str());
     ui::put_text(line, c.text, c.background, 11, 19);
-    ui::put_text("Current Directory: " + fit_path(platform::current_directory(), save_directory_width),
+    ui::put_text("Current Directory: " + fit_path(platform::cp437_from_utf8(platform::current_directory()), save_directory_width),
                  c.background, c.text, 11, 21);
 }
 

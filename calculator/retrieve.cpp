@@ -7,6 +7,7 @@
 #include "calculator/dataset_file.h"
 #include "calculator/main_screen.h"
 #include "calculator/report.h"
+#include "platform/glyphs.h"
 #include "ui/screen.h"
 
 bool injected_list_allocation_failure = false;
@@ -42,7 +43,7 @@ std::string comment_of(const std::string& line4) { return line4.size() > 10 ? li
 
 void show_directory_line(const char* label, const std::string& path, int row) {
     const ui::color_set& c = ui::screen_colors;
-    std::string text = std::string(" ") + label + padded(fit_path(path, directory_field_width), directory_field_width) + " ";
+    std::string text = std::string(" ") + label + padded(fit_path(platform::cp437_from_utf8(path), directory_field_width), directory_field_width) + " ";
     ui::put_text(text, c.background, c.text, 5, row);
 }
 
@@ -102,7 +103,7 @@ retrieve_entry dataset_file_entry(int number, const platform::dir_entry& file, c
     int year = 1980 + file.dos_date / 512, month = (file.dos_date / 32) % 16, day = file.dos_date % 32;
     char line[160];
     std::snprintf(line, sizeof line, "%03d  %12s  %02d-%02d-%04d  %02d:%02d:%02d  %-23s%6llu Bytes", number,
-                  clipped(file.name, name_width).c_str(), month, day, year, hour, minute, second,
+                  clipped(platform::cp437_from_utf8(file.name), name_width).c_str(), month, day, year, hour, minute, second,
                   clipped(title, title_width).c_str(), static_cast<unsigned long long>(file.size_bytes));
     retrieve_entry e;
     e.listing = line;
@@ -114,7 +115,7 @@ retrieve_entry dataset_file_entry(int number, const platform::dir_entry& file, c
 retrieve_entry directory_entry(const std::string& name) {
     retrieve_entry e;
     bool above = name == "..";
-    e.listing = padded(name, name_width) + (above ? " : Above-Directory                                              "
+    e.listing = padded(platform::cp437_from_utf8(name), name_width) + (above ? " : Above-Directory                                              "
                                                    : " : Sub-Directory                                                ");
     e.description = above ? "Move to the above directory and search for more dataset files               "
                           : "Move to the below directory and search for more dataset files               ";

@@ -153,4 +153,33 @@ void colour_pair_colours(int pair, display_kind kind, int& fg, int& bg) {
     bg = n / colours;
 }
 
+std::string cp437_from_utf8(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        char32_t code = n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+        bool valid = n > 0 && i + n <= utf8.size();
+        for (std::size_t k = 1; valid && k < n; ++k) {
+            const auto follow = static_cast<unsigned char>(utf8[i + k]);
+            valid = (follow & 0xC0) == 0x80;
+            code = (code << 6) | (follow & 0x3F);
+        }
+        if (!valid) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        const int byte = cp437_from_unicode(code);
+        out.push_back(byte > 0 ? static_cast<char>(byte) : '?');
+        i += n;
+    }
+    return out;
+}
+
 }  // namespace platform

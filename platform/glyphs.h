@@ -5,6 +5,8 @@
 // terminal backend applies them.
 #pragma once
 
+#include <string>
+
 namespace platform {
 
 struct glyph {
@@ -19,6 +21,11 @@ const glyph& cp437_glyph(unsigned char byte);
 // The code page 437 byte that shows c, or -1 when the code page has none
 // (used to read typed UTF-8 characters as the program's own bytes).
 int cp437_from_unicode(char32_t c);
+
+// A UTF-8 text (a file or directory name from the system) as the screen's
+// code page 437 bytes, one byte per character: a character the code page
+// lacks, or a byte that is not UTF-8, shows as '?'.
+std::string cp437_from_utf8(const std::string& utf8);
 
 // How the terminal can show colour: 16 colours, 8 colours (bright
 // foregrounds by bold), or none (shown as the monochrome adapter would).

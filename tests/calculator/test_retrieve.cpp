@@ -109,6 +109,13 @@ TEST_F(retrieve_test, PercentSignsInNamesAndCommentsAreText) {
     EXPECT_EQ(row(9).substr(0, 30), "%n%s%x       : Sub-Directory  ");
 }
 
+TEST_F(retrieve_test, Utf8NamesShowInTheScreensCodePage) {
+    fs::create_directory("d\xc3\xa4t\xc3\xa4");  // "dätä"
+    panel({});
+    // 0x84 is code page 437's a-umlaut: one cell per character.
+    EXPECT_EQ(row(7).substr(0, 28), "d\x84t\x84" + std::string(8, ' ') + " : Sub-Directory");
+}
+
 TEST_F(retrieve_test, PackedDateAndTime) {
     platform::dir_entry file{"X.QUE", 1234, 0, 0, false};
     struct row { std::uint16_t date, time; const char* shown; };

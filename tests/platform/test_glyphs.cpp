@@ -66,6 +66,18 @@ TEST(Glyphs, EveryByteHasItsOwnCharacterAndReadsBack) {
     EXPECT_EQ(cp437_from_unicode(U'\u20AC'), -1);
 }
 
+TEST(Glyphs, Utf8TextInTheCodePage) {
+    struct row { const char* utf8; const char* shown; };
+    const row rows[] = {
+        {"/tmp/plain", "/tmp/plain"},
+        {"d\xc3\xa4t\xc3\xa4", "d\x84t\x84"},     // a-umlaut is 0x84
+        {"\xe2\x94\x80", "\xc4"},                    // box horizontal
+        {"x\xff\xc3", "x??"},                         // not UTF-8
+        {"\xe4\xb8\xad", "?"},                        // no such glyph
+    };
+    for (const row& r : rows) EXPECT_EQ(platform::cp437_from_utf8(r.utf8), r.shown) << r.utf8;
+}
+
 TEST(Colours, PcColoursInCursesOrder) {
     // PC: black blue green cyan red magenta brown light-gray, then the bright ones.
     const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};

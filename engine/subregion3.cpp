@@ -25,28 +25,79 @@ void clear_volume_cache() {
 namespace {
 
 // One of the Fn(chi) = un + wn chi + zn ln chi + sum fnk chi^-k, with its
-// chi-derivative.
+// chi-derivative wn + zn/chi - sum k fnk chi^-(k+1).
 struct chi_function {
     double value;
     double derivative;
 };
 
-chi_function F(double u, double w, double z, const double* f, int K, double chi, double ln_chi) {
-    double sum = 0, dsum = 0;
+// k fnk, the coefficients of the chi-derivatives of F0..F3 (index k = 1..Kn).
+template <int K>
+struct derivative_coefficients {
+    double kf[K + 1];
+};
+template <int K>
+constexpr derivative_coefficients<K> times_k(const double (&f)[K + 1]) {
+    derivative_coefficients<K> c{};
+    for (int k = 1; k <= K; ++k) c.kf[k] = k * f[k];
+    return c;
+}
+constexpr auto kf0 = times_k<10>(subregion3_constants::f0);
+constexpr auto kf1 = times_k<5>(subregion3_constants::f1);
+constexpr auto kf2 = times_k<6>(subregion3_constants::f2);
+constexpr auto kf3 = times_k<8>(subregion3_constants::f3);
+
+// The chi-derivatives of F0..F3 alone (the pressure needs no more), the same
+// values as F_all gives; the four sums run side by side, each in its own
+// order from the highest power down.
+struct chi_derivatives {
+    double F0, F1, F2, F3;
+};
+chi_derivatives F_derivatives(double chi) {
+    using namespace subregion3_constants;
     const double inv = 1 / chi;
-    for (int k = K; k >= 1; --k) {
-        sum = (sum + f[k]) * inv;             // sum fnk chi^-k
-        dsum = (dsum + k * f[k]) * inv;       // sum k fnk chi^-k
+    double d0 = 0, d1 = 0, d2 = 0, d3 = 0;  // sum k fnk chi^-k
+    for (int k = 10; k >= 1; --k) {
+        d0 = (d0 + kf0.kf[k]) * inv;
+        if (k <= 8) d3 = (d3 + kf3.kf[k]) * inv;
+        if (k <= 6) d2 = (d2 + kf2.kf[k]) * inv;
+        if (k <= 5) d1 = (d1 + kf1.kf[k]) * inv;
     }
-    return {u + w * chi + z * ln_chi + sum, w + z * inv - dsum * inv};
+    return {w0 + z0 * inv - d0 * inv, w1 + z1 * inv - d1 * inv, w2 + z2 * inv - d2 * inv,
+            w3 + z3 * inv - d3 * inv};
 }
 
-// The chi-derivative of Fn alone, as F gives it (the pressure needs no more).
-double F_derivative(double w, double z, const double* f, int K, double chi) {
-    double dsum = 0;
+// F0..F3 with their chi-derivatives, the sums side by side, each from the
+// highest power down.
+struct chi_functions {
+    chi_function F0, F1, F2, F3;
+};
+chi_functions F_all(double chi, double ln_chi) {
+    using namespace subregion3_constants;
     const double inv = 1 / chi;
-    for (int k = K; k >= 1; --k) dsum = (dsum + k * f[k]) * inv;
-    return w + z * inv - dsum * inv;
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;  // sum fnk chi^-k
+    double d0 = 0, d1 = 0, d2 = 0, d3 = 0;  // sum k fnk chi^-k
+    for (int k = 10; k >= 1; --k) {
+        s0 = (s0 + f0[k]) * inv;
+        d0 = (d0 + kf0.kf[k]) * inv;
+        if (k <= 8) {
+            s3 = (s3 + f3[k]) * inv;
+            d3 = (d3 + kf3.kf[k]) * inv;
+        }
+        if (k <= 6) {
+            s2 = (s2 + f2[k]) * inv;
+            d2 = (d2 + kf2.kf[k]) * inv;
+        }
+        if (k <= 5) {
+            s1 = (s1 + f1[k]) * inv;
+            d1 = (d1 + kf1.kf[k]) * inv;
+        }
+    }
+    auto function = [&](double u, double w, double z, double sum, double dsum) {
+        return chi_function{u + w * chi + z * ln_chi + sum, w + z * inv - dsum * inv};
+    };
+    return {function(u0, w0, z0, s0, d0), function(0, w1, z1, s1, d1), function(0, w2, z2, s2, d2),
+            function(0, w3, z3, s3, d3)};
 }
 
 // The correction W belongs to the dense liquid (chi <= 1) below the
@@ -76,8 +127,8 @@ double pressure_from_terms(const subregion3_temperature_terms& k, const double& 
     const double chi2 = chi * chi;
     const double chi5 = chi2 * chi2 * chi;
     const double chi_m5 = 1 / chi5;
-    double psi_chi = F_derivative(w0, z0, f0, 10, chi) + tau * F_derivative(w1, z1, f1, 5, chi) +
-                     tau2 * F_derivative(w2, z2, f2, 6, chi) + tau3 * F_derivative(w3, z3, f3, 8, chi);
+    const chi_derivatives dF = F_derivatives(chi);
+    double psi_chi = dF.F0 + tau * dF.F1 + tau2 * dF.F2 + tau3 * dF.F3;
     psi_chi += -5 * E1 * tau * k.theta_m23 * chi_m5 / chi;
     psi_chi += 6 * chi5 * k.g;
     if (correction_applies(k, chi)) {
@@ -162,10 +213,8 @@ bool subregion3_prepare(const double& v_ft3_per_lbm, const double& t_F,
     const double chi6 = chi5 * chi;
     const double chi_m5 = 1 / chi5;
 
-    const chi_function F0 = F(u0, w0, z0, f0, 10, chi, ln_chi);
-    const chi_function F1 = F(0, w1, z1, f1, 5, chi, ln_chi);
-    const chi_function F2 = F(0, w2, z2, f2, 6, chi, ln_chi);
-    const chi_function F3 = F(0, w3, z3, f3, 8, chi, ln_chi);
+    const chi_functions Fn = F_all(chi, ln_chi);
+    const chi_function &F0 = Fn.F0, &F1 = Fn.F1, &F2 = Fn.F2, &F3 = Fn.F3;
     const double tau2 = k.tau2;
     const double tau3 = k.tau3;
 

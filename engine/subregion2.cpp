@@ -37,9 +37,16 @@ bool subregion2_prepare(const double& p_psia, const double& t_F, subregion2_term
     k.theta = reduced_temperature(t_F);
     const double beta = k.beta, theta = k.theta;
     double* Xp = k.Xp;  // powers of X = exp(b (1 - theta))
+    const double X = std::exp(b * (1 - theta));
     Xp[0] = 1;
-    Xp[1] = std::exp(b * (1 - theta));
-    for (int i = 2; i <= 54; ++i) Xp[i] = Xp[i - 1] * Xp[1];
+    Xp[1] = X;
+    // X and the last power stay in registers: a store into the array may
+    // not be taken to leave Xp[1] alone.
+    double power = X;
+    for (int i = 2; i <= 54; ++i) {
+        power = power * X;
+        Xp[i] = power;
+    }
     double* bp = k.bp;  // powers of beta
     bp[0] = 1;
     bp[1] = beta;

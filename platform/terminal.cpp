@@ -409,6 +409,11 @@ void terminal_backend::decode_input(bool complete) {
 
 // Waits up to wait_ms (negative: for ever) for bytes and takes them in.
 void terminal_backend::read_input(int wait_ms) {
+    // A resume or resize signal that lands between the flag test and poll
+    // does not wake poll; waking at least every 100 ms bounds how long such a
+    // signal waits for its repaint.
+    constexpr int signal_check_ms = 100;
+    if (wait_ms < 0 || wait_ms > signal_check_ms) wait_ms = signal_check_ms;
     pollfd p{STDIN_FILENO, POLLIN, 0};
     int r = poll(&p, 1, wait_ms);
     if (r <= 0) return;  // time-out, or a signal to look at

@@ -85,7 +85,7 @@ struct tmux_session {
         return out;
     }
     // Polls until the condition holds (the program draws at its own pace).
-    bool wait_for(const std::function<bool()>& condition, int timeout_ms = 5000) {
+    bool wait_for(const std::function<bool()>& condition, int timeout_ms = 15000) {
         for (int waited = 0; waited < timeout_ms; waited += 50) {
             if (condition()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

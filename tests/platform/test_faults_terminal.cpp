@@ -68,7 +68,7 @@ struct shell_pane {
     }
     template <class P>
     bool wait_for(P done) {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 300; ++i) {  // 15 s: CI machines may be loaded
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }

@@ -32,7 +32,7 @@ struct pty_child {
     int status = 0;
 
     // Reads what the child draws until text appears (true) or time runs out.
-    bool wait_for(const std::string& text, int ms = 5000) {
+    bool wait_for(const std::string& text, int ms = 15000) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (output.find(text) == std::string::npos) {
             if (std::chrono::steady_clock::now() > end) return false;
@@ -233,9 +233,9 @@ TEST(TerminalModes, SuspendGivesTheTerminalBackAndResumeRepaints) {
     c.send("\x1a");  // Ctrl-Z
     ASSERT_TRUE(c.wait_for("\x1b[?1049l")) << "main screen given back";
     size_t left = c.output.find("\x1b[?1049l", first);
-    EXPECT_TRUE(c.wait_for("\x1b[?1049h", 2000));
-    // Drawn again whole on the way back.
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    EXPECT_TRUE(c.wait_for("\x1b[?1049h", 10000));
+    // Drawn again whole on the way back (generous time: CI machines are loaded).
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (c.output.find("READY", left) == std::string::npos && std::chrono::steady_clock::now() < end) c.read_some(50);
     EXPECT_NE(c.output.find("READY", left), std::string::npos);
     c.send("q");

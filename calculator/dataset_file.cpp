@@ -15,6 +15,7 @@
 #include "tables/properties.h"
 #include "tables/units.h"
 #include "ui/menu.h"
+#include "ui/message_box.h"
 #include "ui/screen.h"
 
 namespace {
@@ -33,8 +34,7 @@ constexpr std::size_t save_directory_width = 43;
 
 void draw_save_menu_frame() {
     const ui::color_set& c = ui::screen_colors;
-    ui::fill_window(8, 14, 73, 23, c.text);
-    ui::draw_box(8, 14, 73, 23, ui::box_style::single_line, c.background, c.text);
+    ui::draw_information_panel(8, 14, 73, 23, ui::box_style::single_line);
     ui::put_text(" Save Menu ", c.background, c.text, 16, 14);
     char line[64];
     std::snprintf(line, sizeof line, "%-60.60s", the_dataset.comment.c_str());
@@ -192,8 +192,7 @@ void save_menu() {
 
 int confirm_exit() {
     const ui::color_set& c = ui::screen_colors;
-    ui::fill_window(17, 3, 63, 10, c.text);
-    ui::draw_box(17, 3, 63, 10, ui::box_style::single_line, c.background, c.text);
+    ui::draw_information_panel(17, 3, 63, 10, ui::box_style::single_line);
     ui::put_text("Do you want to save the current dataset", c.background, c.text, 21, 5);
     ui::put_text("before exiting the program ?", c.background, c.text, 26, 6);
     const char* const names[3] = {"Yes", "No", "Cancel"};

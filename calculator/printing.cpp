@@ -9,6 +9,7 @@
 #include "calculator/text_field.h"
 #include "platform/platform.h"
 #include "ui/menu.h"
+#include "ui/message_box.h"
 #include "ui/screen.h"
 
 namespace {
@@ -26,8 +27,7 @@ enum { choice_go, choice_page, choice_line, choice_comment, choice_quit };
 
 void draw_print_menu_frame() {
     const ui::color_set& c = ui::screen_colors;
-    ui::fill_window(8, 15, 73, 22, c.text);
-    ui::draw_box(8, 15, 73, 22, ui::box_style::single_line, c.background, c.text);
+    ui::draw_information_panel(8, 15, 73, 22, ui::box_style::single_line);
     ui::put_text(" Print Menu ", c.background, c.text, 35, 15);
     char line[64];
     std::snprintf(line, sizeof line, "%-60.60s", the_dataset.comment.c_str());

@@ -8,6 +8,7 @@
 #include "tables/properties.h"
 #include "tables/units.h"
 #include "ui/menu.h"
+#include "ui/message_box.h"
 #include "ui/screen.h"
 
 void change_unit_dialog(property_set& set, int property) {
@@ -17,8 +18,7 @@ void change_unit_dialog(property_set& set, int property) {
     const int category = property_table[property].unit_category;
     const int n = unit_table[category].offered;
 
-    fill_window(4, 5, 29, n + 8, c.text);
-    draw_box(4, 5, 29, n + 8, box_style::double_separated, c.background, c.text);
+    draw_information_panel(4, 5, 29, n + 8, box_style::double_separated);
     put_text("Please choose new unit", c.background, c.text, 6, 6);
 
     std::vector<std::string> names;

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "ui/menu.h"
+#include "ui/message_box.h"
 #include "ui/screen.h"
 
 namespace ui {
@@ -92,8 +93,7 @@ void load_help_file() { load_help_file_from(platform::find_data_file(help_file_n
 int function_key_help(int count, const char* const labels[], const int codes[]) {
     const color_set& c = screen_colors;
     int bottom = count < 14 ? count + 7 : 21;
-    fill_window(20, 6, 60, bottom, c.text);
-    draw_box(20, 6, 60, bottom, box_style::single_line, c.background, c.text);
+    draw_information_panel(20, 6, 60, bottom, box_style::single_line);
     put_text(" FUNCTION KEY HELP ", c.background, c.text, 30, 6);
     int r = vertical_menu(count, labels, 22, 7, c.background, c.text, 14);
     if (r >= 0 && r <= 255 && r < count) r = codes[r];
@@ -104,8 +104,7 @@ int function_key_help(int count, const char* const labels[], const int codes[]) 
 int help_index() {
     const color_set& c = screen_colors;
     status_ready();
-    fill_window(1, 2, 33, 25, c.text);
-    draw_box(1, 2, 33, 25, box_style::single_line, c.background, c.text);
+    draw_information_panel(1, 2, 33, 25, box_style::single_line);
     put_text(" HELP INDEX ", c.background, c.text, 12, 2);
     status_ready();
     std::vector<std::string> titles;
@@ -120,8 +119,7 @@ void show_help() {
     if (t >= 0 && t < static_cast<int>(help.topics.size())) {
         const color_set& c = screen_colors;
         const help_topic& topic = help.topics[t];
-        fill_window(34, 2, 80, 25, c.text);
-        draw_box(34, 2, 80, 25, box_style::press_any_key, c.background, c.text);
+        draw_information_panel(34, 2, 80, 25, box_style::press_any_key);
         int shown = std::min(topic.last_line - topic.first_line + 1, topic_rows);
         for (int i = 0; i < shown; ++i)
             put_text(std::string_view(help.lines[topic.first_line + i]).substr(0, topic_line_width), c.background,

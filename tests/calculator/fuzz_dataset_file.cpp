@@ -1,10 +1,7 @@
 // Arbitrary bytes as a dataset file: the reader must never crash, read past
 // a line, or leave a non-finite value in the working sets.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -13,6 +10,7 @@
 #include "platform/memory_backend.h"
 #include "tables/properties.h"
 #include "tables/units.h"
+#include "tests/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     static platform::memory_backend screen;
@@ -26,16 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         return true;
     }();
     (void)ready;
-    static std::string path = [] {
-        char name[] = "/tmp/fuzz_dataset_XXXXXX";
-        int fd = mkstemp(name);
-        if (fd >= 0) close(fd);
-        return std::string(name);
-    }();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    const std::string path = write_fuzz_input("/tmp/fuzz_dataset_XXXXXX", data, size);
+    if (path.empty()) return 0;
     read_dataset_file(path);
     for (double v : working_properties().values)
         if (!std::isfinite(v)) std::abort();

@@ -1,31 +1,21 @@
 // Arbitrary bytes as ZANTHERM.CNF: the reader must end with colours 0..15
 // and unit indices inside each item's list, whatever the file holds.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "tests/fuzz_input.h"
 #include "ui/config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-    static std::string path = [] {
-        char name[] = "/tmp/fuzz_config_XXXXXX";
-        int fd = mkstemp(name);
-        if (fd >= 0) close(fd);
-        return std::string(name);
-    }();
     static ui::unit_list_lengths lengths = [] {
         ui::unit_list_lengths l;
         for (int& n : l.property) n = 3;
         for (int& n : l.equipment) n = 2;
         return l;
     }();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    const std::string path = write_fuzz_input("/tmp/fuzz_config_XXXXXX", data, size);
+    if (path.empty()) return 0;
     ui::config_values v = ui::read_config_file(path, lengths);
     for (int c : {v.background, v.text, v.number, v.border, v.error})
         if (c < 0 || c > 15) std::abort();

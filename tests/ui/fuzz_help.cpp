@@ -1,13 +1,11 @@
 // Arbitrary bytes as ZANTHERM.HLP: loading must end with every topic's
 // lines inside the loaded text and within the table sizes.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/memory_backend.h"
+#include "tests/fuzz_input.h"
 #include "ui/help.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
@@ -17,16 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         return true;
     }();
     (void)ready;
-    static std::string path = [] {
-        char name[] = "/tmp/fuzz_help_XXXXXX";
-        int fd = mkstemp(name);
-        if (fd >= 0) close(fd);
-        return std::string(name);
-    }();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    const std::string path = write_fuzz_input("/tmp/fuzz_help_XXXXXX", data, size);
+    if (path.empty()) return 0;
     screen.keys.assign(4, 27);  // answers any box the loader shows
     try {
         ui::load_help_file_from(path);

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-calc_error_record calc_error;
+constinit thread_local calc_error_record calc_error;
 
 void reset_calc_error() {
     for (auto& buffer : calc_error.message_buffers) buffer[0] = '\0';

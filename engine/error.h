@@ -1,5 +1,6 @@
-// The engine's error record: one per program, set by the failing routine,
-// read and reset by the driver and the halt report. Nothing is thrown.
+// The engine's error record: one per thread, so that calculations running in
+// different threads never see each other's failures. Set by the failing
+// routine, read and reset by the driver and the halt report. Nothing is thrown.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,9 @@ struct calc_error_record {
     char message_buffers[3][message_buffer_size] = {};
 };
 
-extern calc_error_record calc_error;
+// Constant-initialised, so that every use is a plain thread-local access
+// without an initialisation check.
+extern constinit thread_local calc_error_record calc_error;
 
 // Message numbers of the engine and its driver.
 inline constexpr std::int16_t msg_not_enough_input = 1;

@@ -57,7 +57,7 @@ double within_pressure_range(double p_psia) {
 }
 
 // The enthalpy on the isentrope s at the trial pressure p.
-double enthalpy_on_isentrope(double p_psia, const double& s, double& quality_pct) {
+double enthalpy_on_isentrope(double p_psia, double s, double& quality_pct) {
     quality_pct = xpshv(p_psia, s, code_entropy);
     double t_F = TPSHVX(p_psia, s, quality_pct, code_entropy, known_pressure);
     return property_from_ptx(p_psia, t_F, quality_pct, code_enthalpy);
@@ -66,7 +66,7 @@ double enthalpy_on_isentrope(double p_psia, const double& s, double& quality_pct
 void report_no_convergence() { calc_error.flag = 1; }
 }  // namespace
 
-double phs(const double& h, const double& s) {
+double phs(double h, double s) {
     if (calc_error.flag != 0) return 0;
     if (h > saturated_vapour_enthalpy(s) && h > superheat_enthalpy_floor) {
         double p_psia = PHSD(h, s);
@@ -81,7 +81,7 @@ double phs(const double& h, const double& s) {
     return PHSW(h, s);
 }
 
-double PHSD(const double& h, const double& s) {
+double PHSD(double h, double s) {
     constexpr double first_reference_entropy = 1.9;
     constexpr double exponent_offset = 750.0;
     constexpr double exponent_factor = 21738.0;
@@ -104,7 +104,7 @@ double PHSD(const double& h, const double& s) {
     return 0;
 }
 
-double PHSW(const double& h, const double& s) {
+double PHSW(double h, double s) {
     constexpr double reference_entropy = 1.5;
     constexpr double first_t = 750.0;
     constexpr double t_settled = 10.0;

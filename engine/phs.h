@@ -7,13 +7,13 @@ namespace engine {
 // Superheated steam (above the fitted saturated-vapour line and 906 btu/lbm)
 // goes to PHSD, falling back on PHSW when PHSD fails; the rest to PHSW.
 // 0 on failure.
-double phs(const double& h_btu_per_lbm, const double& s_btu_per_lbm_R);
+double phs(double h_btu_per_lbm, double s_btu_per_lbm_R);
 
 // Superheated steam: exponential corrections of P by the entropy error.
-double PHSD(const double& h_btu_per_lbm, const double& s_btu_per_lbm_R);
+double PHSD(double h_btu_per_lbm, double s_btu_per_lbm_R);
 
 // Wet steam and liquid: secant steps in ln P along the given isentrope until
 // the enthalpy matches.
-double PHSW(const double& h_btu_per_lbm, const double& s_btu_per_lbm_R);
+double PHSW(double h_btu_per_lbm, double s_btu_per_lbm_R);
 
 }  // namespace engine

@@ -14,7 +14,7 @@ constexpr double vapour_quality = 100.0;
 
 // Quality of a value between the saturated liquid and vapour values; the
 // vapour value is tested first, so a value equal to it is vapour.
-double quality_between(const double& p_psia, const double& t_F, const double& value,
+double quality_between(double p_psia, double t_F, double value,
                        property_code code) {
     double vapour_value = property_from_ptx(p_psia, t_F, vapour_quality, code);
     if (value >= vapour_value) return vapour_quality;
@@ -27,7 +27,7 @@ double quality_between(const double& p_psia, const double& t_F, const double& va
 
 namespace {
 template <typename saturation_temperature>
-double quality_from_pt(const double& p_psia, const double& t_F, saturation_temperature t_sat) {
+double quality_from_pt(double p_psia, double t_F, saturation_temperature t_sat) {
     if (calc_error.flag != 0) return 0;
     if (t_F > critical_temperature_F) return vapour_quality;
     if (p_psia > critical_pressure_psia) return liquid_quality;
@@ -38,16 +38,16 @@ double quality_from_pt(const double& p_psia, const double& t_F, saturation_tempe
 }
 }  // namespace
 
-double xpt(const double& p_psia, const double& t_F) {
+double xpt(double p_psia, double t_F) {
     return quality_from_pt(p_psia, t_F, [&] { return Tsl(p_psia); });
 }
 
-double xpt_with_saturation_temperature(const double& p_psia, const double& t_F,
-                                       const double& t_sat_F) {
+double xpt_with_saturation_temperature(double p_psia, double t_F,
+                                       double t_sat_F) {
     return quality_from_pt(p_psia, t_F, [&] { return t_sat_F; });
 }
 
-double xpshv(const double& p_psia, const double& value, property_code code) {
+double xpshv(double p_psia, double value, property_code code) {
     if (calc_error.flag != 0) return 0;
     calc_error.routine = "xpshv";
     if (p_psia <= critical_pressure_psia) {
@@ -60,7 +60,7 @@ double xpshv(const double& p_psia, const double& value, property_code code) {
     return value < critical_value ? liquid_quality : vapour_quality;
 }
 
-double xtshv(const double& t_F, const double& value, property_code code) {
+double xtshv(double t_F, double value, property_code code) {
     if (calc_error.flag != 0) return 0;
     if (t_F > critical_temperature_F) return vapour_quality;
     double slope_psia_per_F = 0;

@@ -7,19 +7,19 @@
 namespace engine {
 
 // 0 or 100 from pressure and temperature.
-double xpt(const double& p_psia, const double& t_F);
+double xpt(double p_psia, double t_F);
 
 // xpt for a caller that already holds Tsl(p_psia), computed while the flag
 // was clear (the driver's saturation temperature): the same steps and result
 // without evaluating Tsl a second time.
-double xpt_with_saturation_temperature(const double& p_psia, const double& t_F,
-                                       const double& t_sat_F);
+double xpt_with_saturation_temperature(double p_psia, double t_F,
+                                       double t_sat_F);
 
 // From pressure and the value of one property (code 1 s, 2 h, 3 v).
 // Sets the routine name of calc_error to "xpshv" and leaves it so.
-double xpshv(const double& p_psia, const double& value, property_code code);
+double xpshv(double p_psia, double value, property_code code);
 
 // From temperature and the value of one property (code 1 s, 2 h, 3 v).
-double xtshv(const double& t_F, const double& value, property_code code);
+double xtshv(double t_F, double value, property_code code);
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-double Psl(const double& t_F, double& slope_psia_per_F) {
+double Psl(double t_F, double& slope_psia_per_F) {
     using namespace saturation_constants;
     if (calc_error.flag != 0) return 0;
     // No lower bound in the formulation; at or below absolute zero the
@@ -39,7 +39,7 @@ double Psl(const double& t_F, double& slope_psia_per_F) {
     return p;
 }
 
-double Tsl(const double& p_psia) {
+double Tsl(double p_psia) {
     using namespace saturation_constants;
     if (calc_error.flag != 0) return 0;
     if (!(p_psia <= critical_pressure_psia) || !(p_psia >= triple_point_pressure_psia)) {
@@ -92,7 +92,7 @@ double Tsl(const double& p_psia) {
     }
 }
 
-double boundary_pressure(const double& t_F) {
+double boundary_pressure(double t_F) {
     using namespace boundary_constants;
     if (calc_error.flag != 0) return 0;
     const double theta = reduced_temperature(t_F);

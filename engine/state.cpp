@@ -21,7 +21,7 @@ constexpr double all_vapour = 100, all_liquid = 0;
 // property are kept from the first request, since they would come out the same.
 class state_evaluation {
 public:
-    state_evaluation(const double& p_psia, const double& t_F, const double& x_percent)
+    state_evaluation(double p_psia, double t_F, double x_percent)
         : p_(p_psia), t_(t_F), x_(x_percent), subregion3_temperature_(t_F) {}
 
     double property(property_code code) {
@@ -96,9 +96,9 @@ private:
         return subregion3_property(side.terms, code);
     }
 
-    const double& p_;
-    const double& t_;
-    const double& x_;
+    double p_;
+    double t_;
+    double x_;
     bool boundary_known_ = false;
     double boundary_psia_ = 0;
     bool subregion1_prepared_ = false;
@@ -110,12 +110,12 @@ private:
 };
 }  // namespace
 
-double property_from_ptx(const double& p_psia, const double& t_F, const double& x_percent,
+double property_from_ptx(double p_psia, double t_F, double x_percent,
                          property_code code) {
     return state_evaluation(p_psia, t_F, x_percent).property(code);
 }
 
-void properties_from_ptx(const double& p_psia, const double& t_F, const double& x_percent,
+void properties_from_ptx(double p_psia, double t_F, double x_percent,
                          double* v_ft3_per_lbm, double* h_btu_per_lbm, double* s_btu_per_lbm_R) {
     state_evaluation state(p_psia, t_F, x_percent);
     if (v_ft3_per_lbm) *v_ft3_per_lbm = state.property(code_volume);

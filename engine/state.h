@@ -8,14 +8,14 @@ namespace engine {
 
 // x_percent 0 (all liquid) .. 100 (all vapour); code 1 s, 2 h, 3 v.
 // Sets no message of its own; the sub-region routines report.
-double property_from_ptx(const double& p_psia, const double& t_F, const double& x_percent,
+double property_from_ptx(double p_psia, double t_F, double x_percent,
                          property_code code);
 
 // Volume, enthalpy and entropy of one state, in that order, each exactly as
 // property_from_ptx gives it (the same calls, flag tests and results), with
 // each side's sub-region terms evaluated once for the three. A null pointer
-// skips that property. The outputs must not be p, t or x themselves.
-void properties_from_ptx(const double& p_psia, const double& t_F, const double& x_percent,
+// skips that property.
+void properties_from_ptx(double p_psia, double t_F, double x_percent,
                          double* v_ft3_per_lbm, double* h_btu_per_lbm, double* s_btu_per_lbm_R);
 
 }  // namespace engine

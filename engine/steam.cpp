@@ -33,11 +33,11 @@ const char* const not_enough_input_line3 =
 
 bool given(double value) { return value > 0; }
 
-double saturation_temperature(const double& p_psia) {
+double saturation_temperature(double p_psia) {
     return p_psia > critical_pressure_psia ? critical_temperature_F : Tsl(p_psia);
 }
 
-double saturation_pressure(const double& t_F) {
+double saturation_pressure(double t_F) {
     double slope_psia_per_F = 0;
     return t_F <= critical_temperature_F ? Psl(t_F, slope_psia_per_F) : 0.0;
 }

@@ -9,12 +9,12 @@
 namespace engine {
 
 namespace {
-void temperature_out_of_range(const double& t_F) {
+void temperature_out_of_range(double t_F) {
     set_calc_error(msg_shvpt1_temperature, "SHVpt1 - %15.8f F out of range", t_F);
 }
 }  // namespace
 
-bool subregion1_prepare(const double& p_psia, const double& t_F, subregion1_terms& terms) {
+bool subregion1_prepare(double p_psia, double t_F, subregion1_terms& terms) {
     using namespace subregion1_constants;
     // Written so that a non-finite input fails the test as well.
     if (!(p_psia <= 6000) || !(p_psia >= triple_point_pressure_psia)) {
@@ -70,7 +70,7 @@ bool subregion1_prepare(const double& p_psia, const double& t_F, subregion1_term
     return true;
 }
 
-double subregion1_property(const subregion1_terms& k, const double& t_F, property_code code) {
+double subregion1_property(const subregion1_terms& k, double t_F, property_code code) {
     using namespace subregion1_constants;
     const double theta = k.theta, theta2 = k.theta2, Y = k.Y, dY = k.dY, Z = k.Z, Zm = k.Zm;
     const double beta = k.beta, beta2 = k.beta2, beta3 = k.beta3, beta4 = k.beta4;
@@ -125,7 +125,7 @@ double subregion1_property(const subregion1_terms& k, const double& t_F, propert
     return result;
 }
 
-double SHVpt1(const double& p_psia, const double& t_F, property_code code) {
+double SHVpt1(double p_psia, double t_F, property_code code) {
     if (calc_error.flag != 0) return 0;
     subregion1_terms terms;
     if (!subregion1_prepare(p_psia, t_F, terms)) return 0;

@@ -8,7 +8,7 @@ namespace engine {
 // code 1: entropy btu/(lbm R), 2: enthalpy btu/lbm, 3: volume ft3/lbm.
 // Message 6 for p outside 0.08865..6000 psia, 7 for t outside 32.018..682 F
 // (or a hot state far below saturation, where the formulation has no value).
-double SHVpt1(const double& p_psia, const double& t_F, property_code code);
+double SHVpt1(double p_psia, double t_F, property_code code);
 
 // The terms that entropy, enthalpy and volume share at one p and t, so that
 // the three properties of one state are evaluated from one set of them.
@@ -21,9 +21,9 @@ struct subregion1_terms {
 
 // SHVpt1's range tests and shared terms: false, with message 6 or 7 set,
 // where SHVpt1 fails whatever the property. The caller tests the flag first.
-bool subregion1_prepare(const double& p_psia, const double& t_F, subregion1_terms& terms);
+bool subregion1_prepare(double p_psia, double t_F, subregion1_terms& terms);
 
 // One property from prepared terms; message 7 and 0 for a non-finite result.
-double subregion1_property(const subregion1_terms& terms, const double& t_F, property_code code);
+double subregion1_property(const subregion1_terms& terms, double t_F, property_code code);
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 namespace engine {
 
 namespace {
-void temperature_out_of_range(const double& t_F) {
+void temperature_out_of_range(double t_F) {
     set_calc_error(msg_shvpt2_temperature, "SHVpt2 - %10.3f F out of range", t_F);
 }
 
@@ -19,7 +19,7 @@ struct term {
 };
 }  // namespace
 
-bool subregion2_prepare(const double& p_psia, const double& t_F, subregion2_terms& terms) {
+bool subregion2_prepare(double p_psia, double t_F, subregion2_terms& terms) {
     using namespace subregion2_constants;
     using namespace boundary_constants;
     // Written so that a non-finite input fails the test as well.
@@ -79,7 +79,7 @@ bool subregion2_prepare(const double& p_psia, const double& t_F, subregion2_term
     return true;
 }
 
-double subregion2_property(const subregion2_terms& k, const double& t_F, property_code code) {
+double subregion2_property(const subregion2_terms& k, double t_F, property_code code) {
     using namespace subregion2_constants;
     const double beta = k.beta, theta = k.theta, J = k.J, Rr = k.Rr;
     const double* Xp = k.Xp;
@@ -180,7 +180,7 @@ double subregion2_property(const subregion2_terms& k, const double& t_F, propert
     return result;
 }
 
-double SHVpt2(const double& p_psia, const double& t_F, property_code code) {
+double SHVpt2(double p_psia, double t_F, property_code code) {
     if (calc_error.flag != 0) return 0;
     subregion2_terms terms;
     if (!subregion2_prepare(p_psia, t_F, terms)) return 0;

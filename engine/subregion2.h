@@ -7,7 +7,7 @@ namespace engine {
 
 // code 1: entropy btu/(lbm R), 2: enthalpy btu/lbm, 3: volume ft3/lbm.
 // Message 8 for p outside 0.08865..6000 psia, 9 for t outside -200..1600 F.
-double SHVpt2(const double& p_psia, const double& t_F, property_code code);
+double SHVpt2(double p_psia, double t_F, property_code code);
 
 // The terms that entropy, enthalpy and volume share at one p and t (powers
 // of X and beta, the term 6..8 denominators, the boundary terms), so that the
@@ -23,9 +23,9 @@ struct subregion2_terms {
 
 // SHVpt2's range tests and shared terms: false, with message 8 or 9 set,
 // where SHVpt2 fails whatever the property. The caller tests the flag first.
-bool subregion2_prepare(const double& p_psia, const double& t_F, subregion2_terms& terms);
+bool subregion2_prepare(double p_psia, double t_F, subregion2_terms& terms);
 
 // One property from prepared terms; message 9 and 0 for a non-finite result.
-double subregion2_property(const subregion2_terms& terms, const double& t_F, property_code code);
+double subregion2_property(const subregion2_terms& terms, double t_F, property_code code);
 
 }  // namespace engine

@@ -9,8 +9,8 @@
 
 namespace engine {
 
-std::int16_t vptx3_call_number = 0;
-vptx3_volume_cache volume_cache;
+constinit thread_local std::int16_t vptx3_call_number = 0;
+constinit thread_local vptx3_volume_cache volume_cache;
 
 void reset_vptx3_state() {
     vptx3_call_number = 0;
@@ -106,7 +106,7 @@ bool correction_applies(const subregion3_temperature_terms& k, double chi) {
     return k.theta < 1 && chi <= 1;
 }
 
-bool in_range(const double& v_ft3_per_lbm, const double& t_F) {
+bool in_range(double v_ft3_per_lbm, double t_F) {
     // Written so that a non-finite input fails the test as well.
     if (!(v_ft3_per_lbm <= 0.143) || !(v_ft3_per_lbm >= 0.0207)) {
         set_calc_error(msg_shpvt3_volume, "SHPvt3 - %10.3f cuft/lbm out of range", v_ft3_per_lbm);
@@ -120,7 +120,7 @@ bool in_range(const double& v_ft3_per_lbm, const double& t_F) {
 }
 
 // -dpsi/dchi, term by term in the same order as the full evaluation below.
-double pressure_from_terms(const subregion3_temperature_terms& k, const double& v_ft3_per_lbm) {
+double pressure_from_terms(const subregion3_temperature_terms& k, double v_ft3_per_lbm) {
     using namespace subregion3_constants;
     const double chi = v_ft3_per_lbm / critical_volume_ft3_per_lbm;
     const double tau = k.tau, tau2 = k.tau2, tau3 = k.tau3;
@@ -147,7 +147,7 @@ double pressure_from_terms(const subregion3_temperature_terms& k, const double& 
 
 }  // namespace
 
-void subregion3_temperature(const double& t_F, bool with_correction, subregion3_temperature_terms& k) {
+void subregion3_temperature(double t_F, bool with_correction, subregion3_temperature_terms& k) {
     using namespace subregion3_constants;
     k.theta = reduced_temperature(t_F);
     const double theta = k.theta;
@@ -193,13 +193,13 @@ void subregion3_temperature(const double& t_F, bool with_correction, subregion3_
     }
 }
 
-double subregion3_pressure(const subregion3_temperature_terms& terms, const double& v_ft3_per_lbm,
-                           const double& t_F) {
+double subregion3_pressure(const subregion3_temperature_terms& terms, double v_ft3_per_lbm,
+                           double t_F) {
     if (!in_range(v_ft3_per_lbm, t_F)) return 0;
     return pressure_from_terms(terms, v_ft3_per_lbm);
 }
 
-bool subregion3_prepare(const double& v_ft3_per_lbm, const double& t_F,
+bool subregion3_prepare(double v_ft3_per_lbm, double t_F,
                         subregion3_temperature_once& temperature, subregion3_terms& terms) {
     using namespace subregion3_constants;
     if (!in_range(v_ft3_per_lbm, t_F)) return false;
@@ -275,7 +275,7 @@ double subregion3_property(const subregion3_terms& k, property_code code) {
     }
 }
 
-double SHPvt3(const double& v_ft3_per_lbm, const double& t_F, property_code code) {
+double SHPvt3(double v_ft3_per_lbm, double t_F, property_code code) {
     if (calc_error.flag != 0) return 0;
     if (code == code_pressure) {
         // The pressure needs only the chi-derivative.
@@ -291,12 +291,12 @@ double SHPvt3(const double& v_ft3_per_lbm, const double& t_F, property_code code
     return subregion3_property(terms, code);
 }
 
-double Vptx3(const double& p_psia, const double& t_F, const double& x_percent) {
+double Vptx3(double p_psia, double t_F, double x_percent) {
     subregion3_temperature_once temperature(t_F);
     return Vptx3(p_psia, t_F, x_percent, temperature);
 }
 
-double Vptx3(const double& p_psia, const double& t_F, const double& x_percent,
+double Vptx3(double p_psia, double t_F, double x_percent,
              subregion3_temperature_once& temperature) {
     if (calc_error.flag != 0) return 0;
     ++vptx3_call_number;

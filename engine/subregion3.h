@@ -10,7 +10,7 @@ namespace engine {
 
 // code 1: entropy btu/(lbm R), 2: enthalpy btu/lbm, 3: pressure psia.
 // Message 10 for v outside 0.0207..0.143 ft3/lbm, 11 for t outside 636..1124.45 F.
-double SHPvt3(const double& v_ft3_per_lbm, const double& t_F, property_code code);
+double SHPvt3(double v_ft3_per_lbm, double t_F, property_code code);
 
 // SHPvt3 in parts, so that a state's enthalpy and entropy share one
 // evaluation and Vptx3 takes the terms in t alone once per iteration.
@@ -21,19 +21,19 @@ struct subregion3_temperature_terms {
     double y2, y3, y4, y31, y32;  // powers of y for the correction (0 when not asked for)
 };
 // No range test: SHPvt3's tests come with the volume.
-void subregion3_temperature(const double& t_F, bool with_correction,
+void subregion3_temperature(double t_F, bool with_correction,
                             subregion3_temperature_terms& terms);
 // SHPvt3(v, t, 3) from terms prepared for t with the correction: range
 // tests (messages 10, 11) and the pressure. The caller tests the flag first.
-double subregion3_pressure(const subregion3_temperature_terms& terms, const double& v_ft3_per_lbm,
-                           const double& t_F);
+double subregion3_pressure(const subregion3_temperature_terms& terms, double v_ft3_per_lbm,
+                           double t_F);
 
 // The terms in t alone for one temperature, worked out on first use (with
 // the correction's powers) and then shared, within one evaluation of a
 // state, by the Vptx3 iterations and SHPvt3's enthalpy and entropy at that t.
 class subregion3_temperature_once {
 public:
-    explicit subregion3_temperature_once(const double& t_F) : t_F_(t_F) {}
+    explicit subregion3_temperature_once(double t_F) : t_F_(t_F) {}
     const subregion3_temperature_terms& terms() {
         if (!ready_) {
             subregion3_temperature(t_F_, true, terms_);
@@ -43,7 +43,7 @@ public:
     }
 
 private:
-    const double& t_F_;
+    double t_F_;
     bool ready_ = false;
     subregion3_temperature_terms terms_;
 };
@@ -54,7 +54,7 @@ struct subregion3_terms {
 };
 // SHPvt3's range tests (false, with message 10 or 11 set) and the derivatives,
 // with the terms in t alone from `temperature` (made for the same t).
-bool subregion3_prepare(const double& v_ft3_per_lbm, const double& t_F,
+bool subregion3_prepare(double v_ft3_per_lbm, double t_F,
                         subregion3_temperature_once& temperature, subregion3_terms& terms);
 // One of SHPvt3's results from prepared terms.
 double subregion3_property(const subregion3_terms& terms, property_code code);
@@ -62,9 +62,9 @@ double subregion3_property(const subregion3_terms& terms, property_code code);
 // Specific volume (ft3/lbm) at p_psia and t_F on the liquid side (x_percent 0)
 // or the vapour side (any other x). Message 12 for p outside 2002.78..6000 psia,
 // 13 after 100 passes.
-double Vptx3(const double& p_psia, const double& t_F, const double& x_percent);
+double Vptx3(double p_psia, double t_F, double x_percent);
 // The same, with the terms in t alone from `temperature` (made for the same t).
-double Vptx3(const double& p_psia, const double& t_F, const double& x_percent,
+double Vptx3(double p_psia, double t_F, double x_percent,
              subregion3_temperature_once& temperature);
 
 // The last volume per side, returned again for the same pressure, temperature
@@ -78,8 +78,10 @@ struct vptx3_volume_cache {
     double vapour_p_psia = 0, vapour_t_F = 0;
 };
 
-extern std::int16_t vptx3_call_number;  // counts the calls that pass the flag test
-extern vptx3_volume_cache volume_cache;
+// One of each per thread, like the error record: a calculation's cache and
+// call count belong to the thread that runs it.
+extern constinit thread_local std::int16_t vptx3_call_number;  // counts the calls that pass the flag test
+extern constinit thread_local vptx3_volume_cache volume_cache;
 
 // Start of every calculation: call number and both cache marks to 0.
 void reset_vptx3_state();

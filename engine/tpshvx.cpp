@@ -25,7 +25,7 @@ constexpr double fast_convergence_ratio = 0.3;
 constexpr double tolerance = 0.00001;
 constexpr int iteration_limit = 100;
 
-double saturation_value(const double& known_value, known_variable_code known_variable) {
+double saturation_value(double known_value, known_variable_code known_variable) {
     if (known_variable == known_pressure)
         return known_value < critical_pressure_psia ? Tsl(known_value) : critical_temperature_F;
     if (known_value < critical_temperature_F) {
@@ -35,7 +35,7 @@ double saturation_value(const double& known_value, known_variable_code known_var
     return critical_pressure_psia;
 }
 
-double property_at_trial(const double& known_value, double trial, const double& quality_pct,
+double property_at_trial(double known_value, double trial, double quality_pct,
                          property_code code, known_variable_code known_variable) {
     // Each trial computes its sub-region 3 volumes afresh.
     clear_volume_cache();
@@ -44,8 +44,8 @@ double property_at_trial(const double& known_value, double trial, const double& 
     return property_from_ptx(trial, known_value, quality_pct, code);
 }
 
-void report_iteration_limit(const double& known_value, double trial, const double& property_value,
-                            const double& quality_pct, known_variable_code known_variable) {
+void report_iteration_limit(double known_value, double trial, double property_value,
+                            double quality_pct, known_variable_code known_variable) {
     set_calc_error(msg_tpshvx_iterations, "TPSHVX - 100 iteration maximum limit exceeded");
     if (known_variable == known_pressure)
         format_message_buffer(1, "Calculated temperature = %9.2f F....Input pressure = %9.2f psia",
@@ -58,8 +58,8 @@ void report_iteration_limit(const double& known_value, double trial, const doubl
 }
 }  // namespace
 
-double TPSHVX(const double& known_value, const double& property_value,
-              const double& quality_pct, property_code code, known_variable_code known_variable) {
+double TPSHVX(double known_value, double property_value,
+              double quality_pct, property_code code, known_variable_code known_variable) {
     if (calc_error.flag != 0) return 0;
     const double saturation = saturation_value(known_value, known_variable);
 

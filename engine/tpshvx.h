@@ -16,7 +16,7 @@ inline constexpr known_variable_code known_temperature = 2;  // returns the pres
 // Wet steam (0 < quality < 100) gives the saturation value at once; liquid
 // (quality 0) and vapour are searched within fixed brackets. Message 14
 // after 100 trials; 0 on failure.
-double TPSHVX(const double& known_value, const double& property_value,
-              const double& quality_pct, property_code code, known_variable_code known_variable);
+double TPSHVX(double known_value, double property_value,
+              double quality_pct, property_code code, known_variable_code known_variable);
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-double viscosity(const double& t_F, double rho_lbm_per_ft3) {
+double viscosity(double t_F, double rho_lbm_per_ft3) {
     using namespace viscosity_constants;
     if (calc_error.flag != 0) return 0;
     const double T_star = ((t_F + absolute_offset_R) / R_per_K) / reference_temperature_K;

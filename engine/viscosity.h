@@ -4,6 +4,6 @@
 
 namespace engine {
 
-double viscosity(const double& t_F, double rho_lbm_per_ft3);
+double viscosity(double t_F, double rho_lbm_per_ft3);
 
 }  // namespace engine

@@ -124,7 +124,7 @@ BENCHMARK_CAPTURE(steam_row, P_s, Ps)->Apply(all_states);
 BENCHMARK_CAPTURE(steam_row, P_alone, P_alone)->Apply(saturated);
 BENCHMARK_CAPTURE(steam_row, h_s, hs)->Apply(all_states);
 
-void subregion_call(benchmark::State& state, double (*routine)(const double&, const double&, engine::property_code),
+void subregion_call(benchmark::State& state, double (*routine)(double, double, engine::property_code),
                     double first, double second) {
     const auto code = static_cast<engine::property_code>(state.range(0));
     double a = first, b = second;

@@ -25,7 +25,7 @@ protected:
 
     // The pressure a solver found must give back h and s of the state
     // within the tolerances the solvers converge to.
-    static void expect_reproduces(double (*solver)(const double&, const double&), const hs_state& c,
+    static void expect_reproduces(double (*solver)(double, double), const hs_state& c,
                                   double relative_p) {
         engine_test::clear_record();
         const double h = property_from_ptx(c.p_psia, c.t_F, c.quality, code_enthalpy);

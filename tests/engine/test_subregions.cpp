@@ -17,7 +17,7 @@ namespace {
 constexpr double btu_per_psia_ft3 =
     enthalpy_scale_btu_per_lbm / (critical_pressure_psia * critical_volume_ft3_per_lbm);
 
-using gibbs_routine = double (*)(const double&, const double&, property_code);
+using gibbs_routine = double (*)(double, double, property_code);
 
 struct published {
     double a, b;  // p and t, or v and t

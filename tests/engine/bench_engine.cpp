@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/derivatives.h"
 #include "engine/error.h"
+#include "engine/state.h"
 #include "engine/steam.h"
 #include "engine/subregion1.h"
 #include "engine/subregion2.h"
@@ -137,6 +139,57 @@ void subregion_call(benchmark::State& state, double (*routine)(double, double, e
 BENCHMARK_CAPTURE(subregion_call, SHVpt1_1000psia_300F, engine::SHVpt1, 1000.0, 300.0)->DenseRange(1, 3);
 BENCHMARK_CAPTURE(subregion_call, SHVpt2_1000psia_1000F, engine::SHVpt2, 1000.0, 1000.0)->DenseRange(1, 3);
 BENCHMARK_CAPTURE(subregion_call, SHPvt3_0p05cuft_700F, engine::SHPvt3, 0.05, 700.0)->DenseRange(1, 3);
+
+// The derived properties of one single-phase state (the derivatives of v, h
+// and s over dual numbers, then cp, cv, w, ...), beside properties_from_ptx's
+// v, h and s of the same state; and the saturation record (both phases with
+// their derived properties).
+void derived_properties_call(benchmark::State& state) {
+    const int index = static_cast<int>(state.range(0));
+    const steam_values& c = completed_states()[index];
+    double p = c.P, t = c.T, x = c.X;
+    engine::derived_properties d;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(p);
+        engine::reset_calc_error();
+        engine::reset_vptx3_state();
+        benchmark::DoNotOptimize(engine::derived_properties_at(p, t, x, d));
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetLabel(region_states[index].name);
+}
+void properties_from_ptx_call(benchmark::State& state) {
+    const int index = static_cast<int>(state.range(0));
+    const steam_values& c = completed_states()[index];
+    double p = c.P, t = c.T, x = c.X, v = 0, h = 0, s = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(p);
+        engine::reset_calc_error();
+        engine::reset_vptx3_state();
+        engine::properties_from_ptx(p, t, x, &v, &h, &s);
+        benchmark::DoNotOptimize(v);
+        benchmark::DoNotOptimize(h);
+        benchmark::DoNotOptimize(s);
+    }
+    state.SetLabel(region_states[index].name);
+}
+BENCHMARK(derived_properties_call)->Apply(single_phase);
+BENCHMARK(properties_from_ptx_call)->Apply(single_phase);
+
+void saturation_record_call(benchmark::State& state, bool by_temperature, double value) {
+    engine::saturation_record r;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
+        engine::reset_calc_error();
+        engine::reset_vptx3_state();
+        benchmark::DoNotOptimize(by_temperature ? engine::saturation_at_temperature(value, r)
+                                                : engine::saturation_at_pressure(value, r));
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK_CAPTURE(saturation_record_call, at_300F, true, 300.0);
+BENCHMARK_CAPTURE(saturation_record_call, at_680F, true, 680.0);
+BENCHMARK_CAPTURE(saturation_record_call, at_1000psia, false, 1000.0);
 
 }  // namespace
 

@@ -339,9 +339,8 @@ bool all_finite(const phase_derivatives& d) {
 
 // A phase in sub-region 1 or 2: the duals run in (beta, theta), so each
 // derivative is scaled once by the critical pressure or temperature.
-template <typename prepared_terms>
-bool gibbs_phase(double p_psia, double t_F,
-                 bool (*prepare)(const double&, const double&, prepared_terms&),
+template <typename prepared_terms, typename prepare_function>
+bool gibbs_phase(double p_psia, double t_F, prepare_function prepare,
                  reduced_properties (*over_duals)(const dual&, const dual&),
                  void (*no_value)(double), phase_derivatives& out) {
     // The sub-region's own range tests and messages.

@@ -198,9 +198,10 @@ int confirm_exit() {
     const char* const names[3] = {"Yes", "No", "Cancel"};
     const char* const descriptions[3] = {"", "", ""};
     int answer = ui::horizontal_menu(3, names, descriptions, c.background, c.text, 33, 8);
-    if (answer == 0) {
+    if (answer == exit_answer_yes) {
         save_menu();
-    } else if (answer == 2) {
+    } else if (answer != exit_answer_no) {
+        // Cancel, and Escape, which backs out the same way: the table again.
         draw_main_screen();
     }
     return answer;

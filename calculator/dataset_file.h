@@ -21,7 +21,9 @@ bool save_dataset();
 std::string free_dataset_file_name(const platform::local_time& today);
 
 // The prompt F10 shows while dataset_changed is set. Returns 0 Yes (the Save
-// Menu has run), 1 No, 2 Cancel (main screen redrawn), -1 Escape.
+// Menu has run), 1 No, 2 Cancel, -1 Escape. Escape backs out as Cancel
+// does: after every answer but No the main screen has been redrawn.
+inline constexpr int exit_answer_yes = 0, exit_answer_no = 1, exit_answer_cancel = 2, exit_answer_escape = -1;
 int confirm_exit();
 
 // Reads a dataset file into the working sets. Opens the file first: when it

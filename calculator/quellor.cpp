@@ -60,8 +60,13 @@ void exit_command() {
         exit_requested = true;
         return;
     }
-    // Yes has been through the Save Menu, No and Escape leave without saving.
-    if (confirm_exit() != 2) exit_requested = true;
+    // The program ends only when nothing would be lost: the user said No, or
+    // said Yes and the Save Menu was left with everything saved. Escape,
+    // Cancel, and a Save Menu left without a written file (Quit, Escape, a
+    // failed Go) all come back to the table with dataset_changed still set.
+    const int answer = confirm_exit();
+    if (answer == exit_answer_no || (answer == exit_answer_yes && !the_dataset.dataset_changed))
+        exit_requested = true;
 }
 
 }  // namespace
@@ -179,11 +184,9 @@ int end_quellor() {
     std::vector<std::string> argv{access_program};
     if (first_argument_given) argv.push_back(first_argument);
     const std::string path = platform::find_program(access_program);
-    if (path.empty()) {
-        end_failure = "quellor: cannot start ZANTHERM.EXE: no such program in the current directory or "
-                      "beside quellor";
-        return 1;
-    }
+    // QUELLOR run on its own: F10 is "Exit to operating system", and that
+    // is a normal end, not a failure.
+    if (path.empty()) return 0;
     // The terminal backend gives the terminal back before it replaces the
     // process and returns only when that failed.
     if (platform::current().exec(path, argv) != 0) {

@@ -31,7 +31,9 @@ void dispatch_command();
 
 // "Please wait ....", then replaces the process with ZANTHERM.EXE (argument
 // 0 "ZANTHERM.EXE", argument 1 the calculator's first argument if any).
-// Returns only when that failed: the exit status for the calculator.
+// Returns the calculator's exit status: 0 when there is no ZANTHERM to go
+// back to (the calculator simply ends), 1 with end_failure set when one was
+// found but could not be started.
 int end_quellor();
 
 // The whole program after the terminal is open: start-up, main loop,

@@ -252,7 +252,7 @@ TEST_F(dataset_file_test, SaveBeforeExitAnswers) {
     struct row { std::initializer_list<int> keys; int answer; bool main_screen_after; };
     const row rows[] = {
         {{'N'}, 1, false},
-        {{ui::key::escape}, -1, false},
+        {{ui::key::escape}, -1, true},  // backs out like Cancel
         {{'C'}, 2, true},
         {{ui::key::enter, 'Q'}, 0, true},  // Yes runs the Save Menu, Quit leaves it
     };
@@ -266,25 +266,51 @@ TEST_F(dataset_file_test, SaveBeforeExitAnswers) {
     EXPECT_TRUE(saved_files().empty());
 }
 
-TEST_F(dataset_file_test, F10OnAChangedDatasetEndsForEveryAnswerButCancel) {
+// The exit prompt on a changed dataset: the program ends only when nothing
+// is lost, after a file was really written or an explicit No. Every other
+// way out of the prompt or of the Save Menu behind Yes comes back to the
+// table with the dataset still marked as changed.
+TEST_F(dataset_file_test, F10OnAChangedDatasetEndsOnlyAfterASaveOrNo) {
     using namespace ui::key;
-    struct row { std::vector<int> answer; bool ends; std::size_t files; };
+    struct row {
+        const char* answer;
+        std::vector<int> keys;
+        bool every_name_taken;  // makes Go fail with the 9000 box
+        bool ends;
+        std::size_t files;      // dataset files written
+    };
     const row rows[] = {
-        {{'N'}, true, 0},
-        {{escape}, true, 0},
-        {{'C'}, false, 0},
-        {{enter, 'Q'}, true, 0},          // Yes, then the Save Menu left without Go
-        {{enter, 'G', escape}, true, 1},  // Yes, Go, Quit
+        {"Yes, Go, Quit", {enter, 'G', escape}, false, true, 1},
+        {"Yes, Quit", {enter, 'Q'}, false, false, 0},
+        {"Yes, Escape", {enter, escape}, false, false, 0},
+        {"Yes, failed Go, Quit", {enter, 'G', ' ', 'Q'}, true, false, 0},
+        {"No", {'N'}, false, true, 0},
+        {"Cancel", {'C'}, false, false, 0},
+        {"Escape", {escape}, false, false, 0},
     };
     for (const row& r : rows) {
+        std::vector<std::string> taken;
+        if (r.every_name_taken)
+            for (char a = 'A'; a <= 'Z'; ++a)
+                for (char b = 'A'; b <= 'Z'; ++b) {
+                    taken.push_back(std::string("890721") + a + b + ".QUE");
+                    write_raw(taken.back(), "");
+                }
         exit_requested = false;
         m.screen.push_keys({'1', '0', '0', enter, f10});  // typing a number changes the dataset
-        for (int k : r.answer) m.screen.keys.push_back(k);
+        for (int k : r.keys) m.screen.keys.push_back(k);
         m.screen.keys.push_back(f3);
         run();
-        EXPECT_EQ(exit_requested, r.ends) << r.answer[0];
-        EXPECT_EQ(m.screen.keys.size(), r.ends ? 1u : 0u) << r.answer[0];  // the loop went on only after Cancel
-        EXPECT_EQ(saved_files().size(), r.files) << r.answer[0];
+        EXPECT_EQ(exit_requested, r.ends) << r.answer;
+        EXPECT_EQ(m.screen.keys.size(), r.ends ? 1u : 0u) << r.answer;  // the loop went on unless it ended
+        EXPECT_EQ(saved_files().size(), taken.size() + r.files) << r.answer;
+        EXPECT_EQ(the_dataset.dataset_changed, r.files == 0) << r.answer;  // only a written file clears it
+        if (!r.ends) {
+            // Back in the table, whole, and the typed 100 zeroed by the F3 after it.
+            EXPECT_EQ(text(5, 6, 22), "Temperature           ") << r.answer;
+            EXPECT_EQ(text(21, 5, 39).find("Do you want"), std::string::npos) << r.answer;
+            EXPECT_EQ(props().values[prop_temperature], 0) << r.answer;
+        }
         for (const std::string& f : saved_files()) fs::remove(f);
         m.screen.keys.clear();
     }

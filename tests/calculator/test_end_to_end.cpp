@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -204,6 +205,73 @@ TEST(quellor_end_to_end, save_print_retrieve_and_quit) {
     t.keys("Escape F10");
     EXPECT_TRUE(t.wait_for([&] { return t.text(1, 1, 8) == "ZANTHERM"; })) << t.text(1, 1, 80);
     EXPECT_EQ(saved(t.dir / "sub"), std::vector<std::string>{"OLD.QUE"});
+}
+
+// The exit prompt never loses the typed table: Escape, Yes with the Save
+// Menu left by Quit or Escape, and Yes with a Go that fails all come back to
+// the table; No ends. Run on its own, without a ZANTHERM to go back to,
+// the calculator then ends normally with status 0.
+TEST(quellor_end_to_end, the_exit_prompt_keeps_the_work_and_quellor_alone_ends_with_0) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    const std::string program = std::string(SUITE_BIN_DIR) + "/quellor";
+    if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "quellor is not built";
+    namespace fs = std::filesystem;
+
+    tmux_session t;
+    const fs::path alone = t.dir / "quellor";  // no zantherm beside it
+    fs::copy_file(program, alone);
+    // Every name of the day taken: Go fails with the 9000 box.
+    std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    char stem[40];
+    std::snprintf(stem, sizeof stem, "%02d%02d%02d", today.tm_year % 100, today.tm_mon + 1, today.tm_mday);
+    for (char a = 'A'; a <= 'Z'; ++a)
+        for (char b = 'A'; b <= 'Z'; ++b) std::ofstream(t.dir / (std::string(stem) + a + b + ".QUE"));
+    run_command(t.tmux + " -f /dev/null new-session -d -s q -x 80 -y 25 \"cd '" + t.dir.string() +
+                "' && env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ./quellor; echo STATUS=\\$?; sleep 60\"");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(76, 1, 5) == "Ready"; })) << t.text(1, 1, 80);
+
+    auto prompt_shown = [&] { return t.text(21, 5, 39) == "Do you want to save the current dataset"; };
+    auto table_back = [&] { return !prompt_shown() && t.text(5, 4, 20) == "       PROPERTY     " &&
+                                   t.text(31, 6, 12) == "         250"; };
+    t.keys("2 5 0 Enter F10");
+    ASSERT_TRUE(t.wait_for(prompt_shown));
+    t.keys("Escape");
+    EXPECT_TRUE(t.wait_for(table_back)) << "Escape: " << t.text(1, 5, 80);
+
+    t.keys("F10");
+    ASSERT_TRUE(t.wait_for(prompt_shown));
+    t.keys("Y");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(16, 14, 11) == " Save Menu "; }));
+    t.keys("Q");
+    EXPECT_TRUE(t.wait_for(table_back)) << "Yes, Quit: " << t.text(1, 5, 80);
+
+    t.keys("F10");
+    ASSERT_TRUE(t.wait_for(prompt_shown));
+    t.keys("Y");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(16, 14, 11) == " Save Menu "; }));
+    t.keys("G");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(11, 21, 47) == "write the file to the disk.  Error number 9000."; }))
+        << t.text(1, 21, 80);
+    t.keys("Space");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(16, 14, 11) == " Save Menu "; }));
+    t.keys("Escape");
+    EXPECT_TRUE(t.wait_for(table_back)) << "Yes, failed Go: " << t.text(1, 5, 80);
+
+    t.keys("F10");
+    ASSERT_TRUE(t.wait_for(prompt_shown));
+    t.keys("N");
+    EXPECT_TRUE(t.wait_for([&] {
+        for (const std::u32string& row : t.screen())
+            if (row.find(U"STATUS=") != std::u32string::npos) return true;
+        return false;
+    })) << t.text(1, 1, 80);
+    bool status_0 = false;
+    for (const std::u32string& row : t.screen())
+        if (row.rfind(U"STATUS=0", 0) == 0) status_0 = true;
+    EXPECT_TRUE(status_0);
+    for (const std::u32string& row : t.screen()) EXPECT_EQ(row.find(U"cannot start"), std::u32string::npos);
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ std::vector<std::string> main_screen_lines() {
     return rows;
 }
 
-void draw_main_screen() {
+void draw_main_screen(const access_menu& menu) {
     const ui::color_set& c = ui::screen_colors;
     ui::deferred_drawing = true;
     ui::draw_main_frame();
@@ -155,7 +155,8 @@ void draw_main_screen() {
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) ui::put_text(rows[i], c.text, c.background, 1, 5 + i);
     ui::put_text(ui::program_version, c.text, c.background, 39, 15);
     const int name_x[4] = {8, 21, 8, 21}, name_y[4] = {21, 21, 22, 22};
-    for (int i = 0; i < 4; ++i) ui::put_text(program_table[i].name, c.text, c.background, name_x[i], name_y[i]);
+    for (int i = 0; i < menu.program_count && i < 4; ++i)
+        ui::put_text(menu.names[static_cast<size_t>(i)], c.text, c.background, name_x[i], name_y[i]);
     draw_system_information(platform::current().figures());
 }
 
@@ -179,13 +180,13 @@ void menu_loop(const access_menu& menu) {
         if (r == menu.exit_index()) break;
         if (r == menu.setup_index()) {
             run_setup();
-            draw_main_screen();
+            draw_main_screen(menu);
             continue;
         }
         if (r < 0 || r >= menu.program_count) continue;  // Esc: the menu again, on its first entry
         if (start_program(menu.names[r])) return;
         // It could not be started: the main screen again, and the menu.
-        draw_main_screen();
+        draw_main_screen(menu);
     }
     ui::fill_window(1, 1, 80, 25, ui::screen_colors.background);
 }
@@ -201,7 +202,7 @@ int run_zantherm(int argc, const char* const argv[]) {
     ui::init_video();
     ui::load_help_file();
     access_menu menu = build_menu();
-    draw_main_screen();
+    draw_main_screen(menu);
     menu_loop(menu);
     return 0;
 }

@@ -45,8 +45,10 @@ std::vector<std::string> launch_arguments(const std::string& program_name);
 std::vector<std::string> main_screen_lines();
 
 // The whole main screen, drawn deferred: frame, fixed lines, version,
-// the four program names and the system information.
-void draw_main_screen();
+// the names of the menu's programs under "Available ZANTHERM Programs"
+// (only those found, so a missing one is never shown as available) and the
+// system information.
+void draw_main_screen(const access_menu& menu);
 
 // "Please Wait ....", then replaces the process by the program. Returns
 // only when it could not be started (the file vanished, exec failed), or

@@ -95,7 +95,11 @@ TEST_F(access_test, main_screen_frame_and_names) {
     ASSERT_EQ(lines.size(), 21u);
     for (const std::string& l : lines) EXPECT_EQ(l.size(), 80u);
     m.screen.mode = 7;
-    draw_main_screen();
+    access_menu menu;
+    menu.names = {"PELLARIC", "DRAVELIN", "Setup", "Exit"};
+    menu.descriptions.resize(4);
+    menu.program_count = 2;
+    draw_main_screen(menu);
     flush_screen();
     EXPECT_EQ(ch(1, 11), 195);
     EXPECT_EQ(ch(28, 11), 194);
@@ -103,11 +107,10 @@ TEST_F(access_test, main_screen_frame_and_names) {
     EXPECT_EQ(ch(34, 25), 193);
     EXPECT_EQ(ch(80, 25), 217);
     EXPECT_EQ(text(55, 13, 22), "Video card type = MONO");
-    // All four names, whether or not their files are present.
-    EXPECT_EQ(text(8, 21, 7), "QUELLOR");
-    EXPECT_EQ(text(21, 21, 8), "PELLARIC");
-    EXPECT_EQ(text(8, 22, 8), "MORVASTE");
-    EXPECT_EQ(text(21, 22, 8), "DRAVELIN");
+    // Only the programs found are listed as available, in the table's order
+    // from the first place on: a missing QUELLOR is not offered here either.
+    EXPECT_EQ(text(8, 21, 21), "PELLARIC     DRAVELIN");
+    EXPECT_EQ(text(8, 22, 21), std::string(21, ' '));
 }
 
 TEST(system_information, lines_fit_their_panels) {
@@ -161,7 +164,12 @@ TEST_F(access_test, main_screen_rows_5_to_25_in_text_on_background) {
     m.screen.system.drive_name = "D";
     m.screen.system.drive_free_bytes = 1234567;
     m.screen.ega = false;
-    draw_main_screen();
+    access_menu menu;
+    for (const program_entry& p : program_table) menu.names.emplace_back(p.name);
+    menu.program_count = 4;
+    menu.names.insert(menu.names.end(), {"Setup", "Exit"});
+    menu.descriptions.resize(menu.names.size());
+    draw_main_screen(menu);
     flush_screen();
 
     const std::string h = repeated(196, 1), v = repeated(179, 1);

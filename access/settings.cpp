@@ -36,9 +36,9 @@ void normalize_settings() {
     apply_units(v);
 }
 
-bool save_settings(const ui::color_set& colors) {
+bool save_settings(const ui::color_set& colors, std::string* why) {
     ui::status_busy();
-    bool written = ui::write_config(current_settings(colors));
+    bool written = ui::write_config(current_settings(colors), why);
     ui::screen_colors = colors;
     ui::fill_window(1, 1, 80, 25, colors.background);
     ui::status_ready();

@@ -3,6 +3,8 @@
 // initial units) as one record for reading, Normalize and Save.
 #pragma once
 
+#include <string>
+
 #include "ui/config.h"
 #include "ui/screen.h"
 
@@ -20,6 +22,7 @@ ui::config_values current_settings(const ui::color_set& colors);
 void normalize_settings();
 
 // Writes the file with these colours and the current initial units, and makes
-// the colours current. False when the file could not be written (the old
-// file is then left as it was; the colours are current either way).
-bool save_settings(const ui::color_set& colors);
+// the colours current. False when the file could not be written: the old
+// file is then left as it was, *why (when given) holds the system's reason,
+// and the colours are current either way.
+bool save_settings(const ui::color_set& colors, std::string* why = nullptr);

@@ -7,6 +7,7 @@
 
 #include "access/settings.h"
 #include "tables/properties.h"
+#include "ui/config.h"
 #include "ui/menu.h"
 
 const std::array<const char*, 16> colour_names{
@@ -144,6 +145,18 @@ item_list items_of(unit_items items) {
     return l;
 }
 
+// Save could not write the file: an error box names it and the reason, and
+// waits for a key; the old file is as it was.
+void show_save_failure(const std::string& why) {
+    const ui::color_set& c = ui::screen_colors;
+    ui::fill_window(8, 10, 72, 17, c.error);
+    ui::draw_box(8, 10, 72, 17, ui::box_style::error, c.background, c.error);
+    ui::put_text(std::string("Attempted to write file: ") + ui::config_file_name, c.background, c.error, 11, 12);
+    ui::put_text(("The system's reason: " + why).substr(0, 60), c.background, c.error, 11, 13);
+    ui::put_text("The setup was not saved; the file keeps its old settings.", c.background, c.error, 11, 15);
+    ui::get_key(2);
+}
+
 }  // namespace
 
 int& member_value(ui::color_set& colors, colour_member m) {
@@ -236,7 +249,11 @@ void run_setup() {
                 normalize_settings();
                 edited = ui::screen_colors;
                 break;
-            case 4: save_settings(edited); break;
+            case 4: {
+                std::string why;
+                if (!save_settings(edited, &why)) show_save_failure(why);
+                break;
+            }
             default: return;  // Esc
         }
     }

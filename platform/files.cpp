@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -163,8 +164,12 @@ bool change_directory(const std::string& path) { return !path.empty() && ::chdir
 text_reader::text_reader(const std::string& path) {
     struct stat st {};
     // A directory opens for reading on Linux; it is not a text file.
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error_ = EISDIR;
+        return;
+    }
     file_ = std::fopen(path.c_str(), "rb");
+    if (file_ == nullptr) error_ = errno != 0 ? errno : ENOENT;
 }
 
 text_reader::~text_reader() {
@@ -198,14 +203,19 @@ bool text_writer::create(const std::string& path) {
     std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> buffer(temp.begin(), temp.end());
     buffer.push_back('\0');
+    error_ = 0;
     int fd = ::mkstemp(buffer.data());
-    if (fd < 0) return false;
+    if (fd < 0) {
+        fail(errno);
+        return false;
+    }
     // mkstemp makes the file 0600; a saved file gets the ordinary rights.
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
+        fail(errno);
         ::close(fd);
         ::unlink(buffer.data());
         return false;
@@ -219,20 +229,31 @@ bool text_writer::create(const std::string& path) {
 void text_writer::write(std::string_view text) {
     if (!file_ || failed_) return;
     for (char c : text) {
-        if (c == '\n' && std::fputc('\r', file_) == EOF) failed_ = true;
-        if (std::fputc(static_cast<unsigned char>(c), file_) == EOF) failed_ = true;
-        if (failed_) return;
+        if ((c == '\n' && std::fputc('\r', file_) == EOF) || std::fputc(static_cast<unsigned char>(c), file_) == EOF) {
+            fail(errno);
+            return;
+        }
     }
+}
+
+void text_writer::fail(int error_number) {
+    failed_ = true;
+    if (error_ == 0) error_ = error_number != 0 ? error_number : EIO;
 }
 
 bool text_writer::commit(bool replace) {
     if (!file_) return false;
     bool ok = !failed_ && std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
-    ok = (std::fclose(file_) == 0) && ok;
+    if (!ok) fail(errno);
+    if (std::fclose(file_) != 0 && ok) {
+        fail(errno);
+        ok = false;
+    }
     file_ = nullptr;
     if (ok) {
         if (replace) {
             ok = std::rename(temporary_.c_str(), target_.c_str()) == 0;
+            if (!ok) fail(errno);
         } else {
             // A hard link fails when the name exists, so nothing is ever
             // overwritten; file systems without links fall back to a
@@ -240,10 +261,17 @@ bool text_writer::commit(bool replace) {
             if (::link(temporary_.c_str(), target_.c_str()) == 0) {
                 ::unlink(temporary_.c_str());
             } else if (errno == EEXIST) {
+                fail(EEXIST);
                 ok = false;
             } else {
                 struct stat st {};
-                ok = ::lstat(target_.c_str(), &st) != 0 && std::rename(temporary_.c_str(), target_.c_str()) == 0;
+                if (::lstat(target_.c_str(), &st) == 0) {
+                    fail(EEXIST);
+                    ok = false;
+                } else {
+                    ok = std::rename(temporary_.c_str(), target_.c_str()) == 0;
+                    if (!ok) fail(errno);
+                }
             }
         }
     }
@@ -263,11 +291,17 @@ void text_writer::discard() {
     target_.clear();
 }
 
-bool write_text_file(const std::string& path, std::string_view text, bool replace) {
+bool write_text_file(const std::string& path, std::string_view text, bool replace, int* error_number) {
     text_writer w;
-    if (!w.create(path)) return false;
-    w.write(text);
-    return w.commit(replace);
+    bool ok = w.create(path);
+    if (ok) {
+        w.write(text);
+        ok = w.commit(replace);
+    }
+    if (!ok && error_number != nullptr) *error_number = w.error_number();
+    return ok;
 }
+
+std::string system_reason(int error_number) { return std::strerror(error_number); }
 
 }  // namespace platform

@@ -56,11 +56,15 @@ public:
     text_reader(const text_reader&) = delete;
     text_reader& operator=(const text_reader&) = delete;
     bool is_open() const { return file_ != nullptr; }
+    // Why the file could not be opened: the system's error number (0 when
+    // it is open).
+    int error_number() const { return error_; }
     // The next line, cut to limit characters when limit > 0 (the rest of a
     // longer line is passed over). False at end of file.
     bool read_line(std::string& line, std::size_t limit = 0);
 private:
     std::FILE* file_ = nullptr;
+    int error_ = 0;
 };
 
 // A text file written whole or not at all: the text goes to a temporary
@@ -82,13 +86,22 @@ public:
     // name is never overwritten (commit fails instead). False: nothing left.
     bool commit(bool replace = false);
     void discard();
+    // The system's error number of the first step that failed (0: none).
+    int error_number() const { return error_; }
 private:
+    void fail(int error_number);
     std::FILE* file_ = nullptr;
     std::string target_, temporary_;
     bool failed_ = false;
+    int error_ = 0;
 };
 
-// Writes text to path whole or not at all (text_writer in one call).
-bool write_text_file(const std::string& path, std::string_view text, bool replace = true);
+// Writes text to path whole or not at all (text_writer in one call). On
+// failure *error_number, when given, gets the system's error number.
+bool write_text_file(const std::string& path, std::string_view text, bool replace = true,
+                     int* error_number = nullptr);
+
+// The system's wording of an error number ("No space left on device").
+std::string system_reason(int error_number);
 
 }  // namespace platform

@@ -149,11 +149,16 @@ std::string config_file_text(const config_values& v) {
     return s;
 }
 
-bool write_config_file(const std::string& path, const config_values& values) {
+bool write_config_file(const std::string& path, const config_values& values, std::string* why) {
     // Whole or not at all: a temporary file renamed into place.
-    return platform::write_text_file(path, config_file_text(values), true);
+    int error_number = 0;
+    if (platform::write_text_file(path, config_file_text(values), true, &error_number)) return true;
+    if (why != nullptr) *why = platform::system_reason(error_number);
+    return false;
 }
 
-bool write_config(const config_values& values) { return write_config_file(config_path(), values); }
+bool write_config(const config_values& values, std::string* why) {
+    return write_config_file(config_path(), values, why);
+}
 
 }  // namespace ui

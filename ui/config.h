@@ -57,9 +57,10 @@ config_values read_config_file(const std::string& path, const unit_list_lengths&
 // Writes the values to ZANTHERM.CNF in the current directory (over the file
 // read_config finds, whatever the case of its name), through a temporary
 // file renamed into place: an interrupted or failed Save leaves the old
-// file as it was. Returns false when the file could not be written.
-bool write_config(const config_values& values);
-bool write_config_file(const std::string& path, const config_values& values);
+// file as it was. Returns false when the file could not be written; then
+// *why, when given, gets the system's reason ("Read-only file system").
+bool write_config(const config_values& values, std::string* why = nullptr);
+bool write_config_file(const std::string& path, const config_values& values, std::string* why = nullptr);
 
 // The file's text as written (LF line ends; the writer puts CR LF on disk).
 std::string config_file_text(const config_values& values);

@@ -36,29 +36,49 @@ void repaint() {
     if (redraw_screen) redraw_screen();
 }
 
-// Error 8001: the box stays on the screen until the program draws over it.
-bool report_load_failure() {
+// The box of a failed load, three lines; it stays on the screen until the
+// program draws over it. Help is off for the rest of the run.
+bool report_help_unavailable(const std::string& line12, const std::string& line13, const std::string& line14) {
     help.available = false;
     const color_set& c = screen_colors;
     fill_window(7, 10, 73, 16, c.error);
     draw_box(7, 10, 73, 16, box_style::error, c.background, c.error);
-    put_text("The help facility does not have the required memory to load", c.background, c.error, 10, 12);
-    put_text("the help file.  Please free more memory.  Error number 8001.", c.background, c.error, 10, 13);
+    put_text(line12, c.background, c.error, 10, 12);
+    put_text(line13, c.background, c.error, 10, 13);
+    put_text(line14, c.background, c.error, 10, 14);
+    get_key(0);
+    return false;
+}
+
+// Error 8001: more topics or lines than help can hold.
+bool report_load_failure() {
     char counts[80];
     std::snprintf(counts, sizeof counts, "The last error choice read was %d and the line was %d.",
                   static_cast<int>(help.topics.size()), static_cast<int>(help.lines.size()));
-    put_text(counts, c.background, c.error, 10, 14);
-    get_key(0);
-    return false;
+    return report_help_unavailable("The help facility does not have the required memory to load",
+                                   "the help file.  Please free more memory.  Error number 8001.", counts);
+}
+
+// No file to load: not a lack of memory, so not 8001.
+bool report_not_found() {
+    return report_help_unavailable(std::string(help_file_name) + " was not found in the current folder or beside",
+                                   "the program.  The program runs on without help.", "");
+}
+
+bool report_unreadable(const std::string& why) {
+    return report_help_unavailable(std::string("The help file ") + help_file_name + " cannot be read:",
+                                   why.substr(0, 60) + ".", "The program runs on without help.");
 }
 
 }  // namespace
 
 bool load_help_file_from(const std::string& path) {
     help = help_text{};
+    if (path.empty()) return report_not_found();
     platform::text_reader file(path);
+    if (!file.is_open()) return report_unreadable(platform::system_reason(file.error_number()));
     std::string line;
-    if (path.empty() || !file.is_open() || !file.read_line(line)) return report_load_failure();
+    if (!file.read_line(line)) return report_unreadable("the file is empty");
 
     help.available = true;
     bool after_heading = false;

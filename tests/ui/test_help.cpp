@@ -83,12 +83,34 @@ TEST_F(help_test, topic_and_line_limits) {
     EXPECT_TRUE(m.screen.keys.empty());  // each failure waited for one key
 }
 
-TEST_F(help_test, missing_file_reports_8001_with_nothing_read) {
-    m.screen.push_keys({key::escape});
-    EXPECT_FALSE(load_help_file_from((fs::temp_directory_path() / "no-such-help.HLP").string()));
-    EXPECT_EQ(box_counts().substr(0, 52), "The last error choice read was 0 and the line was 0.");
-    m.screen.push_keys({key::escape});
-    EXPECT_FALSE(load(""));  // empty file
+// 8001 speaks of memory; a file that is not there or cannot be read says
+// that instead, in the same box.
+TEST_F(help_test, a_missing_or_unreadable_file_says_so_not_8001) {
+    const fs::path folder = fs::temp_directory_path() / ("help_dir_" + std::to_string(::getpid()) + ".HLP");
+    fs::create_directory(folder);
+    struct row {
+        std::string path;
+        std::string line12, line13;
+    };
+    const row rows[] = {
+        {"", "ZANTHERM.HLP was not found in the current folder or beside",
+         "the program.  The program runs on without help."},
+        {(fs::temp_directory_path() / "no-such-help.HLP").string(), "The help file ZANTHERM.HLP cannot be read:",
+         "No such file or directory."},
+        {folder.string(), "The help file ZANTHERM.HLP cannot be read:", "Is a directory."},
+        {"empty", "The help file ZANTHERM.HLP cannot be read:", "the file is empty."},
+    };
+    for (const row& r : rows) {
+        m.screen.push_keys({key::escape});
+        EXPECT_FALSE(r.path == "empty" ? load("") : load_help_file_from(r.path)) << r.path;
+        EXPECT_FALSE(help.available);
+        EXPECT_EQ(text(10, 12, static_cast<int>(r.line12.size())), r.line12) << r.path;
+        EXPECT_EQ(text(10, 13, static_cast<int>(r.line13.size())), r.line13) << r.path;
+        EXPECT_EQ(text(15, 10, 7), " Error ");
+        for (int y = 12; y <= 14; ++y) EXPECT_EQ(m.screen.row_text(y).find("8001"), std::string::npos) << r.path;
+        EXPECT_TRUE(m.screen.keys.empty());  // the box waited for its key
+    }
+    fs::remove(folder);
 }
 
 TEST_F(help_test, a_topic_shows_22_lines_clipped_to_the_panel) {

@@ -1,0 +1,36 @@
+// The units a table or chart is shown in: one unit of each property, taken
+// from a unit system of the batch tool, with conversions from and to the
+// engine's units.
+#pragma once
+
+#include <string_view>
+
+#include "tools/ifc67_columns.h"
+
+namespace ifc67 {
+
+struct display_units {
+    int temperature = 0, pressure = 0, volume = 0, enthalpy = 0, entropy = 0, temperature_difference = 0;
+
+    double T(double T_F) const;
+    double P(double P_psia) const;
+    double v(double v_ft3_per_lbm) const;
+    double h(double h_btu_per_lbm) const;
+    double s(double s_btu_per_lbm_R) const;
+    double dT(double difference_F) const;
+    double T_to_F(double T) const;
+    double P_to_psia(double P) const;
+    double h_to_btu(double h) const;
+    double s_to_btu(double s) const;
+
+    std::string_view T_name() const;
+    std::string_view P_name() const;
+    std::string_view v_name() const;
+    std::string_view h_name() const;
+    std::string_view s_name() const;
+    std::string_view dT_name() const;
+};
+
+display_units units_of(const unit_system& system);
+
+}  // namespace ifc67

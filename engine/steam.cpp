@@ -77,6 +77,9 @@ void Steam(double& T, double& P, double& X, double& v, double& h, double& s, dou
 
     Tsat = given(P) ? saturation_temperature(P) : 0.0;
     Psat = given(T) ? saturation_pressure(T) : 0.0;
+    // The pressure Tsat belongs to; the saturation values are those of the
+    // final state, whichever pair fixed it.
+    double tsat_pressure_psia = P;
 
     // A pressure on the saturation line of T says nothing more than T.
     if (given(T) && given(P) && given(Psat) && std::fabs(P - Psat) / Psat <= saturation_closeness)
@@ -133,6 +136,7 @@ void Steam(double& T, double& P, double& X, double& v, double& h, double& s, dou
         enthalpy_kept = entropy_kept = true;
         if (given(P)) {
             Tsat = saturation_temperature(P);
+            tsat_pressure_psia = P;
             X = xpshv(P, h, code_enthalpy);
             T = TPSHVX(P, h, X, code_enthalpy, known_pressure);
             state_fixed = true;
@@ -150,7 +154,7 @@ void Steam(double& T, double& P, double& X, double& v, double& h, double& s, dou
                         entropy_kept ? nullptr : &s);
     if (calc_error.flag != 0) return;
 
-    if (Tsat < lowest_temperature_F) Tsat = saturation_temperature(P);
+    if (Tsat < lowest_temperature_F || P != tsat_pressure_psia) Tsat = saturation_temperature(P);
     if (Psat < lowest_pressure_psia) Psat = saturation_pressure(T);
 
     superheat_F = X == vapour_quality ? at_least_tiny_difference(T - Tsat) : 0.0;

@@ -389,6 +389,22 @@ double Vptx3(double p_psia, double t_F, double x_percent,
         e_prev = e;
         v = v + dv;
     }
+    // A few secant steps past the iteration's 1e-5 in pressure: next to the
+    // critical point the pressure hardly changes with volume, and 1e-5 in
+    // pressure leaves the volume, and every property from it, loose by up to
+    // 1e-3. Only steps that bring the pressure closer are taken; they stay
+    // within SHPvt3's volumes, at a temperature it has accepted already.
+    for (int step = 0; step < 6 && v_prev != 0; ++step) {
+        if (pc == pc_prev || !(std::fabs(pc - p_psia) > 1e-13 * p_psia)) break;
+        const double v_next = v + (v - v_prev) * (p_psia - pc) / (pc - pc_prev);
+        if (!(v_next >= vmin && v_next <= std::fmin(vmax, 0.143)) || v_next == v) break;
+        const double p_next = subregion3_pressure(temperature_terms, v_next, t_F);
+        if (!(std::fabs(p_next - p_psia) < std::fabs(pc - p_psia))) break;
+        v_prev = v;
+        pc_prev = pc;
+        v = v_next;
+        pc = p_next;
+    }
 
     if (liquid) {
         volume_cache.liquid_volume = v;

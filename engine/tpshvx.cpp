@@ -2,6 +2,7 @@
 // factor, secant steps once the error falls fast or changes sign.
 #include "engine/tpshvx.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/error.h"
@@ -17,6 +18,8 @@ constexpr double vapour_high_temperature_F = 1600.0;
 constexpr double liquid_high_pressure_psia = 6000.0;
 constexpr double vapour_low_pressure_psia = 0.08865;
 
+constexpr double supercritical_high_pressure_psia = 6000.0;
+
 constexpr double first_step_factor = 0.5;
 constexpr double clamped_step_factor = 1.0;
 constexpr double step_factor_growth = 1.5;
@@ -24,6 +27,22 @@ constexpr double step_factor_shrink = 0.67;
 constexpr double fast_convergence_ratio = 0.3;
 constexpr double tolerance = 0.00001;
 constexpr int iteration_limit = 100;
+
+// A given value this close to the saturated one is the saturated state: ifc67
+// writes ten significant digits, so a completed state read back differs from
+// its own saturated values by up to 5e-10.
+constexpr double saturation_match = 1e-9;
+// The root is polished past the search's 1e-5 until the given value is met
+// to about this (the sub-regions themselves round near 1e-15).
+constexpr double polish_tolerance = 1e-12;
+constexpr int polish_limit = 8;
+// When the search runs out, the bracket is sampled at this many points for a
+// change of sign, from the saturation end outwards.
+constexpr int scan_points = 32;
+constexpr int bisection_limit = 80;
+// The largest step of a property at a jump of the formulation that a given
+// value may fall into and still be taken as the state at the jump.
+constexpr double gap_limit = 1e-3;
 
 double saturation_value(double known_value, known_variable_code known_variable) {
     if (known_variable == known_pressure)
@@ -56,6 +75,148 @@ void report_iteration_limit(double known_value, double trial, double property_va
     format_message_buffer(2, "Steam Quality = %9.2f %%....Property = %12.6f", quality_pct,
                           property_value);
 }
+
+// One trial of the search: the property at g and its relative error, signed
+// so that a positive error asks for a larger g (T raises the property, P
+// lowers it).
+struct trial {
+    double g = 0, yc = 0, err = 0;
+};
+
+struct search {
+    double known_value, y, quality_pct;
+    property_code code;
+    known_variable_code known_variable;
+    double low, high;
+    double saturation_end;  // the end on the saturation line (6000 psia above 705.47 F)
+
+    trial at(double g) const {
+        const double yc = property_at_trial(known_value, g, quality_pct, code, known_variable);
+        return {g, yc, known_variable == known_pressure ? (y - yc) / y : (yc - y) / y};
+    }
+
+    // A trial beyond the search proper: a sub-region that rejects it makes
+    // it unusable, not the state unsolvable, so the record is put back.
+    bool try_at(double g, trial& out) const {
+        const calc_error_record before = calc_error;
+        out = at(g);
+        if (calc_error.flag == 0 && std::isfinite(out.err)) return true;
+        calc_error = before;
+        return false;
+    }
+
+    double within(double g) const { return g < low ? low : g > high ? high : g; }
+};
+
+// Secant steps from the search's last two trials until the given value is met
+// to polish_tolerance. Where 662 F or the boundary line make the property
+// jump, or sub-region 3's volume iteration leaves it rough, the steps stop
+// improving: the best trial is kept.
+trial polish(const search& s, trial previous, trial current) {
+    trial best = current;
+    int without_progress = 0;
+    for (int step = 0; step < polish_limit && std::fabs(best.err) > polish_tolerance; ++step) {
+        if (current.yc == previous.yc) break;
+        const double g = s.within(current.g + (current.g - previous.g) * (s.y - current.yc) /
+                                                  (current.yc - previous.yc));
+        if (!std::isfinite(g) || g == current.g) break;
+        trial next;
+        if (!s.try_at(g, next)) break;
+        if (std::fabs(next.err) < std::fabs(best.err)) {
+            best = next;
+            without_progress = 0;
+        } else if (++without_progress == 2) {
+            break;
+        }
+        previous = current;
+        current = next;
+    }
+    return best;
+}
+
+// The same from a single trial: a first neighbour a little way into the bracket.
+trial polish(const search& s, const trial& only) {
+    if (std::fabs(only.err) <= polish_tolerance) return only;
+    double g = s.within(only.g * (1 + 1e-6));
+    if (g == only.g) g = s.within(only.g * (1 - 1e-6));
+    trial neighbour;
+    if (g == only.g || !s.try_at(g, neighbour)) return only;
+    return polish(s, neighbour, only);
+}
+
+// Illinois steps on a bracket [a, b] whose errors differ in sign.
+trial bisect(const search& s, trial a, trial b) {
+    trial best = std::fabs(a.err) < std::fabs(b.err) ? a : b;
+    int kept_side = 0;
+    for (int step = 0; step < bisection_limit && std::fabs(best.err) > polish_tolerance; ++step) {
+        double g = (a.g * b.err - b.g * a.err) / (b.err - a.err);
+        if (!(g > std::min(a.g, b.g) && g < std::max(a.g, b.g))) g = (a.g + b.g) / 2;
+        if (g == a.g || g == b.g) break;
+        trial m;
+        if (!s.try_at(g, m)) break;
+        if (std::fabs(m.err) < std::fabs(best.err)) best = m;
+        if ((m.err > 0) == (b.err > 0)) {
+            b = m;
+            if (kept_side == -1) a.err /= 2;
+            kept_side = -1;
+        } else {
+            a = m;
+            if (kept_side == 1) b.err /= 2;
+            kept_side = 1;
+        }
+    }
+    return best;
+}
+
+// When the search runs out: the bracket sampled from the saturation end
+// outwards (evenly in T, evenly in ln P), the first change of sign that holds
+// a root, else the sample closest to the given value if that meets the
+// search's own tolerance. The root nearest the saturation line wins where
+// the property is not monotonic (liquid enthalpy near 500 F has a minimum in
+// pressure). A change of sign without a root is a jump of the formulation
+// (662 F, the boundary line) or the roughness of sub-region 3's volume
+// iteration next to the critical point: the given value lies in the gap,
+// and the crossing is the closest state there is, if it is close at all.
+// False when there is none.
+bool scan(const search& s, trial& found) {
+    const double far_end = s.saturation_end == s.low ? s.high : s.low;
+    const bool logarithmic = s.known_variable == known_temperature;
+    trial best, last, crossing;
+    bool have_best = false, have_last = false, have_crossing = false;
+    for (int k = 0; k <= scan_points; ++k) {
+        const double fraction = static_cast<double>(k) / scan_points;
+        const double g = s.within(logarithmic
+                                      ? s.saturation_end * std::pow(far_end / s.saturation_end, fraction)
+                                      : s.saturation_end + (far_end - s.saturation_end) * fraction);
+        trial t;
+        if (!s.try_at(g, t)) {
+            have_last = false;
+            continue;
+        }
+        if (!have_best || std::fabs(t.err) < std::fabs(best.err)) best = t;
+        have_best = true;
+        if (have_last && (t.err > 0) != (last.err > 0)) {
+            trial root = bisect(s, last, t);
+            if (std::fabs(root.err) < tolerance) {
+                found = root;
+                return true;
+            }
+            if (!have_crossing || std::fabs(root.err) < std::fabs(crossing.err)) crossing = root;
+            have_crossing = true;
+        }
+        last = t;
+        have_last = true;
+    }
+    if (have_best && std::fabs(best.err) < tolerance) {
+        found = polish(s, best);
+        return true;
+    }
+    if (have_crossing && std::fabs(crossing.err) < gap_limit) {
+        found = crossing;
+        return true;
+    }
+    return false;
+}
 }  // namespace
 
 double TPSHVX(double known_value, double property_value,
@@ -65,58 +226,67 @@ double TPSHVX(double known_value, double property_value,
 
     // Wet steam lies on the saturation line.
     if (quality_pct > 0 && quality_pct < 100) return saturation;
+    if (calc_error.flag != 0) return 0;
 
-    const double y = property_value;
     const bool liquid = quality_pct == 0;
-
-    // The liquid enthalpy rises with pressure below about 490 F, against the
-    // direction the search assumes, so saturated liquid given by T and h
-    // would be chased to 6000 psia: try the saturation pressure first.
-    if (known_variable == known_temperature && liquid && code == code_enthalpy) {
-        double yc = property_at_trial(known_value, saturation, quality_pct, code, known_variable);
-        if (calc_error.flag != 0) return 0;
-        if (std::fabs((yc - y) / y) < tolerance) return saturation;
-    }
-
-    double low, high;
+    const bool below_critical = known_variable == known_pressure
+                                    ? known_value < critical_pressure_psia
+                                    : known_value < critical_temperature_F;
+    search s{known_value, property_value, quality_pct, code, known_variable, 0, 0, saturation};
     if (known_variable == known_pressure) {
-        low = liquid ? liquid_low_temperature_F : saturation;
-        high = liquid ? saturation : vapour_high_temperature_F;
+        s.low = liquid ? liquid_low_temperature_F : saturation;
+        s.high = liquid ? saturation : vapour_high_temperature_F;
     } else {
-        low = liquid ? saturation : vapour_low_pressure_psia;
-        high = liquid ? liquid_high_pressure_psia : saturation;
+        s.low = liquid ? saturation : vapour_low_pressure_psia;
+        // Above the critical temperature the fluid is one phase at every
+        // pressure the sub-regions cover.
+        s.high = liquid ? liquid_high_pressure_psia
+                        : below_critical ? saturation : supercritical_high_pressure_psia;
+    }
+    s.saturation_end = (known_variable == known_pressure) == liquid ? s.high : s.low;
+
+    // A saturated state given by its own v, h or s is the saturation value,
+    // which the search would only approach within its tolerance (and, for a
+    // liquid's volume or enthalpy, which hardly change with pressure, that
+    // leaves the pressure loose by psi).
+    if (below_critical) {
+        const trial at_saturation = s.at(saturation);
+        if (calc_error.flag != 0) return 0;
+        if (std::fabs(at_saturation.err) <= saturation_match) return saturation;
     }
 
-    double g = (low + high) / 2;
+    const calc_error_record before_search = calc_error;
+    double g = (s.low + s.high) / 2;
     double f = first_step_factor;
-    double g_prev = 0, yc_prev = 0, err_prev = 0;
-    for (int iteration = 1;; ++iteration) {
-        if (iteration > iteration_limit) {
-            report_iteration_limit(known_value, g, property_value, quality_pct, known_variable);
-            return 0;
-        }
-        if (g > high) {
-            g = high;
+    trial previous;
+    bool failed_on_trial = false;
+    int iteration = 1;
+    for (;; ++iteration) {
+        if (iteration > iteration_limit) break;
+        if (g > s.high) {
+            g = s.high;
             f = clamped_step_factor;
         }
-        if (g < low) {
-            g = low;
+        if (g < s.low) {
+            g = s.low;
             f = clamped_step_factor;
         }
 
-        double yc = property_at_trial(known_value, g, quality_pct, code, known_variable);
-        if (calc_error.flag != 0) return 0;
-
-        // Positive when g must grow: T raises the property, P lowers it.
-        double err = known_variable == known_pressure ? (y - yc) / y : (yc - y) / y;
-        if (std::fabs(err) < tolerance) return g;
+        const trial current = s.at(g);
+        if (calc_error.flag != 0) {
+            failed_on_trial = true;
+            break;
+        }
+        const double err = current.err, yc = current.yc;
+        if (std::fabs(err) < tolerance)
+            return iteration == 1 ? polish(s, current).g : polish(s, previous, current).g;
 
         double dg;
         if (iteration == 1) {
             dg = g * err * f;
         } else {
-            bool same_sign = err_prev * err > 0;
-            bool slow = same_sign && std::fabs(err) > std::fabs(fast_convergence_ratio * err_prev);
+            bool same_sign = previous.err * err > 0;
+            bool slow = same_sign && std::fabs(err) > std::fabs(fast_convergence_ratio * previous.err);
             if (!same_sign) f = step_factor_shrink * f;
             if (slow) {
                 f = step_factor_growth * f;
@@ -124,20 +294,31 @@ double TPSHVX(double known_value, double property_value,
             } else {
                 // Two trials with the same property (clamped at one end of the
                 // bracket) give no secant: take the proportional step instead.
-                double denominator = yc - yc_prev;
-                dg = denominator != 0 ? (g - g_prev) * (y - yc) / denominator : g * err * f;
+                double denominator = yc - previous.yc;
+                dg = denominator != 0 ? (g - previous.g) * (property_value - yc) / denominator
+                                      : g * err * f;
             }
         }
         // A step that overflows is cut back to the bracket end it points to;
         // one without a value (NaN from a NaN property) is not taken.
         if (std::isnan(dg)) dg = 0;
-        else if (std::isinf(dg)) dg = (dg > 0 ? high : low) - g;
+        else if (std::isinf(dg)) dg = (dg > 0 ? s.high : s.low) - g;
 
-        g_prev = g;
-        yc_prev = yc;
-        err_prev = err;
+        previous = current;
         g = g + dg;
     }
+
+    // The search's steps assume a property that moves steadily with g; where
+    // it hardly moves (a liquid's enthalpy at 500..650 F) or turns back, they
+    // run out. The bracket is searched again by sampling before giving up.
+    const calc_error_record failure = calc_error;
+    calc_error = before_search;
+    trial found;
+    if (scan(s, found)) return found.g;
+    calc_error = failure;
+    if (!failed_on_trial)
+        report_iteration_limit(known_value, g, property_value, quality_pct, known_variable);
+    return 0;
 }
 
 }  // namespace engine

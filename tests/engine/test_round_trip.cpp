@@ -172,14 +172,6 @@ struct by_design {
 };
 
 const by_design unsolvable[] = {
-    {"T with v, h or s above the critical point: the vapour pressure bracket of TPSHVX ends at "
-     "the critical pressure",
-     Tv, [](const reference& r) { return r.z[qT] > critical_temperature && r.z[qP] > critical_pressure; }, 14},
-    {"same", Th, [](const reference& r) { return r.z[qT] > critical_temperature && r.z[qP] > critical_pressure; }, 14},
-    {"same", Ts, [](const reference& r) { return r.z[qT] > critical_temperature && r.z[qP] > critical_pressure; }, 14},
-    {"T and h of liquid near 500 F: the enthalpy hardly changes with pressure there, and the "
-     "search steps as if it fell",
-     Th, [](const reference& r) { return r.X == 0 && r.z[qT] > 480 && r.z[qT] < 560; }, 14},
     {"h and s at the 1600 F end of the temperature bracket: PHSD's trial pressures need steam "
      "just above 1600 F",
      hs, [](const reference& r) { return r.z[qT] == 1600; }, 1},
@@ -193,10 +185,12 @@ const by_design unsolvable[] = {
 // the given values near the reference.
 struct loose_check {
     double p_relative, t_F, quality;
+    double input_relative = 1e-5;  // how closely the given pair is met
 };
 
 const loose_check* loose(const reference& r, input_pair pair) {
-    static const loose_check far{1e9, 1e9, 100}, seam{0.01, 0.3, 0.05}, critical{0.01, 0.5, 5};
+    static const loose_check far{1e9, 1e9, 100}, seam{0.01, 0.3, 0.05}, critical{0.01, 0.5, 5},
+        band{0.01, 0.5, 5, 1e-4};
     const double t = r.z[qT];
     // The liquid enthalpy at fixed T rises with pressure below about 490 F (and
     // has a minimum in pressure up to about 560 F): the same h belongs to wet
@@ -208,8 +202,12 @@ const loose_check* loose(const reference& r, input_pair pair) {
     // Sub-regions 1 and 3 meet at 662 F with a small step in every property.
     // PHSW's trials on the line pass through the liquid side as well.
     if (t == 662 && (r.X < 100 || pair == hs)) return &seam;
-    // Near the critical point Vptx3's own tolerance on pressure leaves the
-    // volume loose.
+    // Within 0.47 F of the critical temperature sub-region 3 has more than
+    // one volume at a pressure, and the start of Vptx3's iteration there
+    // picks between them: the properties jump along an isobar, and a pair
+    // that falls into a jump is met only as closely as the jump allows.
+    if (r.saturated && t >= 705) return &band;
+    // Near the critical point the properties change fast with pressure.
     if (r.saturated && t >= 700) return &critical;
     return nullptr;
 }
@@ -285,7 +283,8 @@ TEST(RoundTrip, EveryInputPairGivesTheStateBack) {
                 values check = state_at(s.P, s.T, s.X);
                 for (quantity q : pair_inputs[pair])
                     // After phs the driver matches h again, at the cost of s.
-                    EXPECT_NEAR(check[q], r.z[q], (q == qs && pair == hs ? 1e-4 : 1e-5) * std::fabs(r.z[q]))
+                    EXPECT_NEAR(check[q], r.z[q],
+                                (q == qs && pair == hs ? 1e-4 : l->input_relative) * std::fabs(r.z[q]))
                         << names[q];
                 EXPECT_NEAR(s.P, r.z[qP], l->p_relative * r.z[qP]);
                 EXPECT_NEAR(s.T, r.z[qT], l->t_F);

@@ -83,12 +83,18 @@ TEST_F(TpshvxTest, FindsTemperatureOrPressureOfSinglePhaseStates) {
 }
 
 TEST_F(TpshvxTest, SaturatedLiquidByTemperatureAndEnthalpy) {
-    // The liquid enthalpy rises with pressure here, so only the check at the
-    // saturation pressure finds this state.
-    EXPECT_DOUBLE_EQ(TPSHVX(212, 180.1654, 0, code_enthalpy, known_temperature), psl(212));
-    EXPECT_EQ(calc_error.flag, 0) << calc_error.line1;
-    const double hf = SHVpt1(psl(100), 100, 2);
-    EXPECT_DOUBLE_EQ(TPSHVX(100, hf, 0, code_enthalpy, known_temperature), psl(100));
+    // The liquid enthalpy rises with pressure at 212 F: its own hf gives the
+    // saturation pressure exactly, a little more the compressed liquid that
+    // has it, and a little less (no liquid has that) the closest state, the
+    // saturated one.
+    const double hf = SHVpt1(psl(212), 212, 2);
+    EXPECT_DOUBLE_EQ(TPSHVX(212, hf, 0, code_enthalpy, known_temperature), psl(212));
+    const double p = TPSHVX(212, 180.1654, 0, code_enthalpy, known_temperature);
+    EXPECT_GT(p, psl(212));
+    EXPECT_NEAR(SHVpt1(p, 212, 2), 180.1654, 180.1654 * 1e-12);
+    EXPECT_DOUBLE_EQ(TPSHVX(212, hf * (1 - 5e-6), 0, code_enthalpy, known_temperature), psl(212));
+    const double hf100 = SHVpt1(psl(100), 100, 2);
+    EXPECT_DOUBLE_EQ(TPSHVX(100, hf100, 0, code_enthalpy, known_temperature), psl(100));
     EXPECT_EQ(calc_error.flag, 0) << calc_error.line1;
 }
 

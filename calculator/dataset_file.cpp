@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string_view>
 
 #include "calculator/dataset.h"
@@ -131,42 +132,64 @@ std::string fit_path(const std::string& path, std::size_t width) {
 std::string free_dataset_file_name(const platform::local_time& today) {
     std::string stem = two_digits(today.year) + two_digits(today.month) + two_digits(today.day);
     std::string extension = "." + std::string(quellor_name.substr(0, 3));
+    // One look at the directory for all 676 names: a folder of many
+    // thousand files is read once, not once per name.
+    const std::set<std::string> taken = platform::folded_names();
     for (char first = 'A'; first <= 'Z'; ++first)
         for (char second = 'A'; second <= 'Z'; ++second) {
             std::string name = stem + first + second + extension;
-            if (!platform::dos_name_taken(name)) return name;
+            if (taken.count(platform::fold_name(name)) == 0) return name;
         }
     return "";
 }
 
-bool save_dataset() {
+namespace {
+
+void show_writing(const std::string& name) {
     const ui::color_set& c = ui::screen_colors;
+    ui::put_text("Now writing the dataset to file: " + name, c.background, c.text, 11, 22);
+    ui::set_cursor(56, 17);
+}
+
+}  // namespace
+
+bool save_dataset() {
     ui::status_busy();
     platform::local_time now = platform::current().now();
+    const std::string stem = two_digits(now.year) + two_digits(now.month) + two_digits(now.day);
+    // Every name of the day taken: writing over the last one would lose a
+    // saved dataset, so the box names it and nothing is written.
+    const std::string all_taken = stem + "ZZ." + std::string(quellor_name.substr(0, 3));
     std::string name = free_dataset_file_name(now);
     bool written = false;
-    if (name.empty()) {
-        // Every name of the day is taken: writing over the last one would
-        // lose a saved dataset.
-        std::string stem = two_digits(now.year) + two_digits(now.month) + two_digits(now.day);
-        show_save_error(stem + "ZZ." + std::string(quellor_name.substr(0, 3)));
-    } else {
+    if (!name.empty()) {
         platform::text_writer file;
         if (file.create(name)) {
-            ui::put_text("Now writing the dataset to file: " + name, c.background, c.text, 11, 22);
-            ui::set_cursor(56, 17);
+            show_writing(name);
             report_channel.mode = output_file;
             report_channel.file = &file;
             write_report_header(the_dataset.comment);
             write_dataset_report();
             report_channel.file = nullptr;
-            written = file.commit(false);
+            // Another program saving in this folder may take the name
+            // between the look and the link: the report then goes to the
+            // next free name.
+            for (int tries = 0; tries < 26 * 26; ++tries) {
+                platform::text_writer::commit_result r = file.commit_new(name);
+                if (r != platform::text_writer::commit_result::name_taken) {
+                    written = r == platform::text_writer::commit_result::written;
+                    break;
+                }
+                name = free_dataset_file_name(now);
+                if (name.empty()) break;
+                show_writing(name);
+            }
         }
-        if (written) {
-            the_dataset.dataset_changed = false;
-        } else {
-            show_save_error(name);
-        }
+    }
+    if (written) {
+        the_dataset.dataset_changed = false;
+    } else {
+        show_save_error(name.empty() ? all_taken : name);
     }
     ui::status_ready();
     return written;
@@ -208,7 +231,7 @@ int confirm_exit() {
 }
 
 bool read_dataset_file(const std::string& file_name) {
-    platform::text_reader file(file_name);
+    platform::text_reader file(file_name, dataset_file_max_bytes);
     if (!file.is_open()) return false;
 
     take_restore_copy();

@@ -2,6 +2,7 @@
 // prompt and the reader that takes a saved report back into the working sets.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/platform.h"
@@ -31,6 +32,10 @@ int confirm_exit();
 // a restore copy, zeroes the working values (units stay) and takes every
 // property and equipment line it recognises. dataset_changed is not touched.
 bool read_dataset_file(const std::string& file_name);
+
+// A saved dataset holds about 1.3 KB; a file named like one but larger than
+// this is neither listed nor read.
+inline constexpr std::uint64_t dataset_file_max_bytes = 1 << 20;
 
 // Text shown in a field of width characters: a longer path keeps its end,
 // its beginning replaced by "...".

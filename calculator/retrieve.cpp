@@ -85,12 +85,26 @@ struct browser {
     }
 };
 
-// Lists the current directory into b; false after the 9002 box.
+void draw_panel_frame() {
+    const ui::color_set& c = ui::screen_colors;
+    ui::draw_box(1, 4, 80, 21, ui::box_style::single_line, c.background, c.text);
+    ui::put_text(" Retrieve A Dataset File ", c.background, c.text, 10, 4);
+}
+
+// Lists the current directory into b; false after the 9002 box. What the
+// list could not hold is counted on the panel's bottom line.
 bool load(browser& b) {
     b.list.clear();
     b.selected = 0;
     b.top = 0;
-    if (list_dataset_files(b.list) < 0) return false;
+    int left_out = 0;
+    if (list_dataset_files(b.list, &left_out) < 0) return false;
+    draw_panel_frame();
+    if (left_out > 0) {
+        const bool only_files = std::any_of(b.list.begin(), b.list.end(), [](const retrieve_entry& e) { return !e.directory; });
+        const std::string notice = " " + std::to_string(left_out) + (only_files ? " dataset files" : " entries") + " not listed ";
+        ui::put_text(notice, ui::screen_colors.background, ui::screen_colors.text, 10, 21);
+    }
     b.draw_window();
     return true;
 }
@@ -124,32 +138,52 @@ retrieve_entry directory_entry(const std::string& name) {
     return e;
 }
 
-int list_dataset_files(std::vector<retrieve_entry>& list) {
+int list_dataset_files(std::vector<retrieve_entry>& list, int* left_out) {
     list.clear();
+    if (left_out) *left_out = 0;
     try {
         if (injected_list_allocation_failure) {
             injected_list_allocation_failure = false;
             throw std::bad_alloc();
         }
+        // Entries are made for as many as the list can hold; the rest is
+        // only counted.
+        std::vector<retrieve_entry> files, directories;
+        int files_found = 0, directories_found = 0;
         std::string pattern = "*." + std::string(quellor_name.substr(0, 3));
         for (const platform::dir_entry& file : platform::find_files(pattern)) {
-            platform::text_reader reader(file.name);
+            // The listing needs lines 1 to 6, each cut to 99 characters; a
+            // file too large to be a dataset is not opened at all.
+            platform::text_reader reader(file.name, dataset_file_max_bytes);
             if (!reader.is_open()) continue;
             std::string lines[6];
             int got = 0;
             while (got < 6 && reader.read_line(lines[got], 99)) ++got;
             if (got < 2 || lines[1].find(quellor_name) == std::string::npos) continue;
-            list.push_back(dataset_file_entry(static_cast<int>(list.size()) + 1, file, title_of(lines[5]),
-                                              comment_of(lines[3])));
-            if (static_cast<int>(list.size()) == retrieve_list_capacity) return retrieve_list_capacity;
+            ++files_found;
+            if (static_cast<int>(files.size()) < retrieve_list_capacity)
+                files.push_back(dataset_file_entry(static_cast<int>(files.size()) + 1, file, title_of(lines[5]),
+                                                   comment_of(lines[3])));
         }
         for (const platform::dir_entry& dir : platform::find_directories()) {
             // "." is this directory; other names starting with a point are
             // hidden directories.
             if (dir.name != ".." && dir.name[0] == '.') continue;
-            list.push_back(directory_entry(dir.name));
-            if (static_cast<int>(list.size()) == retrieve_list_capacity) return retrieve_list_capacity;
+            ++directories_found;
+            if (static_cast<int>(directories.size()) < retrieve_list_capacity)
+                directories.push_back(directory_entry(dir.name));
         }
+        const int found = files_found + directories_found;
+        // Files first, then the directories; when files would push the ways
+        // out of this directory off the list, the directories come first.
+        std::vector<retrieve_entry>& first = found <= retrieve_list_capacity ? files : directories;
+        std::vector<retrieve_entry>& second = found <= retrieve_list_capacity ? directories : files;
+        for (std::vector<retrieve_entry>* group : {&first, &second})
+            for (retrieve_entry& e : *group) {
+                if (static_cast<int>(list.size()) == retrieve_list_capacity) break;
+                list.push_back(std::move(e));
+            }
+        if (left_out) *left_out = found - static_cast<int>(list.size());
     } catch (const std::bad_alloc&) {
         list.clear();
         list.shrink_to_fit();
@@ -162,16 +196,20 @@ int list_dataset_files(std::vector<retrieve_entry>& list) {
 void retrieve_dataset() {
     const ui::color_set& c = ui::screen_colors;
     ui::fill_window(2, 5, 79, 23, c.text);
-    ui::draw_box(1, 4, 80, 21, ui::box_style::single_line, c.background, c.text);
-    ui::put_text(" Retrieve A Dataset File ", c.background, c.text, 10, 4);
+    draw_panel_frame();
 
     const std::string origin = platform::current_directory();
     // Whatever way the panel is left, later saves and the final start of the
-    // access system happen where the user started.
+    // access system happen where the user started: back by the directory
+    // itself, held open, as its path may no longer lead there.
+    const platform::directory_anchor origin_directory;
     struct back_to_origin {
+        const platform::directory_anchor& directory;
         const std::string& path;
-        ~back_to_origin() { platform::change_directory(path); }
-    } restore_origin{origin};
+        ~back_to_origin() {
+            if (!directory.go_back()) platform::change_directory(path);
+        }
+    } restore_origin{origin_directory, origin};
     show_directory_line("Orginating Directory: ", origin, 23);
     show_directory_line("Current Directory: ", origin, 22);
 
@@ -220,6 +258,6 @@ void retrieve_dataset() {
         }
     }
     b.list.clear();
-    platform::change_directory(origin);
+    if (!origin_directory.go_back()) platform::change_directory(origin);
     draw_main_screen();
 }

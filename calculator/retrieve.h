@@ -23,9 +23,12 @@ void retrieve_dataset();
 
 // Builds the list for the current directory: the dataset files ("*.que"
 // whose second line names the program) in search order, then the
-// directories but "." and hidden ones, at most 100 entries. Returns the
-// number of entries, or -1 after the 9002 box when memory ran out.
-int list_dataset_files(std::vector<retrieve_entry>& list);
+// directories but "." and hidden ones, at most 100 entries. When they do
+// not all fit, the directories come first (so ".." and the sub-directories
+// stay reachable) and *left_out gets the number of entries not listed.
+// Returns the number of entries, or -1 after the 9002 box when memory ran
+// out.
+int list_dataset_files(std::vector<retrieve_entry>& list, int* left_out = nullptr);
 
 // The entry texts, each kept inside the panel.
 retrieve_entry dataset_file_entry(int number, const platform::dir_entry& file, const std::string& title,

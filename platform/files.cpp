@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,6 +142,24 @@ bool dos_name_taken(const std::string& name, const std::string& dir) {
     return false;
 }
 
+std::string fold_name(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = fold(c);
+    return folded;
+}
+
+std::set<std::string> folded_names(const std::string& dir) {
+    std::set<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(dir.empty() ? "." : dir, ec), end;
+    if (ec) return names;
+    for (; it != end; it.increment(ec)) {
+        if (ec) break;
+        names.insert(fold_name(it->path().filename().string()));
+    }
+    return names;
+}
+
 std::uint16_t pack_dos_date(int year, int month, int day) {
     // The packed form holds the years 1980..2107; outside them the nearest end.
     if (year < 1980) return static_cast<std::uint16_t>(1 * 32 + 1);
@@ -159,17 +179,55 @@ std::string current_directory() {
 
 bool change_directory(const std::string& path) { return !path.empty() && ::chdir(path.c_str()) == 0; }
 
+directory_anchor::directory_anchor() {
+    // O_PATH needs no right to read the directory, only to be in it.
+    fd_ = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) fd_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+directory_anchor::~directory_anchor() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool directory_anchor::go_back() const { return fd_ >= 0 && ::fchdir(fd_) == 0; }
+
 // ---- reading ----
 
-text_reader::text_reader(const std::string& path) {
-    struct stat st {};
-    // A directory opens for reading on Linux; it is not a text file.
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error_ = EISDIR;
+text_reader::text_reader(const std::string& path, std::uint64_t max_bytes) : max_bytes_(max_bytes) {
+    // Non-blocking, so that opening a FIFO without a writer (or a terminal)
+    // returns at once; the file's kind is then judged on what was opened,
+    // not on a name that may have been swapped meanwhile.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error_ = errno != 0 ? errno : ENOENT;
         return;
     }
-    file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr) error_ = errno != 0 ? errno : ENOENT;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error_ = S_ISDIR(st.st_mode) ? EISDIR : 0;
+        not_regular_ = true;
+        ::close(fd);
+        return;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > max_bytes) {
+        too_large_ = true;
+        error_ = EFBIG;
+        ::close(fd);
+        return;
+    }
+    file_ = ::fdopen(fd, "rb");
+    if (!file_) {
+        error_ = errno;
+        ::close(fd);
+        return;
+    }
+    bytes_left_ = max_bytes;
+}
+
+std::string text_reader::why_not() const {
+    if (too_large_) return "larger than " + std::to_string(max_bytes_) + " bytes";
+    if (error_ == 0 && not_regular_) return "not a regular file";
+    return system_reason(error_);
 }
 
 text_reader::~text_reader() {
@@ -178,25 +236,100 @@ text_reader::~text_reader() {
 
 bool text_reader::read_line(std::string& line, std::size_t limit) {
     line.clear();
-    if (!file_) return false;
+    if (!file_ || cut_short_) return false;
     int c;
     bool any = false;
+    std::size_t length = 0;
     while ((c = std::fgetc(file_)) != EOF) {
         any = true;
+        if (bytes_left_ == 0 || ++length > longest_line_bytes) {
+            cut_short_ = true;
+            return true;
+        }
+        --bytes_left_;
         if (c == '\n') break;
         if (c == '\r') continue;
         if (limit == 0 || line.size() < limit) line.push_back(static_cast<char>(c));
     }
+    if (c == EOF && std::ferror(file_)) cut_short_ = true;
     return any;
 }
 
 // ---- writing ----
 
+namespace {
+
+// The temporaries of unfinished writers, for the signal path: plain
+// buffers, a slot taken or given back only with the signals blocked.
+constexpr int owned_slots = 4;
+char owned_paths[owned_slots][PATH_MAX];
+volatile sig_atomic_t owned_in_use[owned_slots] = {};
+
+// Runs step with every signal that can be caught held back, so that a
+// handler never sees a file made but not yet listed, or listed but gone.
+template <class Step>
+auto with_signals_blocked(Step step) {
+    sigset_t all, previous;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous);
+    auto result = step();
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return result;
+}
+
+int own(const std::string& path) {
+    std::string full = path;
+    if (!full.empty() && full[0] != '/') {
+        std::string here = current_directory();
+        if (!here.empty()) full = here + "/" + full;
+    }
+    if (full.size() >= PATH_MAX) return -1;
+    for (int i = 0; i < owned_slots; ++i)
+        if (!owned_in_use[i]) {
+            std::memcpy(owned_paths[i], full.c_str(), full.size() + 1);
+            owned_in_use[i] = 1;
+            return i;
+        }
+    return -1;
+}
+
+void disown(int& slot) {
+    if (slot >= 0) owned_in_use[slot] = 0;
+    slot = -1;
+}
+
+// Where a write to path lands: path itself, or the final target of the
+// symbolic links it names. "" when the links go round in a circle.
+std::string final_target(const std::string& path) {
+    fs::path target(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target.string();
+        std::error_code ec;
+        fs::path to = fs::read_symlink(target, ec);
+        if (ec) return target.string();
+        target = to.is_absolute() ? to : target.parent_path() / to;
+    }
+    return "";
+}
+
+}  // namespace
+
+void remove_unfinished_files() {
+    for (int i = 0; i < owned_slots; ++i)
+        if (owned_in_use[i]) {
+            ::unlink(owned_paths[i]);
+            owned_in_use[i] = 0;
+        }
+}
+
 text_writer::~text_writer() { discard(); }
 
 bool text_writer::create(const std::string& path) {
     discard();
-    fs::path target(path);
+    const std::string target_path = final_target(path);
+    if (target_path.empty()) return false;
+    fs::path target(target_path);
     fs::path dir = target.parent_path();
     // Hidden and with its own extension, so that no directory search for
     // the suite's files ever lists a half-written one.
@@ -204,25 +337,40 @@ bool text_writer::create(const std::string& path) {
     std::vector<char> buffer(temp.begin(), temp.end());
     buffer.push_back('\0');
     error_ = 0;
-    int fd = ::mkstemp(buffer.data());
-    if (fd < 0) {
-        fail(errno);
-        return false;
+    int fd = with_signals_blocked([&] {
+        int made = ::mkstemp(buffer.data());
+        if (made >= 0) owned_slot_ = own(buffer.data());
+        else fail(errno);
+        return made;
+    });
+    if (fd < 0) return false;
+    struct stat old {};
+    if (::stat(target_path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        // The file being replaced keeps what its owner gave it; the owner
+        // first, as a change of owner clears the set-id bits.
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) (void)::fchown(fd, old.st_uid, old.st_gid);
+        ::fchmod(fd, old.st_mode & 07777);
+    } else {
+        // mkstemp makes the file 0600; a new file gets the ordinary rights.
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
     }
-    // mkstemp makes the file 0600; a saved file gets the ordinary rights.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
         fail(errno);
         ::close(fd);
-        ::unlink(buffer.data());
+        with_signals_blocked([&] {
+            ::unlink(buffer.data());
+            disown(owned_slot_);
+            return 0;
+        });
         return false;
     }
-    target_ = path;
+    target_ = target_path;
     temporary_ = buffer.data();
     failed_ = false;
+    finished_ = false;
     return true;
 }
 
@@ -241,7 +389,9 @@ void text_writer::fail(int error_number) {
     if (error_ == 0) error_ = error_number != 0 ? error_number : EIO;
 }
 
-bool text_writer::commit(bool replace) {
+// Flush, sync and close, once; false when any of them (or a write) failed.
+bool text_writer::finish() {
+    if (finished_) return !failed_;
     if (!file_) return false;
     bool ok = !failed_ && std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
     if (!ok) fail(errno);
@@ -250,34 +400,72 @@ bool text_writer::commit(bool replace) {
         ok = false;
     }
     file_ = nullptr;
-    if (ok) {
-        if (replace) {
-            ok = std::rename(temporary_.c_str(), target_.c_str()) == 0;
-            if (!ok) fail(errno);
+    finished_ = true;
+    return ok;
+}
+
+text_writer::commit_result text_writer::commit_new(const std::string& name) {
+    if (temporary_.empty()) return commit_result::failed;
+    if (!finish()) {
+        discard();
+        return commit_result::failed;
+    }
+    // A hard link fails when the name exists, so nothing is ever
+    // overwritten; file systems without links fall back to a rename after
+    // one more look.
+    int error_number = 0;
+    commit_result result = with_signals_blocked([&] {
+        if (::link(temporary_.c_str(), name.c_str()) == 0) {
+            ::unlink(temporary_.c_str());
+        } else if (errno == EEXIST) {
+            return commit_result::name_taken;
         } else {
-            // A hard link fails when the name exists, so nothing is ever
-            // overwritten; file systems without links fall back to a
-            // rename after one more look.
-            if (::link(temporary_.c_str(), target_.c_str()) == 0) {
-                ::unlink(temporary_.c_str());
-            } else if (errno == EEXIST) {
-                fail(EEXIST);
-                ok = false;
-            } else {
-                struct stat st {};
-                if (::lstat(target_.c_str(), &st) == 0) {
-                    fail(EEXIST);
-                    ok = false;
-                } else {
-                    ok = std::rename(temporary_.c_str(), target_.c_str()) == 0;
-                    if (!ok) fail(errno);
-                }
+            struct stat st {};
+            if (::lstat(name.c_str(), &st) == 0) return commit_result::name_taken;
+            if (std::rename(temporary_.c_str(), name.c_str()) != 0) {
+                error_number = errno;
+                return commit_result::failed;
             }
         }
+        disown(owned_slot_);
+        return commit_result::written;
+    });
+    if (result == commit_result::written) {
+        temporary_.clear();
+        target_.clear();
+    } else if (result == commit_result::failed) {
+        fail(error_number);
+        discard();
     }
-    if (!ok) ::unlink(temporary_.c_str());
-    temporary_.clear();
-    target_.clear();
+    return result;
+}
+
+bool text_writer::commit(bool replace) {
+    if (temporary_.empty()) return false;
+    if (!replace) {
+        commit_result r = commit_new(target_);
+        if (r == commit_result::name_taken) fail(EEXIST);
+        discard();  // a name taken meanwhile: nothing is left
+        return r == commit_result::written;
+    }
+    if (!finish()) {
+        discard();
+        return false;
+    }
+    int error_number = 0;
+    bool ok = with_signals_blocked([&] {
+        bool renamed = std::rename(temporary_.c_str(), target_.c_str()) == 0;
+        if (renamed) disown(owned_slot_);
+        else error_number = errno;
+        return renamed;
+    });
+    if (ok) {
+        temporary_.clear();
+        target_.clear();
+    } else {
+        fail(error_number);
+        discard();
+    }
     return ok;
 }
 
@@ -286,9 +474,18 @@ void text_writer::discard() {
         std::fclose(file_);
         file_ = nullptr;
     }
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!temporary_.empty()) {
+        with_signals_blocked([&] {
+            ::unlink(temporary_.c_str());
+            disown(owned_slot_);
+            return 0;
+        });
+    }
+    disown(owned_slot_);
     temporary_.clear();
     target_.clear();
+    finished_ = false;
+    failed_ = false;
 }
 
 bool write_text_file(const std::string& path, std::string_view text, bool replace, int* error_number) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,12 @@ std::vector<dir_entry> find_directories(const std::string& dir = ".");
 // case: the name is taken for a DOS program.
 bool dos_name_taken(const std::string& name, const std::string& dir = ".");
 
+// The names of every entry of dir folded to lower case, read in one pass:
+// for asking about many names at once (fold_name(name) in the set is
+// dos_name_taken(name)).
+std::set<std::string> folded_names(const std::string& dir = ".");
+std::string fold_name(std::string_view name);
+
 std::uint16_t pack_dos_date(int year, int month, int day);
 std::uint16_t pack_dos_time(int hour, int minute, int second);
 
@@ -48,29 +55,71 @@ std::uint16_t pack_dos_time(int hour, int minute, int second);
 std::string current_directory();
 bool change_directory(const std::string& path);
 
-// A text file opened for reading. Lines come back without their CR and LF.
+// The current directory held open, so that the way back to it holds when
+// its path no longer leads there (renamed meanwhile, or longer than the
+// system takes).
+class directory_anchor {
+public:
+    directory_anchor();
+    ~directory_anchor();
+    directory_anchor(const directory_anchor&) = delete;
+    directory_anchor& operator=(const directory_anchor&) = delete;
+    // Makes the anchored directory current again; false when it cannot.
+    bool go_back() const;
+private:
+    int fd_ = -1;
+};
+
+// No line of a text file the suite reads is longer than this; a longer one
+// ends the reading (see text_reader::cut_short).
+inline constexpr std::size_t longest_line_bytes = 64 * 1024;
+
+// A text file opened for reading. Only a regular file of at most max_bytes
+// is opened: a FIFO or a terminal would wait for ever, a device like
+// /dev/zero never ends, and a file far larger than any the suite writes is
+// not one of its files. Lines come back without their CR and LF.
 class text_reader {
 public:
-    explicit text_reader(const std::string& path);
+    text_reader(const std::string& path, std::uint64_t max_bytes);
     ~text_reader();
     text_reader(const text_reader&) = delete;
     text_reader& operator=(const text_reader&) = delete;
     bool is_open() const { return file_ != nullptr; }
     // Why the file could not be opened: the system's error number (0 when
-    // it is open).
+    // it is open, or when it is no regular file: see why_not).
     int error_number() const { return error_; }
+    // Why the file could not be opened, in words: the system's reason, "not
+    // a regular file", or "larger than N bytes".
+    std::string why_not() const;
+    // A regular file larger than max_bytes (then not opened).
+    bool too_large() const { return too_large_; }
+    // The reading stopped early: a line ran past longest_line_bytes, the
+    // file grew past max_bytes while it was read, or a read failed.
+    bool cut_short() const { return cut_short_; }
     // The next line, cut to limit characters when limit > 0 (the rest of a
-    // longer line is passed over). False at end of file.
+    // longer line is passed over). False at end of file and once the
+    // reading was cut short.
     bool read_line(std::string& line, std::size_t limit = 0);
 private:
     std::FILE* file_ = nullptr;
     int error_ = 0;
+    std::uint64_t bytes_left_ = 0;
+    std::uint64_t max_bytes_ = 0;
+    bool not_regular_ = false;
+    bool too_large_ = false;
+    bool cut_short_ = false;
 };
 
 // A text file written whole or not at all: the text goes to a temporary
 // file beside the target, and commit() renames it into place only when every
 // write, the flush and the close succeeded. Line feeds are written as CR LF.
-// A writer that is destroyed without a successful commit leaves nothing.
+// A writer that is destroyed without a successful commit leaves nothing, and
+// neither does one whose program is ended by a signal (see
+// remove_unfinished_files).
+//
+// A target that is a symbolic link is written where the link leads (the
+// temporary beside the link's final target, renamed over it), and a target
+// that exists keeps its mode and, where the system allows, its owner.
 class text_writer {
 public:
     text_writer() = default;
@@ -85,16 +134,30 @@ public:
     // Finishes the file. With replace false an existing file of the target
     // name is never overwritten (commit fails instead). False: nothing left.
     bool commit(bool replace = false);
+    // Finishes the file under name, a name in the target's folder that must
+    // not exist. name_taken: another file got the name first; the text is
+    // kept, so commit_new can be called again with another name.
+    enum class commit_result { written, name_taken, failed };
+    commit_result commit_new(const std::string& name);
     void discard();
     // The system's error number of the first step that failed (0: none).
     int error_number() const { return error_; }
 private:
     void fail(int error_number);
+    bool finish();
     std::FILE* file_ = nullptr;
     std::string target_, temporary_;
     bool failed_ = false;
+    bool finished_ = false;
     int error_ = 0;
+    int owned_slot_ = -1;
 };
+
+// Removes the temporary files of the writers that have not finished.
+// Async-signal-safe: the handlers of the signals that end the program call
+// it, so that a save cut short leaves no hidden file behind. Files of other
+// programs, or of earlier runs, are never touched.
+void remove_unfinished_files();
 
 // Writes text to path whole or not at all (text_writer in one call). On
 // failure *error_number, when given, gets the system's error number.

@@ -3,6 +3,7 @@
 // bits of the BIOS printer service.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,11 @@ constexpr unsigned char ready = printer_status::not_busy | printer_status::selec
 constexpr unsigned char out_of_paper = printer_status::out_of_paper | printer_status::selected;
 constexpr unsigned char not_on_line = printer_status::io_error;
 constexpr unsigned char timed_out = printer_status::time_out;
+
+// How long a closed job may take to reach the spooler, and how long the
+// spooler then has to end when asked.
+constexpr int spooler_wait_ms = 5000;
+constexpr int spooler_term_wait_ms = 1000;
 
 unsigned char status_of_failure(int error) {
     // A full disk or quota is the file's way of running out of paper.
@@ -157,7 +163,17 @@ unsigned char printer_port::write_byte(unsigned char ch) {
 void printer_port::disconnect() {
     if (fd_ >= 0) ::close(fd_);  // closing the pipe submits the job
     fd_ = -1;
-    if (spooler_ > 0) ended_within(spooler_, 5000);  // lp hands the job over quickly
+    // lp hands the job over quickly; one that is still there after the wait
+    // never will. It is asked to end, then made to, with whatever it
+    // started (its own process group), and reaped: no zombie is left.
+    if (spooler_ > 0 && !ended_within(spooler_, spooler_wait_ms)) {
+        ::kill(-spooler_, SIGTERM);
+        if (!ended_within(spooler_, spooler_term_wait_ms)) {
+            ::kill(-spooler_, SIGKILL);
+            while (::waitpid(spooler_, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
     spooler_ = -1;
     if (sigpipe_ignored_) sigaction(SIGPIPE, &saved_sigpipe_, nullptr);
     sigpipe_ignored_ = false;

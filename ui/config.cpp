@@ -86,13 +86,14 @@ config_values read_config_file(const std::string& path, const unit_list_lengths&
     config_values defaults;
     set_config_defaults(defaults);
 
-    platform::text_reader file(path);
+    platform::text_reader file(path, config_file_max_bytes);
     if (!file.is_open()) return defaults;
     std::string text, line;
     while (file.read_line(line)) {
         text += line;
         text += '\n';
     }
+    if (file.cut_short()) return defaults;
     number_reader in{text};
     if (in.word() != config_signature) return defaults;  // also an empty file
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "ui/screen.h"
@@ -14,6 +15,9 @@ inline constexpr const char* config_file_name = "ZANTHERM.CNF";
 inline constexpr const char* config_signature = "ZANTHERM2.1(07/21/89)";
 inline constexpr int config_property_count = 14;
 inline constexpr int config_equipment_count = 17;
+// The file Setup writes holds about 120 bytes; an edited one may have room
+// to spare, but one larger than this is not ours.
+inline constexpr std::uint64_t config_file_max_bytes = 16 * 1024;
 
 // What the file carries. Colours in the member order of screen_colors.
 struct config_values {

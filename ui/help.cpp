@@ -75,8 +75,10 @@ bool report_unreadable(const std::string& why) {
 bool load_help_file_from(const std::string& path) {
     help = help_text{};
     if (path.empty()) return report_not_found();
-    platform::text_reader file(path);
-    if (!file.is_open()) return report_unreadable(platform::system_reason(file.error_number()));
+    platform::text_reader file(path, help_file_max_bytes);
+    // Far larger than a help file can be: more than help can hold.
+    if (file.too_large()) return report_load_failure();
+    if (!file.is_open()) return report_unreadable(file.why_not());
     std::string line;
     if (!file.read_line(line)) return report_unreadable("the file is empty");
 
@@ -104,6 +106,8 @@ bool load_help_file_from(const std::string& path) {
         help.lines.push_back(line);
         after_heading = false;
     } while (file.read_line(line));
+    // Reading stopped at a line far too long, or at a read error.
+    if (file.cut_short()) return report_load_failure();
     // A file that ends without the end line: everything read is kept.
     return true;
 }

@@ -3,6 +3,7 @@
 // on F1.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ inline constexpr const char* help_file_name = "ZANTHERM.HLP";
 inline constexpr int max_help_topics = 49;
 inline constexpr int max_help_lines = 499;
 inline constexpr unsigned char help_heading_mark = 241;  // 0xF1 in column 1
+// 49 topics of 499 lines hold some 40 KB; a file of more than this is not a
+// help file (and reading it would only fill memory).
+inline constexpr std::uint64_t help_file_max_bytes = 4 << 20;
 
 struct help_topic {
     std::string title;

@@ -1,7 +1,10 @@
-// Retrieve against directories that cannot be entered or read and a dataset
-// file that vanishes between the listing and the reading: the panel says
-// what it can, the working dataset stays, the starting directory comes back.
+// Retrieve against directories that cannot be entered or read, a dataset
+// file that vanishes or turns into a FIFO between the listing and the
+// reading, huge sparse files named like datasets, and a starting directory
+// renamed while the panel is open: the panel says what it can, the working
+// dataset stays, the starting directory comes back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "calculator/dataset_file.h"
 #include "calculator/retrieve.h"
@@ -112,4 +115,52 @@ TEST_F(retrieve_faults, a_file_that_vanishes_before_it_is_read_changes_nothing) 
         fs::remove("890721AA.QUE");
         ASSERT_TRUE(save_dataset());
     }
+}
+
+TEST_F(retrieve_faults, a_dataset_file_swapped_for_a_fifo_before_enter_changes_nothing) {
+    h.screen.hook_at = 0;  // after the listing, before Enter is read
+    h.screen.hook = [] {
+        fs::remove("890721AA.QUE");
+        ASSERT_EQ(::mkfifo("890721AA.QUE", 0644), 0);
+    };
+    const int status = faults::in_child_limited(
+        [&] {
+            panel({ui::key::enter, ui::key::escape});
+            return props().values[prop_temperature] == 400 && fs::current_path().string() == origin ? 1 : 0;
+        },
+        5);
+    EXPECT_EQ(status, 1) << "142: still waiting for the FIFO after 5 s";
+}
+
+TEST_F(retrieve_faults, huge_files_named_like_datasets_are_passed_over_at_once) {
+    const std::string head = faults::file_bytes("890721AA.QUE");
+    // 8 GB without a line end, and a real dataset's lines followed by 8 GB
+    // of nothing (sparse: no disk is used).
+    faults::sparse_file("ENDLESS.QUE", "", 8ULL << 30);
+    faults::sparse_file("HEADED.QUE", head, 8ULL << 30);
+    const int status = faults::in_child_limited(
+        [&] {
+            std::vector<retrieve_entry> list;
+            if (list_dataset_files(list) != 2) return 2;  // the saved file and ".."
+            if (list[0].name != "890721AA.QUE" || list[1].name != "..") return 3;
+            // Chosen by name all the same (it was swapped in after the
+            // listing): not read, nothing changed.
+            if (read_dataset_file("HEADED.QUE")) return 4;
+            return props().values[prop_temperature] == 400 ? 1 : 5;
+        },
+        5);
+    EXPECT_EQ(status, 1) << "142: still reading after 5 s";
+}
+
+TEST_F(retrieve_faults, the_way_back_holds_when_the_starting_directory_is_renamed) {
+    fs::create_directory("sub");
+    const fs::path renamed = fs::path(origin).string() + "-renamed";
+    // 001 the file, "..", "sub": Enter on "sub"; the starting directory is
+    // renamed while the panel shows "sub"; then Escape.
+    h.screen.hook_at = 3;
+    h.screen.hook = [&] { fs::rename(origin, renamed); };
+    panel({ui::key::down, ui::key::down, ui::key::enter, ui::key::escape});
+    const fs::path now = fs::current_path();
+    fs::rename(renamed, origin);
+    EXPECT_EQ(now, renamed) << "the panel left the program in " << now;
 }

@@ -1,7 +1,11 @@
-// Save against a full disk, a write error at every stage of the report and a
-// process killed while saving: the 9000 box, the earlier dataset files as
+// Save against a full disk, a write error at every stage of the report, a
+// process killed while saving and a second saver in the same folder: the
+// 9000 box only when nothing could be written, the earlier dataset files as
 // they were, and never a partial file under a dataset name.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 #include "calculator/dataset_file.h"
 #include "calculator/retrieve.h"
@@ -47,6 +51,16 @@ struct save_faults : quellor_test {
             ++count;
         }
         return count;
+    }
+};
+
+// A memory backend that runs a step the moment a text appears on the screen.
+struct watching_backend : platform::memory_backend {
+    std::string watched;
+    std::function<void()> step;
+    void write_cells(int x, int y, const platform::cell* cells, int count) override {
+        memory_backend::write_cells(x, y, cells, count);
+        if (step && row_text(y).find(watched) != std::string::npos) std::exchange(step, nullptr)();
     }
 };
 
@@ -107,4 +121,57 @@ TEST_F(save_faults, killed_while_saving_leaves_only_whole_dataset_files) {
         }
     }
     EXPECT_GT(killed, 20);
+}
+
+TEST_F(save_faults, a_name_taken_between_the_look_and_the_link_goes_to_the_next_free_name) {
+    watching_backend w;
+    w.clock = m.screen.clock;
+    platform::install(&w);
+    // Another saver takes 890721AB.QUE while this one writes its report.
+    w.watched = "Now writing the dataset to file: 890721AB.QUE";
+    w.step = [this] { faults::write_bytes("890721AB.QUE", report); };
+    bool written = false;
+    try {
+        written = save_dataset();
+    } catch (const platform::keys_exhausted&) {  // the 9000 box waits for a key
+    }
+    platform::install(&m.screen);
+    EXPECT_TRUE(written);
+    EXPECT_FALSE(the_dataset.dataset_changed);
+    EXPECT_EQ(faults::entries(), (std::vector<std::string>{first_name, "890721AB.QUE", "890721AC.QUE", "ZANTHERM.HLP"}));
+    EXPECT_EQ(whole_reports_only(), 3);
+    EXPECT_NE(w.row_text(22).find("Now writing the dataset to file: 890721AC.QUE"), std::string::npos) << w.row_text(22);
+}
+
+TEST_F(save_faults, two_savers_racing_in_one_folder_both_write_every_dataset) {
+    constexpr int saves_each = 60;
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    pid_t savers[2];
+    for (pid_t& pid : savers) {
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(start[1]);
+            char go;
+            (void)::read(start[0], &go, 1);  // both start when the pipe closes
+            int failed = 0;
+            for (int i = 0; i < saves_each; ++i) {
+                try {
+                    failed += save_dataset() ? 0 : 1;
+                } catch (const platform::keys_exhausted&) {  // the 9000 box
+                    ++failed;
+                }
+            }
+            ::_exit(failed);
+        }
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (pid_t pid : savers) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that showed the 9000 box";
+    }
+    EXPECT_EQ(whole_reports_only(), 1 + 2 * saves_each);
 }

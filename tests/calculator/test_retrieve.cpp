@@ -133,18 +133,39 @@ TEST_F(retrieve_test, PackedDateAndTime) {
     EXPECT_EQ(platform::pack_dos_time(13, 5, 42), rows[0].time);
 }
 
-TEST_F(retrieve_test, AHundredEntriesAtMost) {
-    for (int i = 0; i < 105; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "F%03d.QUE", i);
-        make_dataset_file(name, "");
-    }
+TEST_F(retrieve_test, AHundredEntriesAtMostWithTheDirectoriesKeptAndTheRestCounted) {
+    auto name = [](int i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "F%03d.QUE", i);
+        return std::string(text);
+    };
+    for (int i = 0; i < 105; ++i) make_dataset_file(name(i), "");
     fs::create_directory("sub");
     std::vector<retrieve_entry> list;
-    ASSERT_EQ(list_dataset_files(list), 100);
-    EXPECT_EQ(list.back().name, "F099.QUE");
-    EXPECT_EQ(list.back().listing.substr(0, 3), "100");
-    for (auto& e : list) EXPECT_FALSE(e.directory);
+    int left_out = 0;
+    ASSERT_EQ(list_dataset_files(list, &left_out), 100);
+    EXPECT_EQ(left_out, 7);
+    // Files would push the ways out of the list: "..", then the
+    // directories come first, then the files numbered from 001.
+    EXPECT_EQ(list[0].name, "..");
+    EXPECT_EQ(list[1].name, "sub");
+    EXPECT_EQ(list[2].name, "F000.QUE");
+    EXPECT_EQ(list[2].listing.substr(0, 3), "001");
+    EXPECT_EQ(list.back().name, "F097.QUE");
+    EXPECT_EQ(list.back().listing.substr(0, 3), "098");
+
+    // The panel says how many were left out, on its bottom line.
+    panel({});
+    EXPECT_NE(m.screen.row_text(21).find(" 7 dataset files not listed "), std::string::npos) << m.screen.row_text(21);
+
+    // At 100 or fewer nothing moves and nothing is said.
+    for (int i = 98; i < 105; ++i) fs::remove(name(i));
+    ASSERT_EQ(list_dataset_files(list, &left_out), 100);
+    EXPECT_EQ(left_out, 0);
+    EXPECT_EQ(list[0].name, "F000.QUE");
+    EXPECT_EQ(list[98].name, "..");
+    panel({});
+    EXPECT_EQ(m.screen.row_text(21).find("not listed"), std::string::npos);
 }
 
 TEST_F(retrieve_test, ScrollingKeysMoveTheSelectionAndTheWindow) {

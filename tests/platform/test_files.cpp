@@ -135,16 +135,46 @@ TEST(TextFiles, WrittenWithCrLfAndReadBackWithoutLineEnds) {
     EXPECT_EQ(read_raw("a.txt"), "one\r\n\r\ntwo\r\n");
 
     write_raw("b.txt", "crlf\r\nlf only\nlong line here\nlast without end");
-    platform::text_reader in("b.txt");
+    platform::text_reader in("b.txt", 1024);
     ASSERT_TRUE(in.is_open());
     std::string line;
     std::vector<std::string> lines;
     while (in.read_line(line, 9)) lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<std::string>{"crlf", "lf only", "long line", "last with"}));
 
-    EXPECT_FALSE(platform::text_reader("missing.txt").is_open());
+    EXPECT_FALSE(platform::text_reader("missing.txt", 1024).is_open());
     fs::create_directory("d");
-    EXPECT_FALSE(platform::text_reader("d").is_open());
+    EXPECT_FALSE(platform::text_reader("d", 1024).is_open());
+}
+
+TEST(TextFiles, OnlyRegularFilesWithinTheirSizeAndLineCaps) {
+    temp_cwd dir;
+    // Opened at once and refused: a FIFO nobody writes to, an endless device.
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    fs::create_symlink("/dev/zero", "zero");
+    for (const char* name : {"fifo", "zero"}) {
+        platform::text_reader in(name, 1024);
+        EXPECT_FALSE(in.is_open()) << name;
+        EXPECT_FALSE(in.too_large()) << name;
+    }
+    // Larger than the cap: refused, and said so.
+    write_raw("big", std::string(1025, '\n'));
+    platform::text_reader big("big", 1024);
+    EXPECT_FALSE(big.is_open());
+    EXPECT_TRUE(big.too_large());
+    EXPECT_TRUE(platform::text_reader("big", 1025).is_open());
+
+    // A line past the longest a text file may hold ends the reading there.
+    write_raw("long", "first\n" + std::string(platform::longest_line_bytes + 1, 'x') + "\nnever\n");
+    platform::text_reader in("long", 1 << 20);
+    std::string line;
+    ASSERT_TRUE(in.read_line(line, 10));
+    EXPECT_EQ(line, "first");
+    EXPECT_FALSE(in.cut_short());
+    EXPECT_TRUE(in.read_line(line, 10));
+    EXPECT_EQ(line, "xxxxxxxxxx");
+    EXPECT_TRUE(in.cut_short());
+    EXPECT_FALSE(in.read_line(line));
 }
 
 TEST(TextFiles, NothingLeftBehindUnlessCommitted) {

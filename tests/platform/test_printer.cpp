@@ -1,9 +1,12 @@
 // The terminal backend's printer port: a file named by ZANTHERM_PRINTER, or
 // a pipe into lp, answering a status byte per character.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -142,4 +145,22 @@ TEST(PrinterPort, MissingOrRefusingSpoolerIsNotOnLine) {
     for (int i = 0; i < 100000 && later == ready; ++i) later = port.send('x');
     EXPECT_EQ(later, not_on_line);
     port.close();
+}
+
+TEST(PrinterPort, ASpoolerThatNeverEndsIsEndedAndReaped) {
+    temp_dir dir;
+    const fs::path pid_file = dir.path / "pid";
+    // Takes the job, then stays for ever and shrugs off SIGTERM.
+    write_script(dir.path / "lp", "echo $$ > '" + pid_file.string() +
+                                      "'; trap '' TERM; /bin/cat > /dev/null; while :; do /bin/sleep 1; done");
+    scoped_env no_port("ZANTHERM_PRINTER", nullptr);
+    scoped_env path("PATH", dir.path.c_str());
+    printer_port port;
+    unsigned char status = 0;
+    EXPECT_EQ(print_job(port, "A\r\n", status), std::string(3, static_cast<char>(ready)));
+    const pid_t spooler = static_cast<pid_t>(std::stol(contents(pid_file)));
+    // Neither running nor a zombie: ended and reaped by close().
+    const bool gone = ::kill(spooler, 0) != 0 && errno == ESRCH;
+    EXPECT_TRUE(gone) << "spooler " << spooler << " is still there";
+    if (!gone) ::kill(-spooler, SIGKILL), ::waitpid(spooler, nullptr, 0);
 }

@@ -1,6 +1,7 @@
 // Faults a test can put in the way of the suite: a scratch directory, a
 // small disk that fills up, a file size limit in a child process, a child
-// killed at a random moment, and a child that has dropped root's rights.
+// with a time and memory limit, a child killed at a random moment, and a
+// child that has dropped root's rights.
 #pragma once
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +22,14 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FAULTS_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FAULTS_UNDER_ASAN 1
+#endif
+#endif
 
 namespace faults {
 
@@ -112,6 +122,31 @@ inline int in_child(const std::function<int()>& f, long file_size_limit = -1) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs f in a forked child that is ended by SIGALRM after seconds (status
+// 128 + SIGALRM) and whose allocations fail past memory_bytes of address
+// space, so that a read that never ends fails the test instead of hanging
+// it or filling the machine's memory. The memory limit is left out under
+// the address sanitizer, which reserves far more address space than it uses.
+inline int in_child_limited(const std::function<int()>& f, unsigned seconds, long memory_bytes = 512L << 20) {
+    return in_child([&] {
+        ::signal(SIGALRM, SIG_DFL);
+        ::alarm(seconds);
+#ifndef FAULTS_UNDER_ASAN
+        rlimit r{static_cast<rlim_t>(memory_bytes), static_cast<rlim_t>(memory_bytes)};
+        ::setrlimit(RLIMIT_AS, &r);
+#else
+        (void)memory_bytes;
+#endif
+        return f();
+    });
+}
+
+// Makes a sparse file of size bytes that starts with head.
+inline void sparse_file(const fs::path& p, const std::string& head, std::uint64_t size) {
+    write_bytes(p, head);
+    fs::resize_file(p, size);
 }
 
 // Starts f (an endless loop) in a child and kills it with SIGKILL after a

@@ -1,7 +1,10 @@
 // Setup's Save of ZANTHERM.CNF against a full disk, a file size limit hit
-// at every stage of the write, and a process killed while writing: the old
-// file stays as it was or the new one is there whole, nothing else is left.
+// at every stage of the write, a process killed while writing, and a file
+// that is a link or has a mode and owner of its own: the old file stays as
+// it was or the new one is there whole, nothing else is left, and the file
+// stays what its owner made it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/ui/fault_injection.h"
 #include "ui/config.h"
@@ -95,4 +98,48 @@ TEST(config_faults, killed_while_saving_leaves_the_old_or_the_new_file_whole) {
     EXPECT_GT(killed, 30);
     ASSERT_TRUE(ui::write_config(old_values()));
     EXPECT_EQ(faults::file_bytes(ui::config_file_name), old_bytes);
+}
+
+TEST(config_faults, setup_save_writes_through_a_link_and_keeps_the_mode_and_owner) {
+    const std::string old_bytes = on_disk(old_values());
+    const std::string new_bytes = on_disk(new_values());
+    faults::scratch_dir d;
+    auto mode_of = [](const faults::fs::path& p) {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return st.st_mode & 07777;
+    };
+
+    // A plain file made private by its owner stays private.
+    faults::write_bytes(ui::config_file_name, old_bytes);
+    ::chmod(ui::config_file_name, 0600);
+    ASSERT_TRUE(ui::write_config(new_values()));
+    EXPECT_EQ(faults::file_bytes(ui::config_file_name), new_bytes);
+    EXPECT_EQ(mode_of(ui::config_file_name), 0600u);
+    faults::fs::remove(ui::config_file_name);
+
+    // A link to a shared settings file (through a second, relative link):
+    // the target gets the new text and keeps its mode and owner, the links
+    // stay links, and no temporary is left in either folder.
+    faults::fs::create_directory("shared");
+    faults::write_bytes("shared/suite.cnf", old_bytes);
+    ::chmod("shared/suite.cnf", 0640);
+    const bool as_root = ::geteuid() == 0;
+    if (as_root) {
+        ASSERT_EQ(::chown("shared/suite.cnf", 65534, 65534), 0);
+    }
+    faults::fs::create_symlink("suite.cnf", "shared/current.cnf");
+    faults::fs::create_symlink("shared/current.cnf", ui::config_file_name);
+    ASSERT_TRUE(ui::write_config(new_values()));
+    EXPECT_TRUE(faults::fs::is_symlink(ui::config_file_name));
+    EXPECT_TRUE(faults::fs::is_symlink("shared/current.cnf"));
+    EXPECT_EQ(faults::file_bytes("shared/suite.cnf"), new_bytes);
+    EXPECT_EQ(mode_of("shared/suite.cnf"), 0640u);
+    if (as_root) {
+        struct stat st {};
+        ::stat("shared/suite.cnf", &st);
+        EXPECT_EQ(st.st_uid, 65534u);
+    }
+    EXPECT_EQ(faults::entries(), (std::vector<std::string>{ui::config_file_name, "shared"}));
+    EXPECT_EQ(faults::entries("shared"), (std::vector<std::string>{"current.cnf", "suite.cnf"}));
 }

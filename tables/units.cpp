@@ -73,6 +73,11 @@ const std::array<unit_category_info, unit_category_count> unit_table{{
     {"heat transfer coefficient",
      {"btu/ft2hrF", blank_name, blank_name, blank_name, blank_name, blank_name, blank_name},
      {1.0, 0, 0, 0, 0, 0, 0}, 1, 1},
+    // Unit u of density is the reciprocal of unit u of specific volume, so a
+    // density shows in the unit matching the volume's.
+    {"density",
+     {"lbm/cuft  ", "lbm/cuin  ", "lbm/USgal ", "g/cucm    ", "kg/liter  ", "kg/cumeter", blank_name},
+     {1.0, 1 / 1728.0, 1 / 7.48051948, 1 / 62.4279606, 1 / 62.4262126, 1 / 0.062428, 0}, 5, 6},
 }};
 // clang-format on
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-inline constexpr int unit_category_count = 17;
+inline constexpr int unit_category_count = 18;
 inline constexpr int units_per_category = 7;
 inline constexpr int unit_name_width = 10;
 
@@ -27,6 +27,8 @@ enum unit_category : int {
     cat_length = 14,
     cat_volume_flow = 15,
     cat_heat_transfer_coefficient = 16,
+    // Added after the stored categories, whose indices files and settings keep.
+    cat_density = 17,  // the reciprocals of the specific volume units, in their order
 };
 
 // One category: seven unit names, each exactly 10 characters (unused slots

@@ -89,12 +89,12 @@ TEST(ConvertUnit, InvalidUnitIndexLeavesTheValue) {
     EXPECT_EQ(convert_unit(cat_temperature, 5.0, 4, 0), 5.0);
     EXPECT_EQ(convert_unit(cat_velocity, 5.0, 0, 3), 5.0);  // empty slot, factor 0
     EXPECT_EQ(convert_unit(cat_pressure, 5.0, -1, 2), 5.0);
-    EXPECT_EQ(convert_unit(17, 5.0, 0, 1), 5.0);
+    EXPECT_EQ(convert_unit(unit_category_count, 5.0, 0, 1), 5.0);
 }
 
 TEST(UnitTable, NamesAreTenWideAndCountsMatchTheNamedSlots) {
-    const int offered[unit_category_count] = {4, 7, 1, 5, 7, 7, 7, 3, 1, 4, 4, 5, 1, 4, 5, 1, 1};
-    const int named[unit_category_count] = {4, 7, 1, 6, 7, 7, 7, 3, 1, 5, 4, 5, 1, 4, 5, 7, 1};
+    const int offered[unit_category_count] = {4, 7, 1, 5, 7, 7, 7, 3, 1, 4, 4, 5, 1, 4, 5, 1, 1, 5};
+    const int named[unit_category_count] = {4, 7, 1, 6, 7, 7, 7, 3, 1, 5, 4, 5, 1, 4, 5, 7, 1, 6};
     for (int cat = 0; cat < unit_category_count; ++cat) {
         const auto& c = unit_table[cat];
         EXPECT_EQ(c.offered, offered[cat]) << cat;
@@ -163,6 +163,7 @@ TEST(UnitTable, EveryNamedUnitExactly) {
         {"in        ", "ft        ", "cm        ", "dm        ", "meter     "},
         {"USgpm     ", "cucm/min  ", "cuin/min  ", "liter/min ", "liter/sec ", "cuft/min  ", "cuft/sec  "},
         {"btu/ft2hrF"},
+        {"lbm/cuft  ", "lbm/cuin  ", "lbm/USgal ", "g/cucm    ", "kg/liter  ", "kg/cumeter"},
     };
     ASSERT_EQ(names.size(), static_cast<std::size_t>(unit_category_count));
     for (int cat = 0; cat < unit_category_count; ++cat) {
@@ -232,7 +233,13 @@ TEST(UnitTable, FactorsAgreeWithEachOther) {
         {cat_volume_flow, 5, 2, 1 / 1728.0},
         {cat_volume_flow, 6, 5, 1 / 60.0},
         {cat_volume_flow, 4, 3, 1 / 60.0},
+        {cat_density, 3, 0, 453.59237 / 28316.846592},  // g/cm^3 per lbm/ft^3
+        {cat_density, 5, 3, 1000.0},
+        {cat_density, 1, 0, 1 / 1728.0},
     };
+    // A density unit is the reciprocal of the volume unit of the same index.
+    for (int u = 0; u < unit_table[cat_density].named; ++u)
+        EXPECT_NEAR(unit_table[cat_density].factors[u] * unit_table[cat_specific_volume].factors[u], 1.0, 1e-15) << u;
     for (const relation& r : relations) {
         const auto& f = unit_table[r.category].factors;
         EXPECT_NEAR(f[r.unit] / f[r.other], r.ratio, 5e-4 * r.ratio)

@@ -10,6 +10,7 @@
 #include "calculator/main_screen.h"
 #include "calculator/number_format.h"
 #include "calculator/printing.h"
+#include "calculator/properties_panel.h"
 #include "calculator/retrieve.h"
 #include "calculator/unit_dialog.h"
 #include "platform/platform.h"
@@ -165,6 +166,9 @@ void dispatch_command() {
         break;
     case ui::key::alt_t:
         show_status();
+        break;
+    case ui::key::alt_p:
+        show_properties();
         break;
     default:
         break;

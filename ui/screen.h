@@ -109,7 +109,7 @@ inline constexpr int f1 = 315, f2 = 316, f3 = 317, f4 = 318, f5 = 319, f6 = 320,
                      f8 = 322, f9 = 323, f10 = 324;
 inline constexpr int home = 327, up = 328, page_up = 329, left = 331, right = 333, end = 335,
                      down = 336, page_down = 337;
-inline constexpr int alt_r = 275, alt_t = 276, alt_s = 287;
+inline constexpr int alt_r = 275, alt_t = 276, alt_s = 287, alt_p = 281;
 inline constexpr int extended = 256;  // codes from here on are 256 + scan code
 }  // namespace key
 

@@ -1,7 +1,9 @@
 // The calculator's one road into the engine.
 #include "calculator/calculate.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "calculator/dataset.h"
 #include "calculator/main_screen.h"
@@ -11,6 +13,44 @@
 #include "tables/units.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+
+namespace {
+
+// The pairs of input rows the driver fixes a state from (its rows 1 to 10):
+// temperature or pressure with each other or with one of quality (a
+// saturated state, rows 5 and 9), volume, enthalpy and entropy; and
+// enthalpy with entropy.
+bool driver_fixes_state_from(int a, int b) {
+    if (a > b) std::swap(a, b);
+    if (a == prop_temperature || a == prop_pressure) return b != a;
+    return a == prop_specific_enthalpy && b == prop_specific_entropy;
+}
+
+}  // namespace
+
+std::array<bool, input_property_count> calculation_inputs(const property_set& set) {
+    std::vector<int> typed;  // given and typed, the most recent first
+    for (int p = 0; p < input_property_count; ++p)
+        if (set.typed_order[p] > 0 && set.values[p] > 0) typed.push_back(p);
+    std::sort(typed.begin(), typed.end(), [&](int a, int b) { return set.typed_order[a] > set.typed_order[b]; });
+
+    std::array<bool, input_property_count> inputs{};
+    auto chosen = [&]() { return std::any_of(inputs.begin(), inputs.end(), [](bool b) { return b; }); };
+    for (std::size_t i = 0; i < typed.size() && !chosen(); ++i)
+        for (std::size_t j = i + 1; j < typed.size() && !chosen(); ++j)
+            if (driver_fixes_state_from(typed[i], typed[j])) inputs[typed[i]] = inputs[typed[j]] = true;
+    for (std::size_t i = 0; i < typed.size() && !chosen(); ++i)
+        if (typed[i] == prop_temperature || typed[i] == prop_pressure) inputs[typed[i]] = true;
+    if (!chosen())
+        for (int p : typed) inputs[p] = true;
+
+    // Temperature and pressure on the saturation line count as temperature
+    // alone, which takes the quality as given.
+    const bool only_t_and_p = std::none_of(inputs.begin() + prop_quality, inputs.end(), [](bool b) { return b; });
+    if (chosen() && only_t_and_p && std::find(typed.begin(), typed.end(), prop_quality) != typed.end())
+        inputs[prop_quality] = true;
+    return inputs;
+}
 
 void calculate_quellor_properties(std::int16_t set_index) {
     using engine::calc_error;
@@ -26,8 +66,24 @@ void calculate_quellor_properties(std::int16_t set_index) {
         set.units[p] = 0;
     }
 
-    auto& v = set.values;
+    // The engine sees only the inputs: a row filled in by an earlier
+    // calculation, or typed before the pair that wins, is not given.
+    const std::array<bool, input_property_count> inputs = calculation_inputs(set);
+    std::array<double, properties_in_set> v = set.values;
+    for (int p = 0; p < input_property_count; ++p)
+        if (!inputs[p]) v[p] = 0;
     engine::Steam(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], 1);
+
+    if (calc_error.flag == 0) {
+        // Recomputed rows are results now; so is a typed quality that the
+        // driver replaced (temperature and pressure off the saturation line).
+        for (int p = 0; p < input_property_count; ++p)
+            if (!inputs[p] || (p == prop_quality && v[p] != set.values[p])) set.typed_order[p] = 0;
+        set.values = v;
+    } else {
+        // Nothing the user gave is lost: the input rows stay as they were.
+        std::copy(v.begin() + input_property_count, v.end(), set.values.begin() + input_property_count);
+    }
 
     if (calc_error.flag != 0) {
         ui::report_program_halt(calc_error.routine ? calc_error.routine : "", calc_error.line1 ? calc_error.line1 : "",

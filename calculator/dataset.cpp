@@ -2,6 +2,7 @@
 // zeroing (F3), and the ten restore copies with their ages and ranks (F6).
 #include "calculator/dataset.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -10,6 +11,13 @@
 
 dataset the_dataset;
 allocation_failure injected_allocation_failure;
+
+void mark_typed(property_set& set, int property) {
+    if (property < 0 || property >= properties_in_set) return;
+    set.typed_order[property] = 0;
+    if (set.values[property] == 0) return;
+    set.typed_order[property] = *std::max_element(set.typed_order.begin(), set.typed_order.end()) + 1;
+}
 
 property_set& working_properties() {
     return *the_dataset.property_sets[0];
@@ -153,6 +161,7 @@ void zero_sets(int first_property, int last_property, int first_equipment, int l
     for (int p = first_property; p <= last_property; ++p) {
         if (p < 0 || p >= property_set_slots || !the_dataset.property_sets[p]) continue;
         the_dataset.property_sets[p]->values.fill(0.0);
+        the_dataset.property_sets[p]->typed_order.fill(0);
     }
     if (first_equipment < 0) return;
     for (int e = first_equipment; e <= last_equipment; ++e) {
@@ -199,10 +208,9 @@ void restore_dataset() {
     equipment_set& equipment = working_equipment();
     std::swap(equipment.values, copy.equipment.values);
     std::swap(equipment.units, copy.equipment.units);
-    for (int p = first; p <= last; ++p) {
-        std::swap(d.property_sets[p]->values, copy.property_sets[p - first].values);
-        std::swap(d.property_sets[p]->units, copy.property_sets[p - first].units);
-    }
+    // Values, units and which values were typed: a restored state computes
+    // from the same inputs as when it was kept.
+    for (int p = first; p <= last; ++p) std::swap(*d.property_sets[p], copy.property_sets[p - first]);
 
     d.restore_rank[picked] = static_cast<std::int16_t>(d.copies_in_use);
     for (int i = 0; i < d.copies_in_use; ++i) --d.restore_rank[i];

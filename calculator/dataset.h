@@ -24,7 +24,16 @@ inline constexpr int comment_max_length = 60;
 struct property_set {
     std::array<double, properties_in_set> values{};
     std::array<std::int16_t, properties_in_set> units{};
+    // When each value was typed, or read from a file, since the last F3: 0 =
+    // not typed (empty, or filled in by a calculation); a higher number was
+    // typed later. F2 takes its inputs from the typed values only, the most
+    // recent first. Kept beside the values, so restore copies carry it.
+    std::array<std::uint32_t, properties_in_set> typed_order{};
 };
+
+// Marks the property's value as typed just now, the latest of its set; a
+// value of 0 ("not given") is not typed.
+void mark_typed(property_set& set, int property);
 
 struct equipment_set {
     std::array<double, equipments_in_set> values{};
@@ -76,6 +85,7 @@ bool allocate_restore_copies();
 
 // Zeroes the values (never the units) of property sets first..last and, only
 // when first_equipment >= 0, of equipment sets first_equipment..last_equipment.
+// Nothing in a zeroed property set counts as typed any more.
 void zero_sets(int first_property, int last_property, int first_equipment, int last_equipment);
 
 // Copies the working sets into a restore copy (the oldest once all ten are in

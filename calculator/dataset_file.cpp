@@ -270,6 +270,8 @@ bool read_dataset_file(const std::string& file_name) {
                 property_set& set = *the_dataset.property_sets[set_index];
                 set.values[property] = value;
                 if (unit >= 0) set.units[property] = static_cast<std::int16_t>(unit);
+                // A value read back counts as typed, in the order of the file's lines.
+                if (property < input_property_count) mark_typed(set, property);
                 ++taken_on_last_line;
                 return true;
             });

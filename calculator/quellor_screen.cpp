@@ -97,6 +97,7 @@ void enter_property_value() {
         const double minimum = limit_in_unit(current_row, property_table[current_row].minimum, set);
         set.values[current_row] = enter_number(maximum, minimum, value_width, value_column,
                                                table_screen_row(current_row), show_highlighted);
+        mark_typed(set, current_row);
     }
     dispatch_command();
 }

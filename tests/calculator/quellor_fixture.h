@@ -64,4 +64,10 @@ struct quellor_test : ::testing::Test {
     unsigned char ch(int x, int y) const { return m.screen.screen[y - 1][x - 1].ch; }
     unsigned char attr(int x, int y) const { return m.screen.attr(x, y); }
     property_set& props() { return working_properties(); }
+    // A value as the user gives it: stored in its row and marked as typed,
+    // the latest, so that F2 takes it as an input.
+    void give(int property, double value) {
+        props().values[property] = value;
+        mark_typed(props(), property);
+    }
 };

@@ -27,8 +27,8 @@ TEST_F(quellor_test, a_state_typed_in_celsius_and_bar_comes_back_in_celsius_and_
     set.units[prop_saturation_temperature] = 3;  // K
     set.units[prop_viscosity] = 5;               // centipoise
     set.units[prop_fluid_flow_mass] = 2;         // Kg/hr, passes through untouched
-    set.values[prop_temperature] = 150;
-    set.values[prop_pressure] = 10;
+    give(prop_temperature, 150);
+    give(prop_pressure, 10);
     set.values[prop_fluid_flow_mass] = 1000;
     const auto chosen = set.units;
 
@@ -68,7 +68,7 @@ class halt_routine_test : public quellor_test, public ::testing::WithParamInterf
 
 TEST_P(halt_routine_test, names_the_routine_where_the_calculation_stopped) {
     start();
-    for (int p = 0; p < 6; ++p) props().values[p] = GetParam().inputs[p];
+    for (int p = 0; p < 6; ++p) give(p, GetParam().inputs[p]);
     keys({f2});  // the report waits for its key
     const std::string routine_line = std::string("++++ Error occured calling from routine ") + GetParam().routine + " ++++";
     EXPECT_EQ(text(13, 9, static_cast<int>(routine_line.size())), routine_line);
@@ -87,7 +87,7 @@ TEST_F(quellor_test, a_failed_calculation_keeps_the_values_the_engine_did_not_wr
     start();
     property_set& set = props();
     set.units[prop_temperature] = 2;  // C
-    set.values[prop_temperature] = 500;  // 932 F alone cannot be solved
+    give(prop_temperature, 500);  // 932 F alone cannot be solved
     set.units[prop_viscosity] = 5;
     set.values[prop_viscosity] = 0.28;       // from an earlier calculation
     set.values[prop_degrees_of_superheat] = 7;

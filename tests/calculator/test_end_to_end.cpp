@@ -207,6 +207,37 @@ TEST(quellor_end_to_end, save_print_retrieve_and_quit) {
     EXPECT_EQ(saved(t.dir / "sub"), std::vector<std::string>{"OLD.QUE"});
 }
 
+// F2 computes from what was typed: an enthalpy typed over a result stays,
+// and of three typed rows the last pair wins (SI units chosen with F5).
+TEST(quellor_end_to_end, typed_values_are_kept_by_the_next_calculation) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    const std::string program = std::string(SUITE_BIN_DIR) + "/quellor";
+    if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "quellor is not built";
+    tmux_session t;
+    t.start(program);
+    ASSERT_TRUE(t.wait_for([&] { return t.text(76, 1, 5) == "Ready"; })) << t.text(1, 1, 80);
+    auto value = [&](int table_row) {
+        const std::string field = t.text(31, 6 + table_row, 12);
+        return field.find_first_not_of(' ') == std::string::npos ? 0.0 : std::stod(field);
+    };
+
+    t.keys("Down 1 0 0 Down Down Down 1 0 0 0 F2");  // P = 100 psia, h = 1000 btu/lbm
+    ASSERT_TRUE(t.wait_for([&] { return value(2) > 78.8 && value(2) < 79.0; })) << t.text(1, 8, 80);
+    t.keys("1 1 0 0 F2");  // a new enthalpy over the one the first F2 kept
+    ASSERT_TRUE(t.wait_for([&] { return value(2) > 85; })) << t.text(1, 8, 80);
+    EXPECT_EQ(t.text(31, 10, 12), "        1100");
+    EXPECT_EQ(t.text(31, 7, 12), "         100");
+
+    // T = 200 C, P = 10 bar, h = 500 J/g: pressure and enthalpy, typed
+    // last, fix the state; the temperature is recomputed.
+    t.keys("F3 Home F5 C Down F5 Down Down Enter Down Down Down F5 J");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(44, 10, 10) == "Joule/g   "; })) << t.text(1, 10, 80);
+    t.keys("Home 2 0 0 Down 1 0 Down Down Down 5 0 0 F2");
+    ASSERT_TRUE(t.wait_for([&] { return value(0) > 118.7 && value(0) < 119.3; })) << t.text(1, 6, 80);
+    EXPECT_EQ(t.text(31, 10, 12), "         500");
+    EXPECT_EQ(t.text(31, 7, 12), "          10");
+}
+
 // The exit prompt never loses the typed table: Escape, Yes with the Save
 // Menu left by Quit or Escape, and Yes with a Go that fails all come back to
 // the table; No ends. Run on its own, without a ZANTHERM to go back to,

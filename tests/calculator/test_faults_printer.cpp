@@ -24,7 +24,7 @@ struct printer_faults : quellor_test {
 }  // namespace
 
 TEST_F(printer_faults, a_failure_mid_report_shows_one_box_and_the_program_goes_on) {
-    props().values[prop_temperature] = 212;
+    give(prop_temperature, 212);
     keys({ui::key::f2, ui::key::f4, ui::key::enter, ui::key::escape});
     const std::size_t whole = h.screen.printed.size();
     ASSERT_GT(whole, 800u);

@@ -63,8 +63,8 @@ struct properties_panel : quellor_test {
 TEST_F(properties_panel, steam_in_engine_units_and_any_key_closes_it) {
     EXPECT_EQ(platform::alt_letter_code('p'), alt_p);
     start();
-    props().values[prop_temperature] = 1000;
-    props().values[prop_pressure] = 1000;
+    give(prop_temperature, 1000);
+    give(prop_pressure, 1000);
     keys({f2});
     const engine::derived_properties d = expected_derived(100);
     keys({alt_p});
@@ -91,8 +91,8 @@ TEST_F(properties_panel, steam_in_engine_units_and_any_key_closes_it) {
 
 TEST_F(properties_panel, any_key_brings_the_main_screen_back) {
     start();
-    props().values[prop_temperature] = 1000;
-    props().values[prop_pressure] = 1000;
+    give(prop_temperature, 1000);
+    give(prop_pressure, 1000);
     keys({f2, alt_p, 'x'});
     EXPECT_EQ(text(12, 3, 12), std::string(12, '\xCD'));  // the table's double frame again
     EXPECT_EQ(text(5, 6, 22), "Temperature           ");
@@ -111,8 +111,8 @@ TEST_F(properties_panel, liquid_in_the_units_of_its_nearest_properties) {
     set.units[prop_specific_entropy] = 6;   // Joule/g/K
     set.units[prop_critical_velocity] = 1;  // meter/s
     set.units[prop_degrees_of_superheat] = 3;  // K
-    set.values[prop_temperature] = 150;
-    set.values[prop_pressure] = 100;
+    give(prop_temperature, 150);
+    give(prop_pressure, 100);
     keys({f2});
     const double t_F = convert_unit(cat_temperature, 150, 2, 0), p_psia = convert_unit(cat_pressure, 100, 2, 0);
     engine::reset_vptx3_state();
@@ -138,7 +138,7 @@ TEST_F(properties_panel, liquid_in_the_units_of_its_nearest_properties) {
 
 TEST_F(properties_panel, saturated_liquid_shows_f_fg_and_g_beside_its_properties) {
     start();
-    props().values[prop_temperature] = 212;
+    give(prop_temperature, 212);
     keys({f2});
     ASSERT_EQ(props().values[prop_quality], 0);
     engine::saturation_record r;
@@ -172,8 +172,8 @@ TEST_F(properties_panel, saturated_liquid_shows_f_fg_and_g_beside_its_properties
 
 TEST_F(properties_panel, wet_steam_has_saturation_values_and_no_single_phase_properties) {
     start();
-    props().values[prop_temperature] = 300;
-    props().values[prop_quality] = 50;
+    give(prop_temperature, 300);
+    give(prop_quality, 50);
     keys({f2});
     keys({alt_p});
     EXPECT_EQ(text(7, 5, 65), "Wet steam: heat capacities and the rest belong to one phase only.");
@@ -184,8 +184,8 @@ TEST_F(properties_panel, wet_steam_has_saturation_values_and_no_single_phase_pro
 
 TEST_F(properties_panel, near_the_critical_point_the_heat_capacity_is_large_and_shown) {
     start();
-    props().values[prop_temperature] = 705.4;
-    props().values[prop_pressure] = 3208;
+    give(prop_temperature, 705.4);
+    give(prop_pressure, 3208);
     keys({f2});
     const engine::derived_properties d = expected_derived(props().values[prop_quality]);
     ASSERT_GT(d.cp_btu_per_lbm_R, 50);
@@ -201,8 +201,8 @@ TEST_F(properties_panel, near_the_critical_point_the_heat_capacity_is_large_and_
 
 TEST_F(properties_panel, without_a_calculated_state_it_says_so) {
     start();
-    props().values[prop_temperature] = 1000;
-    props().values[prop_pressure] = 1000;
+    give(prop_temperature, 1000);
+    give(prop_pressure, 1000);
     keys({alt_p});  // typed values, no F2 yet
     expect_panel_frame();
     EXPECT_EQ(text(7, 5, 51), "No calculated state: F2 calculates the table first.");

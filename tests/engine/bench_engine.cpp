@@ -1,32 +1,37 @@
 // Time per Steam call for each input row of the driver over fixed states in
-// every region, and per call of the sub-region routines.
+// every region and over random states of each sub-region, and per call of
+// the sub-region routines. At the end, each row over random states is shown
+// as a multiple of one v, h, s evaluation of the same states (the median of
+// the repetitions when run with --benchmark_repetitions).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/derivatives.h"
 #include "engine/error.h"
+#include "engine/saturation.h"
 #include "engine/state.h"
 #include "engine/steam.h"
 #include "engine/subregion1.h"
 #include "engine/subregion2.h"
 #include "engine/subregion3.h"
+#include "random_states.h"
 
 namespace {
 
-struct steam_values {
-    double T = 0, P = 0, X = 0, v = 0, h = 0, s = 0;
-    double Tsat = 0, Psat = 0, superheat = 0, subcooling = 0, viscosity = 0, critical_velocity = 0;
-};
-
-void run_steam(steam_values& s, std::int16_t detail_level = 1) {
-    engine::Steam(s.T, s.P, s.X, s.v, s.h, s.s, s.Tsat, s.Psat, s.superheat, s.subcooling,
-                  s.viscosity, s.critical_velocity, detail_level);
-}
+using engine_test::random_states;
+using engine_test::run_steam;
+using engine_test::set_names;
+using engine_test::state_set;
+using engine_test::steam_values;
 
 struct region_state {
     const char* name;
@@ -191,6 +196,168 @@ BENCHMARK_CAPTURE(saturation_record_call, at_300F, true, 300.0);
 BENCHMARK_CAPTURE(saturation_record_call, at_680F, true, 680.0);
 BENCHMARK_CAPTURE(saturation_record_call, at_1000psia, false, 1000.0);
 
+// One v, h, s evaluation of each state of the set by the function of its
+// sub-region: the Gibbs function of sub-region 1 or 2 at (p, t), the
+// Helmholtz function of sub-region 3 at (v, t) (which gives p, h, s), both
+// sides of wet steam (from sub-regions 1 and 2 in the wet set).
+void one_evaluation(benchmark::State& state, state_set set) {
+    const std::vector<steam_values>& states = random_states(set);
+    engine::reset_calc_error();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const steam_values& c = states[i];
+        i = (i + 1) % states.size();
+        double v = 0, h = 0, s = 0;
+        const bool liquid = c.X < 100, vapour = c.X > 0;
+        const bool subregion3 = liquid ? c.T > 662 : engine::boundary_pressure(c.T) < c.P;
+        if (liquid && !subregion3) {
+            engine::subregion1_terms terms;
+            if (engine::subregion1_prepare(c.P, c.T, terms)) {
+                v += engine::subregion1_property(terms, c.T, engine::code_volume);
+                h += engine::subregion1_property(terms, c.T, engine::code_enthalpy);
+                s += engine::subregion1_property(terms, c.T, engine::code_entropy);
+            }
+        }
+        if (vapour && (!subregion3 || liquid)) {
+            engine::subregion2_terms terms;
+            if (engine::subregion2_prepare(c.P, c.T, terms)) {
+                v += engine::subregion2_property(terms, c.T, engine::code_volume);
+                h += engine::subregion2_property(terms, c.T, engine::code_enthalpy);
+                s += engine::subregion2_property(terms, c.T, engine::code_entropy);
+            }
+        }
+        if (subregion3 && !(liquid && vapour)) {
+            engine::subregion3_temperature_once temperature(c.T);
+            engine::subregion3_terms terms;
+            if (engine::subregion3_prepare(c.v, c.T, temperature, terms)) {
+                v += engine::subregion3_property(terms, engine::code_pressure);
+                h += engine::subregion3_property(terms, engine::code_enthalpy);
+                s += engine::subregion3_property(terms, engine::code_entropy);
+            }
+        }
+        benchmark::DoNotOptimize(v);
+        benchmark::DoNotOptimize(h);
+        benchmark::DoNotOptimize(s);
+    }
+    if (engine::calc_error.flag != 0) state.SkipWithError("a state of the set has no value");
+}
+
+// One input row of the driver over the states of a set that it solves; the
+// others (unsolvable by design, such as T and h of liquid near 500 F, where
+// TPSHVX runs to its iteration limit) are counted and left out of the timing.
+void random_row(benchmark::State& state, state_set set, row r) {
+    const std::vector<steam_values>& states = random_states(set);
+    std::vector<steam_values> inputs;
+    int failed = 0;
+    for (const steam_values& c : states) {
+        steam_values s = row_inputs(c, r);
+        const steam_values in = s;
+        run_steam(s);
+        if (engine::calc_error.flag != 0)
+            ++failed;
+        else
+            inputs.push_back(in);
+    }
+    if (inputs.empty()) {
+        state.SkipWithError("no state of the set is solved");
+        return;
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        steam_values s = inputs[i];
+        i = (i + 1) % inputs.size();
+        run_steam(s);
+        benchmark::DoNotOptimize(s);
+    }
+    state.counters["failed"] = failed;
+}
+
+struct row_name {
+    row r;
+    const char* name;
+};
+const row_name random_rows[] = {{TP, "T_P"},     {T_alone, "T_alone"}, {P_alone, "P_alone"},
+                                {Ph, "P_h"},     {Ps, "P_s"},         {Tv, "T_v"},
+                                {Th, "T_h"},     {Ts, "T_s"},         {Pv, "P_v"},
+                                {hs, "h_s"}};
+
+bool row_applies(state_set set, row r) {
+    const bool saturated_row = r == T_alone || r == P_alone;
+    if (set == state_set::wet) return r != TP;
+    if (saturated_row) return false;
+    // Above the critical point TPSHVX's vapour pressure bracket ends at the
+    // critical pressure: T with v, h or s has no answer there.
+    if (set == state_set::supercritical) return r != Tv && r != Th && r != Ts;
+    return true;
+}
+
+void register_random_sets() {
+    for (int k = 0; k < static_cast<int>(std::size(set_names)); ++k) {
+        const state_set set = static_cast<state_set>(k);
+        benchmark::RegisterBenchmark((std::string("eval/") + set_names[k]).c_str(), one_evaluation, set);
+        for (const row_name& rn : random_rows)
+            if (row_applies(set, rn.r))
+                benchmark::RegisterBenchmark((std::string(rn.name) + "/" + set_names[k]).c_str(),
+                                             random_row, set, rn.r);
+    }
+}
+
+// The console report, then every row over random states as a multiple of
+// the one-evaluation benchmark of its set.
+class ratio_reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) continue;
+            const std::string name = run.run_name.function_name;
+            // Without repetitions the single run stands; a median replaces it.
+            if (median || medians_.count(name) == 0) {
+                times_[name] = run.GetAdjustedRealTime() * unit_to_ns(run.time_unit);
+                if (median) medians_[name] = true;
+            }
+            if (std::find(order_.begin(), order_.end(), name) == order_.end()) order_.push_back(name);
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nRandom states: each row as a multiple of one v, h, s evaluation of its set\n");
+        std::printf("%-24s %12s %10s\n", "row/set", "ns", "ratio");
+        for (const std::string& name : order_) {
+            const std::size_t slash = name.find('/');
+            if (slash == std::string::npos) continue;
+            const std::string set = name.substr(slash + 1);
+            const auto eval = times_.find("eval/" + set);
+            if (eval == times_.end()) continue;
+            std::printf("%-24s %12.1f %10.2f\n", name.c_str(), times_[name], times_[name] / eval->second);
+        }
+    }
+
+private:
+    static double unit_to_ns(benchmark::TimeUnit unit) {
+        switch (unit) {
+        case benchmark::kNanosecond: return 1;
+        case benchmark::kMicrosecond: return 1e3;
+        case benchmark::kMillisecond: return 1e6;
+        case benchmark::kSecond: return 1e9;
+        }
+        return 1;
+    }
+    std::map<std::string, double> times_;
+    std::map<std::string, bool> medians_;
+    std::vector<std::string> order_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    register_random_sets();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    ratio_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

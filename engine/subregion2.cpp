@@ -13,14 +13,38 @@ void temperature_out_of_range(double t_F) {
     set_calc_error(msg_shvpt2_temperature, "SHVpt2 - %10.3f F out of range", t_F);
 }
 
-struct term {
-    double B;  // coefficient B(mu, lambda)
-    int z;     // its exponent of X
+// One member B X^z of a term, with z as a double and the product z B the
+// sums use (the rounded stored products for term 5, exact ones elsewhere),
+// all fixed at compile time so that the unrolled sums read constants.
+struct member {
+    double B;
+    double z;
+    double zB;
+    int power;  // index of X^z in the prepared powers
+};
+struct gibbs_term {
+    int count;
+    member m[3];
+};
+constexpr member make(double B, int z) { return {B, static_cast<double>(z), z * B, z}; }
+constexpr member make(double B, int z, double zB) { return {B, static_cast<double>(z), zB, z}; }
+
+using namespace subregion2_constants;
+// Terms 1 to 5: beta^mu times a sum in X; terms 6 to 8 with denominators.
+constexpr gibbs_term terms[9] = {
+    {0, {}},
+    {2, {make(B11, 13), make(B12, 3)}},
+    {3, {make(B21, 18), make(B22, 2), make(B23, 1)}},
+    {2, {make(B31, 18), make(B32, 10)}},
+    {2, {make(B41, 25), make(B42, 14)}},
+    {3, {make(B51, 32, B51_32), make(B52, 28, B52_28), make(B53, 24, B53_24)}},
+    {2, {make(B61, 12), make(B62, 11)}},
+    {2, {make(B71, 24), make(B72, 18)}},
+    {2, {make(B81, 24), make(B82, 14)}},
 };
 }  // namespace
 
 bool subregion2_prepare(double p_psia, double t_F, subregion2_terms& terms) {
-    using namespace subregion2_constants;
     using namespace boundary_constants;
     // Written so that a non-finite input fails the test as well.
     if (!(p_psia <= 6000) || !(p_psia >= triple_point_pressure_psia)) {
@@ -36,26 +60,36 @@ bool subregion2_prepare(double p_psia, double t_F, subregion2_terms& terms) {
     k.beta = p_psia / critical_pressure_psia;
     k.theta = reduced_temperature(t_F);
     const double beta = k.beta, theta = k.theta;
-    double* Xp = k.Xp;  // powers of X = exp(b (1 - theta))
+    // The powers of X form one chain of 53 dependent products; the terms in
+    // beta and the boundary line, which do not need X, are asked for first
+    // so that the processor works them out while the chain runs.
     const double X = std::exp(b * (1 - theta));
+    double* bp = k.bp;  // powers of beta
+    bp[4] = std::pow(beta, 4);
+    const double beta_L = L0 + L1 * theta + L2 * theta * theta;
+    k.Rr = std::pow(beta / beta_L, 10);
+    k.J = 10 * (L1 + 2 * L2 * theta) / beta_L;
+    k.ln_theta = std::log(theta);
+    k.ln_beta = std::log(beta);
+    bp[0] = 1;
+    bp[1] = beta;
+    bp[2] = beta * beta;
+    bp[3] = bp[2] * beta;
+    bp[5] = bp[4] * beta;
+    bp[6] = bp[5] * beta;
+    bp[7] = bp[6] * beta;
+
+    double* Xp = k.Xp;  // powers of X = exp(b (1 - theta))
     Xp[0] = 1;
     Xp[1] = X;
     // X and the last power stay in registers: a store into the array may
     // not be taken to leave Xp[1] alone.
     double power = X;
+#pragma GCC unroll 53
     for (int i = 2; i <= 54; ++i) {
         power = power * X;
         Xp[i] = power;
     }
-    double* bp = k.bp;  // powers of beta
-    bp[0] = 1;
-    bp[1] = beta;
-    bp[2] = beta * beta;
-    bp[3] = bp[2] * beta;
-    bp[4] = std::pow(beta, 4);
-    bp[5] = bp[4] * beta;
-    bp[6] = bp[5] * beta;
-    bp[7] = bp[6] * beta;
 
     const double D6 = 1 / bp[4] + b61 * Xp[14];
     const double D7 = 1 / bp[5] + b71 * Xp[19];
@@ -73,57 +107,43 @@ bool subregion2_prepare(double p_psia, double t_F, subregion2_terms& terms) {
     k.G[7] = 19 * b71 * Xp[19] / D7;
     k.G[8] = (54 * b81 * Xp[54] + 27 * b82 * Xp[27]) / D8;
 
-    const double beta_L = L0 + L1 * theta + L2 * theta * theta;
-    k.J = 10 * (L1 + 2 * L2 * theta) / beta_L;
-    k.Rr = std::pow(beta / beta_L, 10);
     return true;
 }
 
+// Each sum runs in the formulation's order, from the first member of a term
+// and from term 5 down in beta; the loops have fixed bounds and unroll into
+// straight-line code.
 double subregion2_property(const subregion2_terms& k, double t_F, property_code code) {
-    using namespace subregion2_constants;
     const double beta = k.beta, theta = k.theta, J = k.J, Rr = k.Rr;
     const double* Xp = k.Xp;
     const double* bp = k.bp;
     const double* D = k.D;
     const double* G = k.G;
 
-    // Terms 1 to 5: beta^mu times a sum in X; terms 6 to 8 with denominators.
-    static constexpr term terms[9][3] = {
-        {},
-        {{B11, 13}, {B12, 3}, {0, 0}},
-        {{B21, 18}, {B22, 2}, {B23, 1}},
-        {{B31, 18}, {B32, 10}, {0, 0}},
-        {{B41, 25}, {B42, 14}, {0, 0}},
-        {{B51, 32}, {B52, 28}, {B53, 24}},
-        {{B61, 12}, {B62, 11}, {0, 0}},
-        {{B71, 24}, {B72, 18}, {0, 0}},
-        {{B81, 24}, {B82, 14}, {0, 0}},
-    };
-    // Stored products z B for term 5, rounded as the formulation's tables carry them.
-    auto zB = [](int mu, int lambda) {
-        if (mu == 5) return lambda == 0 ? B51_32 : lambda == 1 ? B52_28 : B53_24;
-        return terms[mu][lambda].z * terms[mu][lambda].B;
-    };
-
     double result = 0;
     switch (code) {
     case code_entropy: {
         double low = 0;  // terms 1..5, Horner in beta
+#pragma GCC unroll 5
         for (int mu = 5; mu >= 1; --mu) {
-            double inner = 0;
-            for (int l = 0; l < 3; ++l) inner += zB(mu, l) * Xp[terms[mu][l].z];
+            const gibbs_term& t = terms[mu];
+            double inner = t.m[0].zB * Xp[t.m[0].power];
+#pragma GCC unroll 2
+            for (int l = 1; l < t.count; ++l) inner += t.m[l].zB * Xp[t.m[l].power];
             low = (low + inner) * beta;
         }
         double high = 0;
+#pragma GCC unroll 3
         for (int mu = 6; mu <= 8; ++mu) {
-            double inner = 0;
-            for (int l = 0; l < 2; ++l)
-                inner += (terms[mu][l].z - G[mu]) * terms[mu][l].B * Xp[terms[mu][l].z];
+            const gibbs_term& t = terms[mu];
+            const double inner = (t.m[0].z - G[mu]) * t.m[0].B * Xp[t.m[0].power] +
+                                 (t.m[1].z - G[mu]) * t.m[1].B * Xp[t.m[1].power];
             high += inner / D[mu];
         }
-        double ninth = 0;
-        for (int l = 6; l >= 0; --l) ninth += B9[l] * (J + lambda_b[l]) * Xp[l];
-        const double sigma = B0 * std::log(theta) - I1 * std::log(beta) - B02 - 2 * B03 * theta -
+        double ninth = B9[6] * (J + lambda_b[6]) * Xp[6];
+#pragma GCC unroll 6
+        for (int l = 5; l >= 0; --l) ninth += B9[l] * (J + lambda_b[l]) * Xp[l];
+        const double sigma = B0 * k.ln_theta - I1 * k.ln_beta - B02 - 2 * B03 * theta -
                              3 * B04 * theta * theta - 4 * B05 * theta * theta * theta -
                              b * (low + high) + beta * Rr * ninth;
         result = entropy_scale_btu_per_lbm_R * sigma;
@@ -132,21 +152,25 @@ double subregion2_property(const subregion2_terms& k, double t_F, property_code 
     case code_enthalpy: {
         const double q = b * theta;
         double low = 0;
+#pragma GCC unroll 5
         for (int mu = 5; mu >= 1; --mu) {
-            double inner = 0;
-            for (int l = 0; l < 3; ++l)
-                inner += (terms[mu][l].B + zB(mu, l) * q) * Xp[terms[mu][l].z];
+            const gibbs_term& t = terms[mu];
+            double inner = (t.m[0].B + t.m[0].zB * q) * Xp[t.m[0].power];
+#pragma GCC unroll 2
+            for (int l = 1; l < t.count; ++l) inner += (t.m[l].B + t.m[l].zB * q) * Xp[t.m[l].power];
             low = (low + inner) * beta;
         }
         double high = 0;
+#pragma GCC unroll 3
         for (int mu = 6; mu <= 8; ++mu) {
-            double inner = 0;
-            for (int l = 0; l < 2; ++l)
-                inner += (1 + terms[mu][l].z * q - q * G[mu]) * terms[mu][l].B * Xp[terms[mu][l].z];
+            const gibbs_term& t = terms[mu];
+            const double inner = (1 + t.m[0].z * q - q * G[mu]) * t.m[0].B * Xp[t.m[0].power] +
+                                 (1 + t.m[1].z * q - q * G[mu]) * t.m[1].B * Xp[t.m[1].power];
             high += inner / D[mu];
         }
-        double ninth = 0;
-        for (int l = 6; l >= 0; --l) ninth += B9[l] * (1 + (J + lambda_b[l]) * theta) * Xp[l];
+        double ninth = B9[6] * (1 + (J + lambda_b[6]) * theta) * Xp[6];
+#pragma GCC unroll 6
+        for (int l = 5; l >= 0; --l) ninth += B9[l] * (1 + (J + lambda_b[l]) * theta) * Xp[l];
         const double theta2 = theta * theta;
         const double epsilon = B0 * theta + B01 - B03 * theta2 - B04_2 * theta2 * theta -
                                B05_3 * theta2 * theta2 - low - high + beta * Rr * ninth;
@@ -155,19 +179,24 @@ double subregion2_property(const subregion2_terms& k, double t_F, property_code 
     }
     default: {
         double low = 0;  // sum mu beta^(mu-1) ..., Horner in beta
+#pragma GCC unroll 5
         for (int mu = 5; mu >= 1; --mu) {
-            double inner = 0;
-            for (int l = 0; l < 3; ++l) inner += terms[mu][l].B * Xp[terms[mu][l].z];
+            const gibbs_term& t = terms[mu];
+            double inner = t.m[0].B * Xp[t.m[0].power];
+#pragma GCC unroll 2
+            for (int l = 1; l < t.count; ++l) inner += t.m[l].B * Xp[t.m[l].power];
             low = low * beta + mu * inner;
         }
         double high = 0;
+#pragma GCC unroll 3
         for (int mu = 6; mu <= 8; ++mu) {
-            double N = 0;
-            for (int l = 0; l < 2; ++l) N += terms[mu][l].B * Xp[terms[mu][l].z];
+            const gibbs_term& t = terms[mu];
+            const double N = t.m[0].B * Xp[t.m[0].power] + t.m[1].B * Xp[t.m[1].power];
             high += (mu - 2) * N / (bp[mu - 1] * D[mu] * D[mu]);
         }
-        double ninth = 0;
-        for (int l = 6; l >= 0; --l) ninth = ninth * Xp[1] + B9[l];
+        double ninth = B9[6];
+#pragma GCC unroll 6
+        for (int l = 5; l >= 0; --l) ninth = ninth * Xp[1] + B9[l];
         const double chi = I1 * theta / beta - low - high + 11 * Rr * ninth;
         result = critical_volume_ft3_per_lbm * chi;
         break;

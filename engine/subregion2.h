@@ -19,6 +19,7 @@ struct subregion2_terms {
     double bp[8];   // beta^0 .. beta^7
     double D[9], G[9];  // terms 6..8
     double J, Rr;
+    double ln_theta, ln_beta;  // the entropy's logarithms
 };
 
 // SHVpt2's range tests and shared terms: false, with message 8 or 9 set,

@@ -19,12 +19,13 @@ double viscosity(double t_F, double rho_lbm_per_ft3) {
     const double d = rho_star - 1;
 
     const double mu0 = viscosity_unit_Pa_s * std::sqrt(T_star) / (((a3 * q + a2) * q + a1) * q + a0);
-    // Each power is taken once with the library power function (the same
-    // values the double loop would take 30 times), then summed in the
-    // equation's order: i outer, j inner.
+    // Each power is formed once by multiplication, then the terms are summed
+    // in the equation's order: i outer, j inner.
     double r_power[6], d_power[5];
-    for (int i = 0; i <= 5; ++i) r_power[i] = std::pow(r, i);
-    for (int j = 0; j <= 4; ++j) d_power[j] = std::pow(d, j);
+    r_power[0] = 1;
+    d_power[0] = 1;
+    for (int i = 1; i <= 5; ++i) r_power[i] = r_power[i - 1] * r;
+    for (int j = 1; j <= 4; ++j) d_power[j] = d_power[j - 1] * d;
     double S = 0;
     for (int i = 0; i <= 5; ++i)
         for (int j = 0; j <= 4; ++j) S += b[i][j] * r_power[i] * d_power[j];

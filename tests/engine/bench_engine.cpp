@@ -23,6 +23,7 @@
 #include "engine/subregion1.h"
 #include "engine/subregion2.h"
 #include "engine/subregion3.h"
+#include "ifc67/ifc67.h"
 #include "random_states.h"
 
 namespace {
@@ -130,6 +131,68 @@ BENCHMARK_CAPTURE(steam_row, P_h, Ph)->Apply(all_states);
 BENCHMARK_CAPTURE(steam_row, P_s, Ps)->Apply(all_states);
 BENCHMARK_CAPTURE(steam_row, P_alone, P_alone)->Apply(saturated);
 BENCHMARK_CAPTURE(steam_row, h_s, hs)->Apply(all_states);
+
+// The library's solve over the T-P row's states: the cost of the public
+// interface (input checks, the result record) over the driver.
+void api_solve_T_P(benchmark::State& state) {
+    const int index = static_cast<int>(state.range(0));
+    const steam_values& c = completed_states()[index];
+    const ifc67::inputs in{.temperature_F = c.T, .pressure_psia = c.P};
+    for (auto _ : state) {
+        ifc67::result r = ifc67::solve(in);
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetLabel(region_states[index].name);
+}
+BENCHMARK(api_solve_T_P)->Apply(single_phase);
+
+// 1,000,000 T-P states over the whole range (every sub-region, a few
+// failures), the same list for the driver in a loop and for solve_many;
+// the time is per state.
+constexpr std::size_t batch_size = 1000000;
+const std::vector<steam_values>& batch_states() {
+    static const std::vector<steam_values> states = [] {
+        std::vector<steam_values> all;
+        all.reserve(batch_size);
+        for (std::size_t i = 0; i < batch_size; ++i) {
+            const double t = static_cast<double>(i % 1000) / 1000;
+            const double p = static_cast<double>(i / 1000) / 1000;
+            all.push_back({.T = 33 + t * 1560, .P = 0.1 * std::pow(59000.0, p)});
+        }
+        return all;
+    }();
+    return states;
+}
+
+void steam_loop_1e6_T_P(benchmark::State& state) {
+    const std::vector<steam_values>& given = batch_states();
+    std::vector<steam_values> out(given.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            out[i] = given[i];
+            run_steam(out[i]);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(given.size()));
+}
+BENCHMARK(steam_loop_1e6_T_P)->Unit(benchmark::kMillisecond);
+
+void solve_many_1e6_T_P(benchmark::State& state) {
+    const unsigned threads = static_cast<unsigned>(state.range(0));
+    std::vector<ifc67::inputs> given;
+    given.reserve(batch_size);
+    for (const steam_values& s : batch_states()) given.push_back({.temperature_F = s.T, .pressure_psia = s.P});
+    std::vector<ifc67::state> out(given.size());
+    std::vector<int> numbers(given.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ifc67::solve_many(given, out, numbers, {.threads = threads}));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(given.size()));
+}
+// In the calling thread, and shared among one thread per core (0).
+BENCHMARK(solve_many_1e6_T_P)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void subregion_call(benchmark::State& state, double (*routine)(double, double, engine::property_code),
                     double first, double second) {

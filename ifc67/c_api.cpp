@@ -1,0 +1,118 @@
+// The C interface: its plain records to and from the C++ ones.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ifc67/ifc67.h"
+#include "ifc67/ifc67_c.h"
+
+namespace {
+
+static_assert(static_cast<int>(ifc67::phase::supercritical) == IFC67_SUPERCRITICAL);
+static_assert(ifc67::error_not_a_number == IFC67_ERROR_NOT_A_NUMBER);
+
+ifc67::inputs from_c(const ifc67_inputs& c) {
+    ifc67::inputs in;
+    if (c.given & IFC67_GIVEN_TEMPERATURE) in.temperature_F = c.temperature_F;
+    if (c.given & IFC67_GIVEN_PRESSURE) in.pressure_psia = c.pressure_psia;
+    if (c.given & IFC67_GIVEN_QUALITY) in.quality_pct = c.quality_pct;
+    if (c.given & IFC67_GIVEN_VOLUME) in.volume_cuft_per_lbm = c.volume_cuft_per_lbm;
+    if (c.given & IFC67_GIVEN_ENTHALPY) in.enthalpy_btu_per_lbm = c.enthalpy_btu_per_lbm;
+    if (c.given & IFC67_GIVEN_ENTROPY) in.entropy_btu_per_lbm_R = c.entropy_btu_per_lbm_R;
+    return in;
+}
+
+void to_c(const ifc67::state& s, ifc67_state& c) {
+    c.temperature_F = s.temperature_F;
+    c.pressure_psia = s.pressure_psia;
+    c.quality_pct = s.quality_pct;
+    c.volume_cuft_per_lbm = s.volume_cuft_per_lbm;
+    c.enthalpy_btu_per_lbm = s.enthalpy_btu_per_lbm;
+    c.entropy_btu_per_lbm_R = s.entropy_btu_per_lbm_R;
+    c.saturation_temperature_F = s.saturation_temperature_F;
+    c.saturation_pressure_psia = s.saturation_pressure_psia;
+    c.superheat_F = s.superheat_F;
+    c.subcooling_F = s.subcooling_F;
+    c.viscosity_lbf_s_per_ft2 = s.viscosity_lbf_s_per_ft2;
+    c.phase = static_cast<int>(s.phase);
+}
+
+// Cut to the buffer, always terminated.
+template <std::size_t N>
+void copy_text(char (&buffer)[N], const std::string& text) {
+    const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+void to_c(const ifc67::solve_error& e, ifc67_error* c) {
+    if (!c) return;
+    c->number = e.number;
+    copy_text(c->routine, e.routine);
+    copy_text(c->message, e.message);
+    copy_text(c->line2, e.line2);
+    copy_text(c->line3, e.line3);
+}
+
+int null_argument(ifc67_error* error) {
+    ifc67::solve_error e;
+    e.number = IFC67_ERROR_NULL_ARGUMENT;
+    e.routine = "ifc67";
+    e.message = "a required pointer argument is NULL";
+    to_c(e, error);
+    return IFC67_ERROR_NULL_ARGUMENT;
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* ifc67_version(void) { return ifc67::version(); }
+
+int ifc67_solve(const ifc67_inputs* inputs, ifc67_state* state, ifc67_error* error) {
+    if (!inputs || !state) return null_argument(error);
+    const ifc67::result r = ifc67::solve(from_c(*inputs));
+    to_c(r.state, *state);
+    to_c(r.error, error);
+    return r.error.number;
+}
+
+long ifc67_solve_many(size_t count, const ifc67_inputs* inputs, ifc67_state* states, int* error_numbers) {
+    if (count == 0) return 0;
+    if (!inputs || !states) return -1;
+    long failed = 0;
+    // In blocks, so that the C++ records take a fixed amount of memory.
+    constexpr std::size_t block = 256;
+    ifc67::inputs given[block];
+    ifc67::state solved[block];
+    int numbers[block];
+    for (std::size_t start = 0; start < count; start += block) {
+        const std::size_t n = count - start < block ? count - start : block;
+        for (std::size_t i = 0; i < n; ++i) given[i] = from_c(inputs[start + i]);
+        failed += static_cast<long>(ifc67::solve_many(std::span<const ifc67::inputs>(given, n),
+                                                      std::span<ifc67::state>(solved, n), std::span<int>(numbers, n)));
+        for (std::size_t i = 0; i < n; ++i) {
+            to_c(solved[i], states[start + i]);
+            if (error_numbers) error_numbers[start + i] = numbers[i];
+        }
+    }
+    return failed;
+}
+
+int ifc67_saturation_pressure_psia(double temperature_F, double* pressure_psia, ifc67_error* error) {
+    if (!pressure_psia) return null_argument(error);
+    const ifc67::value_result r = ifc67::saturation_pressure_psia(temperature_F);
+    if (r.ok()) *pressure_psia = r.value;
+    to_c(r.error, error);
+    return r.error.number;
+}
+
+int ifc67_saturation_temperature_F(double pressure_psia, double* temperature_F, ifc67_error* error) {
+    if (!temperature_F) return null_argument(error);
+    const ifc67::value_result r = ifc67::saturation_temperature_F(pressure_psia);
+    if (r.ok()) *temperature_F = r.value;
+    to_c(r.error, error);
+    return r.error.number;
+}
+
+}  // extern "C"

@@ -1,0 +1,260 @@
+// The library's calculations over the Steam driver: the given values checked
+// against the input limits, the driver run on its twelve-value table, the
+// error record copied into the result.
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "engine/constants.h"
+#include "engine/error.h"
+#include "engine/saturation.h"
+#include "engine/steam.h"
+#include "ifc67/ifc67.h"
+#include "ifc67/table.h"
+#include "tables/limits.h"
+#include "tables/properties.h"
+
+namespace ifc67 {
+
+namespace {
+
+// The routine name the engine's record carries while the library drives it;
+// Steam puts it back when it completes a state.
+constexpr const char* library_routine = "ifc67";
+
+const char* const field_names[input_value_count] = {"temperature_F",        "pressure_psia",
+                                                    "quality_pct",          "volume_cuft_per_lbm",
+                                                    "enthalpy_btu_per_lbm", "entropy_btu_per_lbm_R"};
+
+void set_error(solve_error* error, int number, const char* routine, std::string message) {
+    if (!error) return;
+    error->number = number;
+    error->routine = routine;
+    error->message = std::move(message);
+    error->line2.clear();
+    error->line3.clear();
+}
+
+// One given value against its property's limits. Every value but the
+// quality must be above 0, since the engine reads 0 and below as not given.
+// The test that passes is written out inline; the message only on failure.
+int value_error(int property, double value, solve_error* error) {
+    const char* name = field_names[property];
+    int number = error_not_a_number;
+    std::string message;
+    const property_info& limits = property_table[property];
+    if (!std::isfinite(value)) {
+        message = std::string(name) + " is not a finite number";
+    } else if ((number = limit_error(value, limits.maximum, limits.minimum)) != 0) {
+        message = limit_error_message(number, value, limits.maximum, limits.minimum);
+    } else {
+        number = error_below_minimum;
+        message = std::string(name) + " must be greater than 0 (0 reads as not given)";
+    }
+    set_error(error, number, name, std::move(message));
+    return number;
+}
+
+inline bool value_accepted(int property, double value) {
+    const property_info& limits = property_table[property];
+    // NaN fails both comparisons; an infinite value fails one.
+    const bool within = value - limit_tolerance <= limits.maximum && value + limit_tolerance >= limits.minimum;
+    return within && (property == prop_quality || value > 0);
+}
+
+inline int check_value(int property, double value, solve_error* error) {
+    return value_accepted(property, value) ? 0 : value_error(property, value, error);
+}
+
+inline int check_field(int property, const std::optional<double>& field, solve_error* error) {
+    return field.has_value() ? check_value(property, *field, error) : 0;
+}
+
+inline int check_inputs(const inputs& given, solve_error* error) {
+    int number = check_field(prop_temperature, given.temperature_F, error);
+    if (number == 0) number = check_field(prop_pressure, given.pressure_psia, error);
+    if (number == 0) number = check_field(prop_quality, given.quality_pct, error);
+    if (number == 0) number = check_field(prop_specific_volume, given.volume_cuft_per_lbm, error);
+    if (number == 0) number = check_field(prop_specific_enthalpy, given.enthalpy_btu_per_lbm, error);
+    if (number == 0) number = check_field(prop_specific_entropy, given.entropy_btu_per_lbm_R, error);
+    return number;
+}
+
+void copy_engine_error(solve_error& error) {
+    const engine::calc_error_record& record = engine::calc_error;
+    error.number = record.message_number != 0 ? record.message_number : error_not_enough_input;
+    error.routine = record.routine ? record.routine : "";
+    error.message = record.line1 ? record.line1 : "";
+    error.line2 = record.line2 ? record.line2 : "";
+    error.line3 = record.line3 ? record.line3 : "";
+}
+
+// The phase of a completed state, from its quality.
+phase phase_of(double quality_pct, double temperature_F, double pressure_psia) {
+    if (quality_pct == 0) return phase::liquid;
+    if (quality_pct < 100) return phase::wet;
+    if (temperature_F > engine::critical_temperature_F && pressure_psia > engine::critical_pressure_psia)
+        return phase::supercritical;
+    return phase::vapour;
+}
+
+// Checked inputs straight into the state's fields, which stand in the
+// driver's order, and the driver run on them; the error number, and the
+// record left for the caller to copy.
+int solve_checked(const inputs& given, state& out, const options& how) {
+    out.temperature_F = given.temperature_F.value_or(0);
+    out.pressure_psia = given.pressure_psia.value_or(0);
+    out.quality_pct = given.quality_pct.value_or(0);
+    out.volume_cuft_per_lbm = given.volume_cuft_per_lbm.value_or(0);
+    out.enthalpy_btu_per_lbm = given.enthalpy_btu_per_lbm.value_or(0);
+    out.entropy_btu_per_lbm_R = given.entropy_btu_per_lbm_R.value_or(0);
+    out.saturation_temperature_F = out.saturation_pressure_psia = 0;
+    out.superheat_F = out.subcooling_F = out.viscosity_lbf_s_per_ft2 = 0;
+    double critical_velocity_ft_per_s = 0;  // neither read nor written
+    engine::calc_error.routine = library_routine;
+    engine::Steam(out.temperature_F, out.pressure_psia, out.quality_pct, out.volume_cuft_per_lbm,
+                  out.enthalpy_btu_per_lbm, out.entropy_btu_per_lbm_R, out.saturation_temperature_F,
+                  out.saturation_pressure_psia, out.superheat_F, out.subcooling_F, out.viscosity_lbf_s_per_ft2,
+                  critical_velocity_ft_per_s, how.viscosity ? 1 : 0);
+    if (engine::calc_error.flag != 0) {
+        out = state{};
+        return engine::calc_error.message_number != 0 ? engine::calc_error.message_number : error_not_enough_input;
+    }
+    out.phase = phase_of(out.quality_pct, out.temperature_F, out.pressure_psia);
+    return 0;
+}
+
+}  // namespace
+
+const char* version() { return IFC67_VERSION_STRING; }
+
+int solve_table(steam_table& table, const options& how, const char* caller_routine) {
+    engine::calc_error.routine = caller_routine;
+    engine::Steam(table[0], table[1], table[2], table[3], table[4], table[5], table[6], table[7], table[8],
+                  table[9], table[10], table[11], how.viscosity ? 1 : 0);
+    if (engine::calc_error.flag == 0) return 0;
+    return engine::calc_error.message_number != 0 ? engine::calc_error.message_number : error_not_enough_input;
+}
+
+state state_from_table(const steam_table& table) {
+    state s;
+    s.temperature_F = table[0];
+    s.pressure_psia = table[1];
+    s.quality_pct = table[2];
+    s.volume_cuft_per_lbm = table[3];
+    s.enthalpy_btu_per_lbm = table[4];
+    s.entropy_btu_per_lbm_R = table[5];
+    s.saturation_temperature_F = table[6];
+    s.saturation_pressure_psia = table[7];
+    s.superheat_F = table[8];
+    s.subcooling_F = table[9];
+    s.viscosity_lbf_s_per_ft2 = table[10];
+    s.phase = phase_of(s.quality_pct, s.temperature_F, s.pressure_psia);
+    return s;
+}
+
+void engine_error(solve_error& error) { copy_engine_error(error); }
+
+result solve(const inputs& given, const options& how) {
+    result r;
+    if (check_inputs(given, &r.error)) return r;
+    if (solve_checked(given, r.state, how)) copy_engine_error(r.error);
+    return r;
+}
+
+namespace {
+std::size_t solve_range(std::span<const inputs> given, std::span<state> states, std::span<int> error_numbers,
+                        const options& how) {
+    std::size_t failed = 0;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        int number = check_inputs(given[i], nullptr);
+        if (number != 0)
+            states[i] = state{};
+        else
+            number = solve_checked(given[i], states[i], how);
+        if (!error_numbers.empty()) error_numbers[i] = number;
+        failed += number != 0;
+    }
+    return failed;
+}
+}  // namespace
+
+std::size_t solve_many(std::span<const inputs> given, std::span<state> states, std::span<int> error_numbers,
+                       const options& how) {
+    if (states.size() != given.size() || (!error_numbers.empty() && error_numbers.size() != given.size()))
+        throw std::invalid_argument("ifc67::solve_many: the spans differ in size");
+    std::size_t threads = how.threads != 0 ? how.threads : std::max(1u, std::thread::hardware_concurrency());
+    // A thread is worth starting for a few hundred states at least.
+    constexpr std::size_t least_per_thread = 256;
+    threads = std::min(threads, std::max<std::size_t>(1, given.size() / least_per_thread));
+    if (threads <= 1) return solve_range(given, states, error_numbers, how);
+
+    // Contiguous shares, one per thread; each thread's engine record and
+    // volume cache are its own.
+    std::vector<std::size_t> failed(threads, 0);
+    std::vector<std::thread> workers;
+    workers.reserve(threads - 1);
+    const std::size_t share = (given.size() + threads - 1) / threads;
+    auto run = [&](std::size_t t) {
+        const std::size_t begin = t * share, count = std::min(share, given.size() - std::min(given.size(), begin));
+        if (count == 0) return;
+        failed[t] = solve_range(given.subspan(begin, count), states.subspan(begin, count),
+                                error_numbers.empty() ? error_numbers : error_numbers.subspan(begin, count), how);
+    };
+    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(run, t);
+    run(0);
+    for (std::thread& w : workers) w.join();
+    std::size_t total = 0;
+    for (std::size_t f : failed) total += f;
+    return total;
+}
+
+value_result saturation_pressure_psia(double temperature_F) {
+    value_result r;
+    // The line ends at the critical temperature; below 32.018 F there is ice.
+    if (check_value(prop_temperature, temperature_F, &r.error)) return r;
+    if (temperature_F > engine::critical_temperature_F + limit_tolerance) {
+        set_error(&r.error, error_above_maximum, field_names[prop_temperature],
+                  limit_error_message(error_above_maximum, temperature_F, engine::critical_temperature_F,
+                                      property_table[prop_temperature].minimum));
+        return r;
+    }
+    engine::reset_calc_error();
+    engine::calc_error.routine = library_routine;
+    double slope_psia_per_F = 0;
+    const double t_F = std::fmin(std::fmax(temperature_F, property_table[prop_temperature].minimum),
+                                 engine::critical_temperature_F);
+    const double p = engine::Psl(t_F, slope_psia_per_F);
+    if (engine::calc_error.flag != 0) {
+        copy_engine_error(r.error);
+        return r;
+    }
+    r.value = p;
+    return r;
+}
+
+value_result saturation_temperature_F(double pressure_psia) {
+    value_result r;
+    if (check_value(prop_pressure, pressure_psia, &r.error)) return r;
+    if (pressure_psia > engine::critical_pressure_psia + limit_tolerance) {
+        set_error(&r.error, error_above_maximum, field_names[prop_pressure],
+                  limit_error_message(error_above_maximum, pressure_psia, engine::critical_pressure_psia,
+                                      property_table[prop_pressure].minimum));
+        return r;
+    }
+    engine::reset_calc_error();
+    engine::calc_error.routine = library_routine;
+    const double p_psia = std::fmin(std::fmax(pressure_psia, property_table[prop_pressure].minimum),
+                                    engine::critical_pressure_psia);
+    const double t = engine::Tsl(p_psia);
+    if (engine::calc_error.flag != 0) {
+        copy_engine_error(r.error);
+        return r;
+    }
+    r.value = t;
+    return r;
+}
+
+}  // namespace ifc67

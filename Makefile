@@ -1,6 +1,9 @@
 # The suite's two everyday commands:
-#   make run   builds and starts ZANTHERM in the working folder run/
+#   make run   builds the programs and starts ZANTHERM in the working folder run/
 #   make test  builds everything and runs every test
+# and for users:
+#   make install PREFIX=...   the programs, the library, headers, help and manual pages
+#   make uninstall            removes what the last install put in place
 BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -9,8 +12,16 @@ ifeq ($(SANITIZE),1)
 BUILD := build-sanitize
 CMAKE_FLAGS += -DSANITIZE=ON
 endif
+ifeq ($(SANITIZE),thread)
+BUILD := build-tsan
+CMAKE_FLAGS += -DSANITIZE_THREAD=ON
+endif
+# CI sets WARNINGS_AS_ERRORS=ON; a user's build only warns.
+ifdef WARNINGS_AS_ERRORS
+CMAKE_FLAGS += -DWARNINGS_AS_ERRORS=$(WARNINGS_AS_ERRORS)
+endif
 
-.PHONY: all build test run install clean
+.PHONY: all build programs test run install uninstall clean
 
 all: build
 
@@ -20,22 +31,28 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The three programs and the library, without the test programs.
+programs: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target suite_programs
+
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-run: build
+run: programs
 	mkdir -p run
 	cd run && if [ -x ../$(BUILD)/bin/zantherm ]; then exec ../$(BUILD)/bin/zantherm $(ARGS); else exec ../$(BUILD)/bin/quellor $(ARGS); fi
 
-install: build
-	install -d $(DESTDIR)$(PREFIX)/bin
-	for p in zantherm quellor ifc67; do \
-	  if [ -x $(BUILD)/bin/$$p ]; then install -m 755 $(BUILD)/bin/$$p $(DESTDIR)$(PREFIX)/bin/$$p; fi; \
-	done
-	if [ -f $(BUILD)/bin/ZANTHERM.HLP ]; then install -m 644 $(BUILD)/bin/ZANTHERM.HLP $(DESTDIR)$(PREFIX)/bin/ZANTHERM.HLP; fi
+install: programs
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# cmake --install lists every file it wrote in install_manifest.txt.
+uninstall:
+	@if [ ! -f $(BUILD)/install_manifest.txt ]; then echo "nothing installed from $(BUILD)"; exit 0; fi; \
+	while IFS= read -r f; do rm -f -- "$$f"; done < $(BUILD)/install_manifest.txt; \
+	rm -f $(BUILD)/install_manifest.txt
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-tsan
 
 # libFuzzer targets, built with clang into build-fuzz/; `make fuzz-smoke`
 # runs each for FUZZ_SECONDS on its seed corpus.

@@ -40,3 +40,11 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/access/ZANTHERM.HLP)
 endif()
 file(GLOB manual_pages ${CMAKE_SOURCE_DIR}/man/*.1)
 install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# `make run` and `make install` build this, not the tests.
+add_custom_target(suite_programs)
+foreach(target zantherm quellor ifc67 ifc67_shared ifc67_static)
+  if(TARGET ${target})
+    add_dependencies(suite_programs ${target})
+  endif()
+endforeach()

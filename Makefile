@@ -48,7 +48,7 @@ install: programs
 # cmake --install lists every file it wrote in install_manifest.txt.
 uninstall:
 	@if [ ! -f $(BUILD)/install_manifest.txt ]; then echo "nothing installed from $(BUILD)"; exit 0; fi; \
-	while IFS= read -r f; do rm -f -- "$$f"; done < $(BUILD)/install_manifest.txt; \
+	while IFS= read -r f || [ -n "$$f" ]; do rm -f -- "$$f"; done < $(BUILD)/install_manifest.txt; \
 	rm -f $(BUILD)/install_manifest.txt
 
 clean:

@@ -185,8 +185,14 @@ void show_properties() {
                 draw_engine_failure();
                 break;
             }
-            if (s.kind == state_kind::saturated_liquid) draw_derived(r.liquid.derived, set);
-            if (s.kind == state_kind::saturated_vapour) draw_derived(r.vapour.derived, set);
+            if (s.kind != state_kind::wet) {
+                const auto& derived = s.kind == state_kind::saturated_liquid ? r.liquid.derived : r.vapour.derived;
+                if (derived)
+                    draw_derived(*derived, set);
+                else
+                    panel_text("So close to the critical point the phase is not stable: no values.", text_column,
+                               first_derived_row);
+            }
             draw_saturation(r, set);
             break;
         }

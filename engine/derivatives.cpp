@@ -415,7 +415,11 @@ bool saturated_phase_at(double p_psia, double t_F, double x_side, saturated_phas
     properties_from_ptx(p_psia, t_F, x_side, &out.v_ft3_per_lbm, &out.h_btu_per_lbm,
                         &out.s_btu_per_lbm_R);
     if (calc_error.flag != 0) return false;
-    return derived_properties_at(p_psia, t_F, x_side, out.derived);
+    phase_derivatives d;
+    if (!phase_derivatives_at(p_psia, t_F, x_side, d)) return false;
+    out.derived.reset();
+    if (stable_phase(d)) out.derived = derive_properties(d, p_psia);
+    return true;
 }
 
 bool saturation_record_at(double p_psia, double t_F, saturation_record& out) {
@@ -475,9 +479,23 @@ derived_properties derive_properties(const phase_derivatives& d, double p_psia) 
     return r;
 }
 
+bool stable_phase(const phase_derivatives& d) {
+    // Compressible at constant T and at constant s, with cv > 0 (derive_properties' cv).
+    const double v_T = d.dv_dT_at_P_ft3_per_lbm_R, v_P = d.dv_dP_at_T_ft3_per_lbm_psi;
+    const double s_T = d.ds_dT_at_P_btu_per_lbm_R2, s_P = d.ds_dP_at_T_btu_per_lbm_R_psi;
+    const double cv = d.dh_dT_at_P_btu_per_lbm_R +
+                      (d.dh_dP_at_T_btu_per_lbm_psi - btu_per_psia_ft3 * d.v_ft3_per_lbm) * (-v_T / v_P);
+    return v_P < 0 && s_T > 0 && v_P - v_T * s_P / s_T < 0 && cv > 0 && std::isfinite(cv);
+}
+
 bool derived_properties_at(double p_psia, double t_F, double x_percent, derived_properties& out) {
     phase_derivatives d;
     if (!phase_derivatives_at(p_psia, t_F, x_percent, d)) return false;
+    if (!stable_phase(d)) {
+        set_calc_error(msg_no_stable_phase, "Derived properties - no stable phase at %10.3f F, %10.3f psia",
+                       t_F, p_psia);
+        return false;
+    }
     out = derive_properties(d, p_psia);
     return true;
 }

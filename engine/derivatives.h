@@ -6,6 +6,9 @@
 // Units: psia, F (R for differences), ft3/lbm, btu/lbm, btu/(lbm R), ft/s.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "engine/constants.h"
 
 namespace engine {
@@ -28,7 +31,7 @@ struct phase_derivatives {
 };
 
 // One phase at p_psia and t_F: the liquid side (x_percent 0) or the vapour
-// side (x_percent 100), in the sub-region property_from_ptx chooses for that
+// side (any other x_percent, as a rule 100), in the sub-region property_from_ptx chooses for that
 // side, with the same range tests and messages (6..13). Sub-region 3 finds
 // its volume with Vptx3 (through its cache). Returns false, with the error
 // record set, where the engine has no value; nothing is done (false) when the
@@ -54,13 +57,24 @@ struct derived_properties {
 // wherever the derivatives are.
 derived_properties derive_properties(const phase_derivatives& d, double p_psia);
 
-// phase_derivatives_at followed by derive_properties.
+// Within about 0.17 F below the critical temperature the saturated volumes
+// fall where the formulation's isotherms rise (dp/dv >= 0 at constant T):
+// there is no stable phase for heat capacities and speed of sound to belong
+// to, and derive_properties would give negative or infinite ones.
+bool stable_phase(const phase_derivatives& d);
+
+// The message number for a phase that is not stable (the engine's own end at 14).
+inline constexpr std::int16_t msg_no_stable_phase = 15;
+
+// phase_derivatives_at followed by derive_properties. A phase that is not
+// stable gives false with message 15.
 bool derived_properties_at(double p_psia, double t_F, double x_percent, derived_properties& out);
 
-// One phase on the saturation line.
+// One phase on the saturation line; no derived properties where the phase
+// is not stable (just below the critical temperature).
 struct saturated_phase {
     double v_ft3_per_lbm = 0, h_btu_per_lbm = 0, s_btu_per_lbm_R = 0;
-    derived_properties derived;
+    std::optional<derived_properties> derived;
 };
 
 // A state on the saturation line: the liquid (f) and vapour (g) values and

@@ -146,7 +146,7 @@ TEST_F(properties_panel, saturated_liquid_shows_f_fg_and_g_beside_its_properties
     keys({alt_p});
     expect_panel_frame();
     EXPECT_EQ(text(7, 5, 30), padded("Saturated liquid", 30));
-    EXPECT_EQ(text(36, 9, 12), format_number(r.liquid.derived.cp_btu_per_lbm_R, 12));
+    EXPECT_EQ(text(36, 9, 12), format_number(r.liquid.derived->cp_btu_per_lbm_R, 12));
     EXPECT_EQ(text(36, 9, 12), "      1.0069");
     EXPECT_EQ(text(35, 17, 38), "  Liquid (f)   Evap. (fg)   Vapour (g)");
     struct row {

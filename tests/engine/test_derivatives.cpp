@@ -369,7 +369,7 @@ TEST_F(saturation_record_test, matches_steam_at_x_0_and_x_100_to_the_last_bit) {
         EXPECT_EQ(r.sfg_btu_per_lbm_R, r.vapour.s_btu_per_lbm_R - r.liquid.s_btu_per_lbm_R);
         // Below the critical point the liquid is the denser phase.
         if (t < 705) {
-            EXPECT_GT(r.liquid.derived.density_lbm_per_ft3, r.vapour.derived.density_lbm_per_ft3);
+            EXPECT_GT(r.liquid.derived->density_lbm_per_ft3, r.vapour.derived->density_lbm_per_ft3);
         }
     }
     for (double p : {0.08865, 14.696, 1000.0, 2500.0, 3000.0, 3200.0, 3208.23474}) {
@@ -396,10 +396,39 @@ TEST_F(saturation_record_test, each_phase_carries_its_derived_properties) {
     derived_properties liquid_side, vapour_side;
     ASSERT_TRUE(derived_properties_at(r.p_psia, 212, liquid, liquid_side));
     ASSERT_TRUE(derived_properties_at(r.p_psia, 212, vapour, vapour_side));
-    EXPECT_EQ(r.liquid.derived.cp_btu_per_lbm_R, liquid_side.cp_btu_per_lbm_R);
-    EXPECT_EQ(r.vapour.derived.cp_btu_per_lbm_R, vapour_side.cp_btu_per_lbm_R);
-    EXPECT_EQ(r.vapour.derived.speed_of_sound_ft_per_s, vapour_side.speed_of_sound_ft_per_s);
+    ASSERT_TRUE(r.liquid.derived && r.vapour.derived);
+    EXPECT_EQ(r.liquid.derived->cp_btu_per_lbm_R, liquid_side.cp_btu_per_lbm_R);
+    EXPECT_EQ(r.vapour.derived->cp_btu_per_lbm_R, vapour_side.cp_btu_per_lbm_R);
+    EXPECT_EQ(r.vapour.derived->speed_of_sound_ft_per_s, vapour_side.speed_of_sound_ft_per_s);
     EXPECT_NEAR(r.hfg_btu_per_lbm, 970.3, 0.1);  // 1150.48 - 180.17
+}
+
+TEST_F(saturation_record_test, next_to_the_critical_point_the_phases_have_no_derived_properties) {
+    // From about 705.30 F up the formulation's isotherms rise (dp/dv > 0) at
+    // the saturated volumes: cp would come out negative (-6e8 btu/(lbm R) at
+    // 705.47 F). The record keeps v, h and s and leaves the derived ones out;
+    // a request for them alone is message 15. Below, cp climbs past 1000.
+    struct row {
+        double t_F;
+        bool stable;
+    };
+    const row rows[] = {{705.0, true}, {705.29, true}, {705.31, false}, {705.4, false}, {705.47, false}};
+    for (const row& w : rows) {
+        saturation_record r;
+        ASSERT_TRUE(saturation_at_temperature(w.t_F, r)) << w.t_F << ": " << message();
+        EXPECT_EQ(r.liquid.derived.has_value(), w.stable) << w.t_F;
+        EXPECT_EQ(r.vapour.derived.has_value(), w.stable) << w.t_F;
+        EXPECT_GT(r.liquid.v_ft3_per_lbm, 0) << w.t_F;
+        if (w.stable) {
+            EXPECT_GT(r.liquid.derived->cp_btu_per_lbm_R, 20) << w.t_F;
+            EXPECT_TRUE(std::isfinite(r.vapour.derived->cp_btu_per_lbm_R)) << w.t_F;
+        } else {
+            derived_properties d;
+            EXPECT_FALSE(derived_properties_at(r.p_psia, w.t_F, liquid, d)) << w.t_F;
+            EXPECT_EQ(calc_error.message_number, msg_no_stable_phase) << w.t_F;
+        }
+        reset_calc_error();
+    }
 }
 
 TEST_F(saturation_record_test, out_of_the_saturation_line_is_an_error_not_a_record) {

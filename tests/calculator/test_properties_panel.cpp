@@ -199,6 +199,18 @@ TEST_F(properties_panel, near_the_critical_point_the_heat_capacity_is_large_and_
     }
 }
 
+TEST_F(properties_panel, at_the_critical_point_the_saturated_phase_has_no_values_but_f_fg_g) {
+    start();
+    give(prop_temperature, 705.47);
+    keys({f2});
+    keys({alt_p});
+    EXPECT_EQ(text(7, 5, 30), padded("Saturated liquid", 30));
+    EXPECT_EQ(text(7, 7, 66), "So close to the critical point the phase is not stable: no values.");
+    for (int y = first_row + 1; y < first_row + 9; ++y) EXPECT_EQ(text(7, y, 68), blanks(68)) << y;
+    EXPECT_EQ(text(7, 18, 15), "Specific Volume");
+    EXPECT_EQ(text(35, 18, 12), "     0.05078");
+}
+
 TEST_F(properties_panel, without_a_calculated_state_it_says_so) {
     start();
     give(prop_temperature, 1000);

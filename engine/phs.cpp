@@ -64,6 +64,86 @@ double enthalpy_on_isentrope(double p_psia, double s, double& quality_pct) {
 }
 
 void report_no_convergence() { calc_error.flag = 1; }
+
+// Secant steps in ln P past a solver's own tolerance, on a relative residual
+// that is 0 at the sought pressure, from the solver's last two trials (a, b),
+// until the given pair is met to about 1e-12. The isentrope and the isenthalp
+// bend where they cross the saturation line, 662 F or the boundary line, so
+// only the best trial is kept; a trial that a sub-region rejects ends the
+// steps and leaves the record as it was.
+template <typename residual_at>
+double bracketed_pressure(double p_a, double r_a, double p_b, double r_b, residual_at residual) {
+    constexpr int bisection_limit = 60;
+    double best_p = std::fabs(r_a) < std::fabs(r_b) ? p_a : p_b;
+    double best_r = std::fabs(r_a) < std::fabs(r_b) ? r_a : r_b;
+    int kept_side = 0;
+    for (int step = 0; step < bisection_limit && std::fabs(best_r) > 1e-12; ++step) {
+        // Illinois steps in ln P.
+        const double la = std::log(p_a), lb = std::log(p_b);
+        double ln_p = (la * r_b - lb * r_a) / (r_b - r_a);
+        if (!(ln_p > std::fmin(la, lb) && ln_p < std::fmax(la, lb))) ln_p = (la + lb) / 2;
+        const double p = std::exp(ln_p);
+        if (p == p_a || p == p_b) break;
+        const calc_error_record before = calc_error;
+        const double r = residual(p);
+        if (calc_error.flag != 0 || !std::isfinite(r)) {
+            calc_error = before;
+            break;
+        }
+        if (std::fabs(r) < std::fabs(best_r)) {
+            best_p = p;
+            best_r = r;
+        }
+        if ((r > 0) == (r_b > 0)) {
+            p_b = p;
+            r_b = r;
+            if (kept_side == -1) r_a /= 2;
+            kept_side = -1;
+        } else {
+            p_a = p;
+            r_a = r;
+            if (kept_side == 1) r_b /= 2;
+            kept_side = 1;
+        }
+    }
+    return best_p;
+}
+
+template <typename residual_at>
+double polished_pressure(double p_a, double r_a, double p_b, double r_b, residual_at residual) {
+    constexpr double polish_tolerance = 1e-12;
+    constexpr int polish_limit = 8;
+    double best_p = p_b, best_r = r_b;
+    int without_progress = 0;
+    for (int step = 0; step < polish_limit && std::fabs(best_r) > polish_tolerance; ++step) {
+        if (r_b == r_a || p_a == p_b) break;
+        const double ln_p = std::log(p_b) - (std::log(p_b) - std::log(p_a)) * r_b / (r_b - r_a);
+        const double p_next = within_pressure_range(std::exp(ln_p));
+        if (!std::isfinite(ln_p) || p_next == p_b) break;
+        const calc_error_record before = calc_error;
+        const double r_next = residual(p_next);
+        if (calc_error.flag != 0 || !std::isfinite(r_next)) {
+            calc_error = before;
+            break;
+        }
+        if (std::fabs(r_next) < std::fabs(best_r)) {
+            best_p = p_next;
+            best_r = r_next;
+            without_progress = 0;
+        } else if ((r_next > 0) != (best_r > 0)) {
+            // Past the root without coming closer: a bend or a jump lies
+            // between, and the two trials bracket the root.
+            return bracketed_pressure(best_p, best_r, p_next, r_next, residual);
+        } else if (++without_progress == 2) {
+            break;
+        }
+        p_a = p_b;
+        r_a = r_b;
+        p_b = p_next;
+        r_b = r_next;
+    }
+    return best_p;
+}
 }  // namespace
 
 double phs(double h, double s) {
@@ -88,17 +168,36 @@ double PHSD(double h, double s) {
     constexpr double tolerance = 0.00001;
 
     if (calc_error.flag != 0) return 0;
+    // The entropy of steam with enthalpy h at p, relative to s.
+    auto entropy_residual = [&](double p_psia) {
+        double t_F = TPSHVX(p_psia, h, vapour_quality, code_enthalpy, known_pressure);
+        return (property_from_ptx(p_psia, t_F, vapour_quality, code_entropy) - s) / s;
+    };
     double p_psia = superheated_start_pressure(h);
     double entropy_error = first_reference_entropy - s;
+    double p_previous = 0, r_previous = 0;
     for (int pass = 1; pass <= iteration_limit; ++pass) {
         // Kept within the range of sub-region 2: a first step from a dense
         // supercritical state can land above 6000 psia.
         p_psia = within_pressure_range(
             p_psia * std::exp(exponent_factor * entropy_error / (h + exponent_offset)));
-        double t_F = TPSHVX(p_psia, h, vapour_quality, code_enthalpy, known_pressure);
-        entropy_error = property_from_ptx(p_psia, t_F, vapour_quality, code_entropy) - s;
+        const double r = entropy_residual(p_psia);
+        entropy_error = r * s;
         if (calc_error.flag != 0) return 0;
-        if (std::fabs(entropy_error / s) < tolerance) return p_psia;
+        if (std::fabs(r) < tolerance) {
+            if (pass == 1) {
+                p_previous = within_pressure_range(p_psia * (1 + 1e-6));
+                const calc_error_record before = calc_error;
+                r_previous = entropy_residual(p_previous);
+                if (calc_error.flag != 0) {
+                    calc_error = before;
+                    return p_psia;
+                }
+            }
+            return polished_pressure(p_previous, r_previous, p_psia, r, entropy_residual);
+        }
+        p_previous = p_psia;
+        r_previous = r;
     }
     report_no_convergence();
     return 0;
@@ -140,6 +239,10 @@ double PHSW(double h, double s) {
     double h2 = enthalpy_on_isentrope(p2, s, x2);
     if (calc_error.flag != 0) return 0;
 
+    auto enthalpy_residual = [&](double p_psia) {
+        double quality_pct = 0;
+        return (enthalpy_on_isentrope(p_psia, s, quality_pct) - h) / h;
+    };
     for (int pass = 1; pass <= iteration_limit; ++pass) {
         // Secant step in ln P; with equal enthalpies (both trials at one
         // bound) there is no secant, so step halfway in ln P instead.
@@ -154,7 +257,8 @@ double PHSW(double h, double s) {
         h1 = h2;
         p2 = p3;
         h2 = h3;
-        if (std::fabs((h - h3) / h) < tolerance) return p3;
+        if (std::fabs((h - h3) / h) < tolerance)
+            return polished_pressure(p1, (h1 - h) / h, p3, (h3 - h) / h, enthalpy_residual);
     }
     report_no_convergence();
     return 0;

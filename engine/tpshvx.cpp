@@ -108,42 +108,6 @@ struct search {
     double within(double g) const { return g < low ? low : g > high ? high : g; }
 };
 
-// Secant steps from the search's last two trials until the given value is met
-// to polish_tolerance. Where 662 F or the boundary line make the property
-// jump, or sub-region 3's volume iteration leaves it rough, the steps stop
-// improving: the best trial is kept.
-trial polish(const search& s, trial previous, trial current) {
-    trial best = current;
-    int without_progress = 0;
-    for (int step = 0; step < polish_limit && std::fabs(best.err) > polish_tolerance; ++step) {
-        if (current.yc == previous.yc) break;
-        const double g = s.within(current.g + (current.g - previous.g) * (s.y - current.yc) /
-                                                  (current.yc - previous.yc));
-        if (!std::isfinite(g) || g == current.g) break;
-        trial next;
-        if (!s.try_at(g, next)) break;
-        if (std::fabs(next.err) < std::fabs(best.err)) {
-            best = next;
-            without_progress = 0;
-        } else if (++without_progress == 2) {
-            break;
-        }
-        previous = current;
-        current = next;
-    }
-    return best;
-}
-
-// The same from a single trial: a first neighbour a little way into the bracket.
-trial polish(const search& s, const trial& only) {
-    if (std::fabs(only.err) <= polish_tolerance) return only;
-    double g = s.within(only.g * (1 + 1e-6));
-    if (g == only.g) g = s.within(only.g * (1 - 1e-6));
-    trial neighbour;
-    if (g == only.g || !s.try_at(g, neighbour)) return only;
-    return polish(s, neighbour, only);
-}
-
 // Illinois steps on a bracket [a, b] whose errors differ in sign.
 trial bisect(const search& s, trial a, trial b) {
     trial best = std::fabs(a.err) < std::fabs(b.err) ? a : b;
@@ -166,6 +130,46 @@ trial bisect(const search& s, trial a, trial b) {
         }
     }
     return best;
+}
+
+// Secant steps from the search's last two trials until the given value is met
+// to polish_tolerance. Where 662 F or the boundary line make the property
+// jump the secant overshoots into the other sub-region; once a step has gone
+// past the root without coming closer, the two trials bracket it and the
+// Illinois steps close in (on the root, or on the jump when the root lies
+// in it). The best trial is kept.
+trial polish(const search& s, trial previous, trial current) {
+    trial best = current;
+    int without_progress = 0;
+    for (int step = 0; step < polish_limit && std::fabs(best.err) > polish_tolerance; ++step) {
+        if (current.yc == previous.yc) break;
+        const double g = s.within(current.g + (current.g - previous.g) * (s.y - current.yc) /
+                                                  (current.yc - previous.yc));
+        if (!std::isfinite(g) || g == current.g) break;
+        trial next;
+        if (!s.try_at(g, next)) break;
+        if (std::fabs(next.err) < std::fabs(best.err)) {
+            best = next;
+            without_progress = 0;
+        } else if ((next.err > 0) != (best.err > 0)) {
+            return bisect(s, best, next);
+        } else if (++without_progress == 2) {
+            break;
+        }
+        previous = current;
+        current = next;
+    }
+    return best;
+}
+
+// The same from a single trial: a first neighbour a little way into the bracket.
+trial polish(const search& s, const trial& only) {
+    if (std::fabs(only.err) <= polish_tolerance) return only;
+    double g = s.within(only.g * (1 + 1e-6));
+    if (g == only.g) g = s.within(only.g * (1 - 1e-6));
+    trial neighbour;
+    if (g == only.g || !s.try_at(g, neighbour)) return only;
+    return polish(s, neighbour, only);
 }
 
 // When the search runs out: the bracket sampled from the saturation end

@@ -305,4 +305,43 @@ TEST(quellor_end_to_end, the_exit_prompt_keeps_the_work_and_quellor_alone_ends_w
     for (const std::u32string& row : t.screen()) EXPECT_EQ(row.find(U"cannot start"), std::u32string::npos);
 }
 
+// A calculated saturated liquid calculated again is the same state: the
+// pressure, the saturation values and the subcooling stay as they were
+// however often F2 is pressed.
+TEST(quellor_end_to_end, f2_again_on_a_saturated_liquid_changes_nothing) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    const std::string program = std::string(SUITE_BIN_DIR) + "/quellor";
+    if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "quellor is not built";
+
+    tmux_session t;
+    t.start(program);
+    ASSERT_TRUE(t.wait_for([&] { return t.text(76, 1, 5) == "Ready"; })) << t.text(1, 1, 80);
+    struct {
+        const char* keys;
+        const char* temperature;
+        const char* pressure;
+    } cases[] = {{"1 0 0", "         100", "     0.94924"}, {"2 1 2", "         212", "      14.696"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.temperature);
+        t.keys(std::string("F3 ") + c.keys + " F2");
+        ASSERT_TRUE(t.wait_for([&] { return t.text(31, 7, 12) == c.pressure; })) << t.text(1, 7, 80);
+        const std::vector<std::u32string> first = t.screen();
+        // Two more calculations; the help box after them shows that both
+        // have run before the table is read again.
+        t.keys("F2 F2 F1");
+        ASSERT_TRUE(t.wait_for([&] { return t.text(1, 6, 80).find("FUNCTION KEY HELP") != std::string::npos; }))
+            << t.text(1, 6, 80);
+        t.keys("Escape");
+        ASSERT_TRUE(t.wait_for([&] { return t.text(5, 7, 22) == "Pressure              "; })) << t.text(1, 7, 80);
+        EXPECT_EQ(t.text(31, 6, 12), c.temperature);
+        EXPECT_EQ(t.text(31, 7, 12), c.pressure);
+        EXPECT_EQ(t.text(31, 8, 12), "           0");   // quality
+        EXPECT_EQ(t.text(31, 13, 12), c.temperature);  // saturation temperature
+        EXPECT_EQ(t.text(31, 14, 12), c.pressure);     // saturation pressure
+        EXPECT_EQ(t.text(31, 16, 12), "           0");  // subcooling
+        const std::vector<std::u32string> again = t.screen();
+        for (int row = 5; row <= 18; ++row) EXPECT_EQ(again[row], first[row]) << "row " << row + 1;
+    }
+}
+
 }  // namespace

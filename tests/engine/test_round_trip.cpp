@@ -1,10 +1,11 @@
 // Round trip over the whole range: states completed from (P, T), or from T and
 // a quality on the saturation line, are solved again from every input pair
-// of the driver and must come back within what the solvers' convergence
-// tests allow. The allowance is propagated from the tolerance on the matched
+// of the driver and must come back within what the solvers' polished roots
+// allow. The allowance is propagated from the tolerance on the matched
 // property through the local derivatives of the state, so a loosely pinned
-// pressure (liquid given by T and v) gets a wide one and an exact one (wet
-// steam by T and v) a narrow one.
+// pressure (liquid given by T and v) gets a wider one than a tightly pinned
+// one (steam given by T and v). The grid crosses the saturation line, 662 F,
+// the boundary line and the critical point.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,8 +103,11 @@ allowance allowance_for(const reference& r, input_pair pair, bool wet) {
         // matches the pressure to 1e-6.
         if (q == qP && wet) return 1e-6 * std::fabs(r.z[q]);
         if (q == qT || q == qP) return 1e-12 * std::fabs(r.z[q]);
-        if (pair == hs) return 5e-5 * std::fabs(r.z[q]);
-        return (wet ? 1e-10 : 1e-5) * std::fabs(r.z[q]);
+        // The solvers polish their roots until v, h, s are met to about
+        // 1e-12; the state's own values carry rounding of about 1e-15. Wet
+        // steam found from h and s sits at Tsl of the pressure found, which
+        // Tsl's own tolerance leaves a little off the line.
+        return (pair == hs && wet ? 1e-8 : 1e-10) * std::fabs(r.z[q]);
     };
 
     std::array<double, 2> du{};
@@ -232,9 +236,17 @@ std::vector<reference> reference_states() {
     // Supercritical.
     for (double t : {710., 720., 750., 800., 900., 1000., 1200.})
         for (double p : {3300., 3500., 4000., 5000., 6000.}) complete({.T = t, .P = p}, false);
+    // Across the critical point: liquid and steam just below the critical
+    // temperature, fluid just above it, on both sides of the critical pressure.
+    for (double t : {700., 703., 705., 705.3, 705.5, 706., 708.})
+        for (double p : {2950., 3050., 3150., 3210., 3220., 3250., 3300.}) {
+            const bool liquid = t < critical_temperature && p > 1.002 * psl(t);
+            const bool steam = t > critical_temperature || p < psl(t) / 1.002;
+            if (liquid || steam) complete({.T = t, .P = p}, false);
+        }
     // Saturated liquid, wet steam and saturated vapour up to the critical point.
     for (double t : {32.018, 40., 100., 212., 300., 400., 500., 600., 650., 662., 670., 680., 690.,
-                     700., 705.})
+                     700., 703., 705., 705.3, 705.4})
         for (double x : {0., 50., 100.}) complete({.T = t, .X = x}, true);
     return states;
 }

@@ -258,4 +258,35 @@ TEST(SteamConsistency, InversePairsMeetTheirGivenValuesClosely) {
     }
 }
 
+// Enthalpy and entropy alone: PHSD and PHSW stop at 1e-5 and 5e-5, which
+// for cold liquid leaves the pressure loose by psi; polished, both given
+// values are met.
+TEST(SteamConsistency, EnthalpyAndEntropyMeetBothGivenValues) {
+    struct {
+        const char* what;
+        double t_F, p_psia, x_pct;
+    } cases[] = {
+        {"cold liquid", 100, 1000, 0},
+        {"liquid at 400 F", 400, 3000, 0},
+        {"sub-region 3 liquid", 690, 4000, 0},
+        {"wet steam", 300, 0, 50},
+        {"steam", 1000, 1000, 100},
+        {"steam near saturation at 1 psia", 110, 1, 100},
+        {"supercritical", 800, 4000, 100},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const steam_values r = completed(c.p_psia > 0 ? steam_values{.T = c.t_F, .P = c.p_psia}
+                                                      : steam_values{.T = c.t_F, .X = c.x_pct});
+        steam_values s{.h = r.h, .s = r.s};
+        clear_record();
+        run_steam(s);
+        ASSERT_EQ(calc_error.flag, 0) << calc_error.line1;
+        EXPECT_NEAR(property_at(s.P, s.T, s.X, code_enthalpy), r.h, 1e-10 * r.h);
+        EXPECT_NEAR(property_at(s.P, s.T, s.X, code_entropy), r.s, 1e-10 * r.s);
+        EXPECT_NEAR(s.P, r.P, 1e-6 * r.P);
+        EXPECT_NEAR(s.T, r.T, 1e-4);
+    }
+}
+
 }  // namespace

@@ -115,6 +115,24 @@ TEST(Ifc67, SaturatedLiquidAt212F) {
     EXPECT_EQ(fields_of(lines[1]).at(12), "\"\"");
 }
 
+// A completed row read back is the same state: the saturated liquid at
+// 100 F keeps its pressure, and its saturation values stay its own.
+TEST(Ifc67, CompletedRowFedBackIsTheSameState) {
+    const std::string first = lines_of(run({}, "T\n100\n").out).at(1);
+    const std::vector<std::string> f = fields_of(first);
+    const std::string again =
+        lines_of(run({}, "T,P,X,v,h,s\n" + f[0] + "," + f[1] + "," + f[2] + "," + f[3] + "," + f[4] + "," +
+                             f[5] + "\n")
+                     .out)
+            .at(1);
+    EXPECT_EQ(again, first);
+    EXPECT_NEAR(field_value(again, 1), 0.94924, 0.00001);
+    // T and the liquid's own volume alone.
+    const std::string by_volume = lines_of(run({}, "T,v\n100," + f[3] + "\n").out).at(1);
+    EXPECT_EQ(fields_of(by_volume).at(1), f[1]);
+    EXPECT_EQ(fields_of(by_volume).at(9), "0");  // subcooling
+}
+
 // The same state typed in Celsius and bar, in engine units, and with --units si.
 TEST(Ifc67, UnitsRoundTrip) {
     auto engine = lines_of(run({}, "T,P\n572.018,145.0377377\n").out);

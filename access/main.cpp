@@ -7,6 +7,9 @@
 #include "platform/terminal.h"
 
 int main(int argc, char* argv[]) {
+    // Before anything else: no keyboard signal, cut-off write or kill may
+    // end the program with the terminal raw or a save half done.
+    platform::guard_signals();
     std::string why_not;
     if (platform::open_terminal(why_not) == nullptr) {
         std::fprintf(stderr, "zantherm: %s\n", why_not.c_str());

@@ -8,6 +8,9 @@
 #include "platform/terminal.h"
 
 int main(int argc, char* argv[]) {
+    // Before anything else: no keyboard signal, cut-off write or kill may
+    // end the program with the terminal raw or a save half done.
+    platform::guard_signals();
     const bool has_argument = argc > 1;
     const std::string argument = has_argument ? argv[1] : "";
 

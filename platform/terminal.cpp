@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/glyphs.h"
 #include "platform/keys.h"
 #include "platform/terminal.h"
@@ -51,8 +52,20 @@ termios program_modes{};                 // ours
 char restore_bytes[512];                 // attributes off, cursor on, main screen back
 size_t restore_length = 0;
 
-constexpr int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-struct sigaction previous_actions[64];
+// Every signal whose default action ends the process, but SIGKILL and
+// SIGSTOP (no handler can catch them) and SIGXFSZ (ignored, see
+// guard_signals); the real-time signals are added to these.
+constexpr int fatal_signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,   SIGBUS,
+                                 SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM,   SIGTERM,
+                                 SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS};
+struct sigaction previous_actions[NSIG];
+bool handlers_installed = false;
+
+template <class Each>
+void for_each_fatal_signal(Each each) {
+    for (int sig : fatal_signals) each(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig);
+}
 
 void restore_from_handler() {
     if (!terminal_raw) return;
@@ -68,6 +81,8 @@ void restore_from_handler() {
 // Terminating and crash signals: give the terminal back, then die by the
 // same signal with its default action, as the program would have.
 void on_fatal_signal(int sig) {
+    // A save cut short leaves no hidden temporary file behind.
+    remove_unfinished_files();
     restore_from_handler();
     terminal_raw = 0;
     signal(sig, SIG_DFL);
@@ -99,31 +114,67 @@ void on_stop_signal(int) {
 void on_continue(int) { resumed = 1; }
 void on_resize(int) { resized = 1; }
 
-void catch_signal(int sig, void (*handler)(int)) {
+void catch_signal(int sig, void (*handler)(int), bool keep_previous = true) {
     struct sigaction a {};
     a.sa_handler = handler;
     sigemptyset(&a.sa_mask);
     // On a stack of its own, so that a stack overflow still gets the
     // terminal back before the program dies.
     a.sa_flags = SA_RESTART | SA_ONSTACK;
-    sigaction(sig, &a, &previous_actions[sig]);
+    sigaction(sig, &a, keep_previous ? &previous_actions[sig] : nullptr);
+}
+
+// Ctrl-C and Ctrl-backslash, while the terminal has the shell's modes.
+sigset_t keyboard_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGQUIT);
+    return set;
+}
+
+void hold_keyboard_signals() {
+    sigset_t set = keyboard_signals();
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+// Once our modes make Ctrl-C and Ctrl-backslash keys: what they raised
+// before is dropped (setting SIG_IGN discards a pending signal), and a
+// SIGINT or SIGQUIT sent from outside ends the program as before.
+void release_keyboard_signals() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    for (int sig : {SIGINT, SIGQUIT}) {
+        if (!sigismember(&pending, sig)) continue;
+        struct sigaction current {};
+        sigaction(sig, nullptr, &current);
+        signal(sig, SIG_IGN);
+        sigaction(sig, &current, nullptr);
+    }
+    sigset_t set = keyboard_signals();
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 alignas(16) char signal_stack[64 * 1024];
 
 void install_signal_handlers() {
+    if (handlers_installed) return;
+    handlers_installed = true;
     stack_t st{};
     st.ss_sp = signal_stack;
     st.ss_size = sizeof signal_stack;
     sigaltstack(&st, nullptr);
-    for (int sig : fatal_signals) catch_signal(sig, on_fatal_signal);
+    for_each_fatal_signal([](int sig) { catch_signal(sig, on_fatal_signal); });
     catch_signal(SIGTSTP, on_stop_signal);
     catch_signal(SIGCONT, on_continue);
     catch_signal(SIGWINCH, on_resize);
 }
 
 void remove_signal_handlers() {
-    for (int sig : fatal_signals) sigaction(sig, &previous_actions[sig], nullptr);
+    if (!handlers_installed) return;
+    handlers_installed = false;
+    for_each_fatal_signal([](int sig) { sigaction(sig, &previous_actions[sig], nullptr); });
     for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) sigaction(sig, &previous_actions[sig], nullptr);
 }
 
@@ -480,12 +531,24 @@ int terminal_backend::exec(const std::string& path, const std::vector<std::strin
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     printer_.close();
-    // The program started must find the terminal as the shell left it.
+    // From here the terminal has the shell's modes again, in which Ctrl-C
+    // and Ctrl-backslash raise signals: they stay held back across the exec,
+    // until the program started takes the terminal (the mask is inherited).
+    hold_keyboard_signals();
+    // The program started must find the terminal as the shell left it, and
+    // SIGXFSZ with its default action (an ignored signal stays ignored
+    // across exec).
     leave_terminal();
     std::fflush(nullptr);
+    struct sigaction file_size {};
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigaction(SIGXFSZ, &default_action, &file_size);
     execv(path.c_str(), args.data());
     int error = errno;
+    sigaction(SIGXFSZ, &file_size, nullptr);
     enter_terminal();
+    release_keyboard_signals();
     errno = error;
     return -1;
 }
@@ -511,6 +574,15 @@ void set_program_modes() {
 bool at_exit_registered = false;
 
 }  // namespace
+
+void guard_signals() {
+    hold_keyboard_signals();
+    // A write past the file size limit (ulimit -f) then fails like a full
+    // disk, into the error box of what was being written, instead of ending
+    // the program with the terminal raw and the dataset lost.
+    signal(SIGXFSZ, SIG_IGN);
+    install_signal_handlers();
+}
 
 backend* open_terminal(std::string& why_not) {
     if (the_terminal != nullptr) return the_terminal;
@@ -560,6 +632,8 @@ backend* open_terminal(std::string& why_not) {
     intrflush(stdscr, FALSE);
     typeahead(-1);  // draw every change, even with keys waiting
     set_program_modes();
+    // Ctrl-C and Ctrl-backslash are keys from here on.
+    release_keyboard_signals();
     prepare_restore_bytes();
 
     the_terminal = new terminal_backend(screen, true);

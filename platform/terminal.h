@@ -10,6 +10,16 @@
 
 namespace platform {
 
+// The first call of each program's main. Until open_terminal has the
+// terminal, Ctrl-C and Ctrl-backslash cannot end the program: SIGINT and
+// SIGQUIT are held back (and exec keeps them held across the hand-over to
+// the other program), and open_terminal drops what they raised once they
+// arrive as keys. Every signal whose default action ends the program now
+// first removes the temporary files of unfinished saves and gives the
+// terminal back, then ends it as before. SIGXFSZ is ignored, so that a write
+// past the file size limit fails into the error box of what was written.
+void guard_signals();
+
 // Puts the terminal into full-screen raw mode, installs the terminal backend
 // as platform::current() and returns it. When the terminal cannot be used
 // (stdin or stdout is not a terminal, TERM is unset or unknown) it changes

@@ -31,8 +31,9 @@ constexpr int spooler_wait_ms = 5000;
 constexpr int spooler_term_wait_ms = 1000;
 
 unsigned char status_of_failure(int error) {
-    // A full disk or quota is the file's way of running out of paper.
-    return error == ENOSPC || error == EDQUOT ? out_of_paper : not_on_line;
+    // A full disk, a quota or the file size limit is the file's way of
+    // running out of paper.
+    return error == ENOSPC || error == EDQUOT || error == EFBIG ? out_of_paper : not_on_line;
 }
 
 void sleep_ms(int ms) {

@@ -1,11 +1,16 @@
 // The real programs in a tmux pane, met by what a terminal user meets:
-// Ctrl-C, kill, a hang-up and a crash signal (the shell's terminal must be
-// back in its normal modes, cursor shown), and a window made smaller than
-// 80x25 (a notice asks for more room), larger, and 80x25 again while a menu
-// is open (the screen comes back whole).
+// Ctrl-C, kill, a hang-up, a crash and every other signal that ends a
+// program (the shell's terminal must be back in its normal modes, cursor
+// shown), a file size limit (ulimit -f 0) with SIGXFSZ at its default, a
+// storm of Ctrl-C and Ctrl-backslash through the hand-over between the two
+// programs, and a window made smaller than 80x25 (a notice asks for more
+// room), larger, and 80x25 again while a menu is open (the screen comes back
+// whole). And in a child process: an ending signal during a save.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +19,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "platform/files.h"
+#include "platform/terminal.h"
+#include "tests/ui/fault_injection.h"
 
 namespace {
 
@@ -84,10 +93,11 @@ struct shell_pane {
     bool file_ready(const std::string& name) {
         return wait_for([&] { return fs::exists(dir / name) && !file_text(dir / name).empty(); });
     }
-    // Starts a program in the foreground; returns its process id.
-    pid_t start(const std::string& program) {
+    // Starts a program in the foreground, after the shell commands of
+    // prelude; returns its process id.
+    pid_t start(const std::string& program, const std::string& prelude = "") {
         fs::remove(dir / "pid");
-        std::ofstream(dir / "start") << "echo $$ > pid\nexec '" << program << "'\n";
+        std::ofstream(dir / "start") << "echo $$ > pid\n" << prelude << "\nexec '" << program << "'\n";
         line("sh start");
         if (!file_ready("pid")) return 0;
         return static_cast<pid_t>(std::stol(file_text(dir / "pid")));
@@ -112,6 +122,10 @@ bool mode_on(const std::string& stty, const std::string& mode) {
     return false;
 }
 
+void expect_shell_modes(const std::string& stty) {
+    for (const char* mode : {"echo", "icanon", "icrnl", "opost", "isig"}) EXPECT_TRUE(mode_on(stty, mode)) << mode << ": " << stty;
+}
+
 struct program_case {
     const char* name;
     const char* title;  // text its first screen shows
@@ -125,7 +139,8 @@ TEST(terminal_faults, signals_give_the_shell_its_terminal_back) {
     for (const program_case& p : programs) {
         shell_pane t;
         ASSERT_TRUE(t.shows("$")) << t.screen();
-        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGSEGV}) {
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+                        SIGPIPE, SIGRTMIN + 2}) {
             SCOPED_TRACE(std::string(p.name) + " signal " + std::to_string(sig));
             t.line("clear");
             pid_t pid = t.start(std::string(SUITE_BIN_DIR) + "/" + p.name);
@@ -138,11 +153,7 @@ TEST(terminal_faults, signals_give_the_shell_its_terminal_back) {
             ASSERT_TRUE(t.file_ready("status"));
 
             EXPECT_EQ(std::stoi(file_text(t.dir / "status")), 128 + sig);  // it still died by the signal
-            const std::string modes = file_text(t.dir / "modes");
-            EXPECT_TRUE(mode_on(modes, "echo")) << modes;
-            EXPECT_TRUE(mode_on(modes, "icanon")) << modes;
-            EXPECT_TRUE(mode_on(modes, "icrnl")) << modes;
-            EXPECT_TRUE(mode_on(modes, "opost")) << modes;
+            expect_shell_modes(file_text(t.dir / "modes"));
             EXPECT_EQ(t.pane("#{cursor_flag}"), "1");
             EXPECT_EQ(t.pane("#{alternate_on}"), "0");
             EXPECT_EQ(t.screen().find(p.title), std::string::npos) << "the program's screen is gone";
@@ -194,5 +205,93 @@ TEST(terminal_faults, a_window_shrunk_below_80x25_and_back_shows_the_menu_whole)
         t.keys(c.next_key);
         EXPECT_TRUE(t.shows(c.next_text)) << t.screen();
         ::kill(pid, SIGTERM);
+    }
+}
+
+TEST(terminal_faults, a_file_size_limit_fails_into_the_error_boxes) {
+    if (!has_tmux()) GTEST_SKIP() << "tmux is not installed";
+    struct limit_case {
+        const program_case& program;
+        std::vector<const char*> keys;  // tmux keys, each waited on
+        std::vector<const char*> shown;  // what each key leads to
+    };
+    const limit_case cases[] = {
+        // Save, then Print to a file: the 9000 box, then "out of paper".
+        {programs[0],
+         {"212", "Enter", "M-s", "Enter", "Escape", "Escape", "F4", "Enter"},
+         {"", "", "Save Menu", "Error number 9000.", "Save Menu", "", "Print Menu", "The error message number is   113."}},
+        // Setup, Save: its error box with the system's reason.
+        {programs[1], {"S", "S"}, {"Equipment Units", "File too large"}},
+    };
+    for (const limit_case& c : cases) {
+        SCOPED_TRACE(c.program.name);
+        shell_pane t;
+        ASSERT_TRUE(t.shows("$"));
+        // SIGXFSZ at its default, as a shell leaves it.
+        pid_t pid = t.start(std::string(SUITE_BIN_DIR) + "/" + c.program.name,
+                            "trap - XFSZ; ulimit -f 0; export ZANTHERM_PRINTER=printed.txt");
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(t.shows(c.program.title)) << t.screen();
+        for (std::size_t i = 0; i < c.keys.size(); ++i) {
+            t.keys(c.keys[i]);
+            if (*c.shown[i]) ASSERT_TRUE(t.shows(c.shown[i])) << c.keys[i] << "\n" << t.screen();
+            else std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ASSERT_FALSE(ended(pid)) << "ended after " << c.keys[i];
+        }
+        // Nothing half written is left, hidden or not.
+        for (const std::string& name : faults::entries(t.dir))
+            EXPECT_TRUE(name == "pid" || name == "start" || name == "printed.txt") << name;
+        ::kill(pid, SIGTERM);
+        ASSERT_TRUE(t.wait_for([&] { return ended(pid); }));
+        t.line("stty -a > modes");
+        ASSERT_TRUE(t.file_ready("modes"));
+        expect_shell_modes(file_text(t.dir / "modes"));
+    }
+}
+
+TEST(terminal_faults, ctrl_c_and_ctrl_backslash_through_the_hand_over_end_nothing) {
+    if (!has_tmux()) GTEST_SKIP() << "tmux is not installed";
+    shell_pane t;
+    ASSERT_TRUE(t.shows("$"));
+    // QUELLOR replaces itself by ZANTHERM on F10 and ZANTHERM by QUELLOR on
+    // "q": one process id throughout, found beside the programs.
+    pid_t pid = t.start(std::string(SUITE_BIN_DIR) + "/quellor");
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(t.shows("PROPERTY"));
+    std::atomic<bool> storming{true};
+    std::thread storm([&] {
+        while (storming) t.keys("C-c C-\\\\ C-c C-c C-\\\\");
+    });
+    bool alive = true;
+    for (int round = 0; round < 12 && alive; ++round) {
+        t.keys("F10");
+        alive = t.wait_for([&] { return ended(pid) || t.screen().find("ZANTHERM ACCESS SYSTEM") != std::string::npos; }) &&
+                !ended(pid);
+        if (!alive) break;
+        t.keys("q");
+        alive = t.wait_for([&] { return ended(pid) || t.screen().find("PROPERTY") != std::string::npos; }) && !ended(pid);
+    }
+    storming = false;
+    storm.join();
+    EXPECT_TRUE(alive) << t.screen();
+    ::kill(pid, SIGTERM);
+    t.wait_for([&] { return ended(pid); });
+}
+
+TEST(signal_faults, an_ending_signal_during_a_save_removes_only_its_own_temporary) {
+    faults::scratch_dir d;
+    // A hidden file like the writer's, left by someone else: not ours.
+    faults::write_bytes(".890721AA.QUE.OTHER1", "x");
+    for (int sig : {SIGTERM, SIGHUP, SIGUSR1}) {
+        const int status = faults::in_child([sig] {
+            platform::guard_signals();
+            platform::text_writer file;
+            if (!file.create("890721AA.QUE")) return 1;
+            file.write("half a report\n");
+            ::raise(sig);
+            return 0;
+        });
+        EXPECT_EQ(status, 128 + sig);
+        EXPECT_EQ(faults::entries(), std::vector<std::string>{".890721AA.QUE.OTHER1"}) << "signal " << sig;
     }
 }

@@ -21,7 +21,7 @@ ifdef WARNINGS_AS_ERRORS
 CMAKE_FLAGS += -DWARNINGS_AS_ERRORS=$(WARNINGS_AS_ERRORS)
 endif
 
-.PHONY: all build programs test run install uninstall clean
+.PHONY: all build programs test run install uninstall clean docs
 
 all: build
 
@@ -50,6 +50,11 @@ uninstall:
 	@if [ ! -f $(BUILD)/install_manifest.txt ]; then echo "nothing installed from $(BUILD)"; exit 0; fi; \
 	while IFS= read -r f || [ -n "$$f" ]; do rm -f -- "$$f"; done < $(BUILD)/install_manifest.txt; \
 	rm -f $(BUILD)/install_manifest.txt
+
+# The pictures in docs/, drawn by the programs (a test checks they are current).
+docs: programs
+	mkdir -p docs
+	$(BUILD)/bin/ifc67 chart mollier -o docs/mollier.svg
 
 clean:
 	rm -rf build build-sanitize build-tsan

@@ -1,0 +1,217 @@
+// `ifc67 chart KIND`: options, the states and the process path read and
+// solved, the chart drawn and written as SVG.
+#include <chrono>
+#include <fstream>
+#include <ostream>
+
+#include "tables/limits.h"
+#include "tables/properties.h"
+#include "tables/units.h"
+#include "tools/ifc67_columns.h"
+#include "tools/steam_charts.h"
+#include "tools/table_chart_commands.h"
+
+namespace ifc67 {
+
+std::string chart_help_text() {
+    return "Usage: ifc67 chart KIND [-o FILE.svg] [options]\n"
+           "\n"
+           "Draws a chart of the 1967 IFC formulation as a standalone SVG file, every\n"
+           "line computed from the engine. KIND:\n"
+           "  mollier  enthalpy over entropy (h-s): isobars, isotherms, lines of constant\n"
+           "           quality, the saturation line and the critical point\n"
+           "  ts       temperature over entropy (T-s): the saturation dome, isobars and\n"
+           "           lines of constant quality\n"
+           "  ph       pressure (log) over enthalpy (P-h): the dome, isotherms and lines\n"
+           "           of constant quality\n"
+           "\n"
+           "Options:\n"
+           "  -o FILE            write the SVG to FILE (standard output without it)\n"
+           "  --units SYSTEM     engine (the default) or si, for the axes, the lines and\n"
+           "                     every number given below\n"
+           "  --h MIN:MAX        the enthalpy range (mollier, ph)\n"
+           "  --s MIN:MAX        the entropy range (mollier, ts)\n"
+           "  --T MIN:MAX        the temperature range (ts)\n"
+           "  --P MIN:MAX        the pressure range (ph)\n"
+           "  --state T,P        marks the state of T and P with its isobar and\n"
+           "                     isotherm; repeatable\n"
+           "  --path FILE.csv    draws a process line through the states of a CSV file\n"
+           "                     with a header as ifc67 reads (T,P or h,s or P,X ...)\n"
+           "  --stats            reports the drawing time and engine calls on stderr\n";
+}
+
+namespace {
+
+int usage(std::ostream& err, const std::string& message) {
+    err << "ifc67 chart: " << message << " (see ifc67 chart --help)\n";
+    return 2;
+}
+
+bool read_pair(std::string_view text, char separator, double& first, double& second) {
+    std::size_t at = text.find(separator);
+    return at != std::string_view::npos && read_option_number(text.substr(0, at), first) &&
+           read_option_number(text.substr(at + 1), second);
+}
+
+// The states of a path file: each line solved as the batch tool solves it;
+// a line that cannot be read or solved is named on err and left out.
+bool read_path(const std::string& file, const unit_system& system, std::vector<steam_point>& path,
+               std::ostream& err, bool& all_read) {
+    std::ifstream in(file);
+    if (!in) {
+        err << "ifc67 chart: cannot open path file \"" << file << "\"\n";
+        return false;
+    }
+    std::string line;
+    if (!std::getline(in, line)) {
+        err << "ifc67 chart: path file \"" << file << "\" has no header line (such as T,P)\n";
+        return false;
+    }
+    column_layout layout;
+    std::string error;
+    if (!parse_header(line, system, false, layout, error)) {
+        err << "ifc67 chart: path file \"" << file << "\": " << error << "\n";
+        return false;
+    }
+    std::vector<std::string_view> fields;
+    for (int number = 2; std::getline(in, line); ++number) {
+        if (trim_field(line).empty()) continue;
+        split_fields(line, fields);
+        auto fault = [&](const std::string& why) {
+            err << "ifc67 chart: " << file << " line " << number << ": " << why << "; left out of the path\n";
+            all_read = false;
+        };
+        if (fields.size() != layout.columns.size()) {
+            fault("it has " + std::to_string(fields.size()) + " fields, the header names " +
+                  std::to_string(layout.columns.size()));
+            continue;
+        }
+        double inputs[6] = {};
+        bool readable = true;
+        for (std::size_t i = 0; i < fields.size() && readable; ++i) {
+            const auto& column = layout.columns[i];
+            double value = 0;
+            std::string_view field = trim_field(fields[i]);
+            if (!field.empty() && !read_option_number(field, value)) {
+                fault("field " + std::to_string(i + 1) + " is not a number: " + std::string(field));
+                readable = false;
+                break;
+            }
+            const auto& info = property_table[column.property];
+            double maximum = convert_unit(info.unit_category, info.maximum, 0, column.unit);
+            double minimum = convert_unit(info.unit_category, info.minimum, 0, column.unit);
+            int limit = limit_error(value, maximum, minimum);
+            if (limit != 0) {
+                fault(limit_error_message(limit, value, maximum, minimum));
+                readable = false;
+                break;
+            }
+            inputs[column.property] = convert_unit(info.unit_category, value, column.unit, 0);
+        }
+        if (!readable) continue;
+        steam_point p = point_from_inputs(inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5]);
+        if (!p.ok()) {
+            fault("not solved (error " + std::to_string(p.error) + "): " + p.message);
+            continue;
+        }
+        path.push_back(p);
+    }
+    return true;
+}
+
+}  // namespace
+
+int run_chart_command(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
+    std::optional<chart_kind> kind;
+    const unit_system* system = &unit_systems[0];
+    std::string output, path_file;
+    bool show_statistics = false;
+    chart_request request;
+    std::vector<std::string_view> state_texts;
+    std::vector<std::pair<char, std::string_view>> ranges;
+
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view value;
+        auto value_of = [&]() {
+            if (i + 1 >= argc) return false;
+            value = argv[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            out << chart_help_text();
+            return 0;
+        } else if (arg == "-o" || arg == "--output") {
+            if (!value_of()) return usage(err, std::string(arg) + " needs a file name");
+            output = std::string(value);
+        } else if (arg == "--units") {
+            if (!value_of()) return usage(err, "--units needs a system: engine or si");
+            system = find_unit_system(value);
+            if (!system) return usage(err, "unknown unit system \"" + std::string(value) + "\": engine or si");
+        } else if (arg == "--h" || arg == "--s" || arg == "--T" || arg == "--P") {
+            if (!value_of()) return usage(err, std::string(arg) + " needs a range MIN:MAX");
+            ranges.push_back({arg[2], value});
+        } else if (arg == "--state") {
+            if (!value_of()) return usage(err, "--state needs T,P");
+            state_texts.push_back(value);
+        } else if (arg == "--path") {
+            if (!value_of()) return usage(err, "--path needs a CSV file");
+            path_file = std::string(value);
+        } else if (arg == "--stats") {
+            show_statistics = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return usage(err, "unknown option \"" + std::string(arg) + "\"");
+        } else if (kind) {
+            return usage(err, "one chart at a time");
+        } else {
+            kind = find_chart_kind(arg);
+            if (!kind) return usage(err, "unknown chart \"" + std::string(arg) + "\": mollier, ts or ph");
+        }
+    }
+    if (!kind) return usage(err, "name a chart: mollier, ts or ph");
+    request.kind = *kind;
+    request.units = units_of(*system);
+
+    auto [x, y] = chart_axes(*kind);
+    for (const auto& [quantity, text] : ranges) {
+        double low = 0, high = 0;
+        if (quantity != x && quantity != y)
+            return usage(err, std::string("this chart has no ") + quantity + " axis");
+        if (!read_pair(text, ':', low, high) || !(low < high))
+            return usage(err, std::string("--") + quantity + " needs MIN:MAX with MIN below MAX");
+        if (quantity == 'P' && !(low > 0)) return usage(err, "--P needs pressures above 0 (the axis is logarithmic)");
+        auto& range = quantity == 'h' ? request.h_range
+                      : quantity == 's' ? request.s_range
+                      : quantity == 'T' ? request.T_range
+                                        : request.P_range;
+        range = std::pair{low, high};
+    }
+    for (auto text : state_texts) {
+        double T = 0, P = 0;
+        if (!read_pair(text, ',', T, P)) return usage(err, "--state needs T,P, as in --state 1000,500");
+        double T_F = request.units.T_to_F(T), P_psia = request.units.P_to_psia(P);
+        steam_point state = T_F >= 32.018 && T_F <= 1600 && P_psia >= 0.08865 && P_psia <= 6000
+                                ? point_at_tp(T_F, P_psia)
+                                : steam_point{};
+        if (state.T_F == 0) return usage(err, "--state " + std::string(text) + " is outside 32.018..1600 F, 0.08865..6000 psia");
+        if (!state.ok())
+            return usage(err, "--state " + std::string(text) + " not solved (error " + std::to_string(state.error) +
+                                  "): " + state.message);
+        request.states.push_back({T, P});
+    }
+    bool all_read = true;
+    if (!path_file.empty() && !read_path(path_file, *system, request.path, err, all_read)) return 2;
+
+    auto start = std::chrono::steady_clock::now();
+    chart_statistics statistics;
+    std::string svg = chart_svg(request, &statistics);
+    auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (show_statistics)
+        err << "ifc67 chart: " << static_cast<long>(elapsed + 0.5) << " ms, " << statistics.engine_calls
+            << " engine calls, " << statistics.curves << " lines, " << statistics.labels_placed << " labels ("
+            << statistics.labels_left_out << " left out), " << svg.size() << " bytes\n";
+    if (!write_output(output, svg, out, err)) return 1;
+    return all_read ? 0 : 1;
+}
+
+}  // namespace ifc67

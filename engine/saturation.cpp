@@ -5,6 +5,7 @@
 
 #include "engine/constants.h"
 #include "engine/error.h"
+#include "engine/fitted_starts.h"
 
 namespace engine {
 
@@ -50,19 +51,13 @@ double Tsl(double p_psia) {
     if (p_psia > 2700) tol = 1e-9;
     if (p_psia > 3200) tol = 1e-10;
 
-    // Chebyshev starting estimate in y.
-    const double y =
-        (std::exp(0.4 * std::log(std::log(chebyshev_p_scale_psia / p_psia))) - chebyshev_y_offset) /
-        chebyshev_y_scale;
-    double t_prev2 = 1.0, t_prev1 = y;
-    double S = a[0] * t_prev2 + a[1] * t_prev1;
-    for (int i = 2; i < 12; ++i) {
-        const double ti = 2 * y * t_prev1 - t_prev2;
-        S += a[i] * ti;
-        t_prev2 = t_prev1;
-        t_prev1 = ti;
-    }
-    double t = critical_temperature_R / S - absolute_offset_R;
+    // Starting estimate from the fitted pieces, within 5e-8 F of the line
+    // below 3072 psia (6e-4 F above), so that the first Newton step usually
+    // meets the tolerance. The Chebyshev series printed with the formulation
+    // (a0..a11) would start up to 4 F away, costing two to four more passes
+    // of Psl: its a4 appears with the wrong sign (-0.0019246 fits the line).
+    double t = fitted_starts::evaluate(fitted_starts::saturation_temperature_F[fitted_starts::piece_of(p_psia)],
+                                       p_psia);
     if (t > critical_temperature_F) t = critical_temperature_F;
 
     // Relaxed Newton steps on Psl, backing off whenever the estimate passes

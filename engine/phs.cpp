@@ -58,8 +58,9 @@ double within_pressure_range(double p_psia) {
 
 // The enthalpy on the isentrope s at the trial pressure p.
 double enthalpy_on_isentrope(double p_psia, double s, double& quality_pct) {
-    quality_pct = xpshv(p_psia, s, code_entropy);
-    double t_F = TPSHVX(p_psia, s, quality_pct, code_entropy, known_pressure);
+    saturation_found at_saturation;
+    quality_pct = xpshv(p_psia, s, code_entropy, at_saturation);
+    double t_F = TPSHVX(p_psia, s, quality_pct, code_entropy, known_pressure, at_saturation);
     return property_from_ptx(p_psia, t_F, quality_pct, code_enthalpy);
 }
 

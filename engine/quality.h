@@ -15,11 +15,25 @@ double xpt(double p_psia, double t_F);
 double xpt_with_saturation_temperature(double p_psia, double t_F,
                                        double t_sat_F);
 
+// What xpshv or xtshv worked out on the saturation line of the known
+// pressure or temperature, handed on to TPSHVX for the same state so that it
+// neither computes the saturation value again nor evaluates the saturated
+// side it starts from. A caller that already holds the saturation value
+// (computed while the flag was clear) sets it before the call.
+struct saturation_found {
+    bool saturation_known = false;
+    double saturation = 0;  // Tsl(p) at or below the critical pressure, Psl(t)
+    bool vapour_known = false, liquid_known = false;
+    double vapour = 0, liquid = 0;  // the property of saturated vapour and liquid
+};
+
 // From pressure and the value of one property (code 1 s, 2 h, 3 v).
 // Sets the routine name of calc_error to "xpshv" and leaves it so.
 double xpshv(double p_psia, double value, property_code code);
+double xpshv(double p_psia, double value, property_code code, saturation_found& found);
 
 // From temperature and the value of one property (code 1 s, 2 h, 3 v).
 double xtshv(double t_F, double value, property_code code);
+double xtshv(double t_F, double value, property_code code, saturation_found& found);
 
 }  // namespace engine

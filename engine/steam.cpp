@@ -85,23 +85,34 @@ void Steam(double& T, double& P, double& X, double& v, double& h, double& s, dou
     if (given(T) && given(P) && given(Psat) && std::fabs(P - Psat) / Psat <= saturation_closeness)
         P = 0;
 
+    // The saturation value of the known temperature or pressure and the
+    // saturated values the quality routine finds there, worked out once for
+    // the quality and the search.
+    saturation_found at_saturation;
+    auto saturation_known = [&](double value) {
+        at_saturation = saturation_found{};
+        at_saturation.saturation = value;
+        at_saturation.saturation_known = calc_error.flag == 0;
+    };
+
     if (given(T)) {
+        if (T <= critical_temperature_F) saturation_known(Psat);
         if (given(P)) {
             // Tsat is Tsl(P) from above (xpt does not get that far above the
             // critical pressure, where Tsat is 705.47).
             X = xpt_with_saturation_temperature(P, T, Tsat);
             state_fixed = true;
         } else if (given(v)) {
-            X = xtshv(T, v, code_volume);
-            P = TPSHVX(T, v, X, code_volume, known_temperature);
+            X = xtshv(T, v, code_volume, at_saturation);
+            P = TPSHVX(T, v, X, code_volume, known_temperature, at_saturation);
             state_fixed = volume_kept = true;
         } else if (given(h)) {
-            X = xtshv(T, h, code_enthalpy);
-            P = TPSHVX(T, h, X, code_enthalpy, known_temperature);
+            X = xtshv(T, h, code_enthalpy, at_saturation);
+            P = TPSHVX(T, h, X, code_enthalpy, known_temperature, at_saturation);
             state_fixed = enthalpy_kept = true;
         } else if (given(s)) {
-            X = xtshv(T, s, code_entropy);
-            P = TPSHVX(T, s, X, code_entropy, known_temperature);
+            X = xtshv(T, s, code_entropy, at_saturation);
+            P = TPSHVX(T, s, X, code_entropy, known_temperature, at_saturation);
             state_fixed = entropy_kept = true;
         } else if (T <= critical_temperature_F) {
             P = Psat;
@@ -112,17 +123,19 @@ void Steam(double& T, double& P, double& X, double& v, double& h, double& s, dou
     if (calc_error.flag != 0) return;
 
     if (!state_fixed && given(P)) {
+        at_saturation = saturation_found{};
+        if (P <= critical_pressure_psia) saturation_known(Tsat);
         if (given(v)) {
-            X = xpshv(P, v, code_volume);
-            T = TPSHVX(P, v, X, code_volume, known_pressure);
+            X = xpshv(P, v, code_volume, at_saturation);
+            T = TPSHVX(P, v, X, code_volume, known_pressure, at_saturation);
             state_fixed = volume_kept = true;
         } else if (given(h)) {
-            X = xpshv(P, h, code_enthalpy);
-            T = TPSHVX(P, h, X, code_enthalpy, known_pressure);
+            X = xpshv(P, h, code_enthalpy, at_saturation);
+            T = TPSHVX(P, h, X, code_enthalpy, known_pressure, at_saturation);
             state_fixed = enthalpy_kept = true;
         } else if (given(s)) {
-            X = xpshv(P, s, code_entropy);
-            T = TPSHVX(P, s, X, code_entropy, known_pressure);
+            X = xpshv(P, s, code_entropy, at_saturation);
+            T = TPSHVX(P, s, X, code_entropy, known_pressure, at_saturation);
             state_fixed = entropy_kept = true;
         } else if (P <= critical_pressure_psia) {
             T = Tsat;
@@ -137,8 +150,10 @@ void Steam(double& T, double& P, double& X, double& v, double& h, double& s, dou
         if (given(P)) {
             Tsat = saturation_temperature(P);
             tsat_pressure_psia = P;
-            X = xpshv(P, h, code_enthalpy);
-            T = TPSHVX(P, h, X, code_enthalpy, known_pressure);
+            at_saturation = saturation_found{};
+            if (P <= critical_pressure_psia) saturation_known(Tsat);
+            X = xpshv(P, h, code_enthalpy, at_saturation);
+            T = TPSHVX(P, h, X, code_enthalpy, known_pressure, at_saturation);
             state_fixed = true;
         }
     }

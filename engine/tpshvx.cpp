@@ -225,8 +225,19 @@ bool scan(const search& s, trial& found) {
 
 double TPSHVX(double known_value, double property_value,
               double quality_pct, property_code code, known_variable_code known_variable) {
+    return TPSHVX(known_value, property_value, quality_pct, code, known_variable, saturation_found{});
+}
+
+double TPSHVX(double known_value, double property_value, double quality_pct, property_code code,
+              known_variable_code known_variable, const saturation_found& on_line) {
     if (calc_error.flag != 0) return 0;
-    const double saturation = saturation_value(known_value, known_variable);
+    // Below the critical point the saturation value is Tsl or Psl of the
+    // known value, which the quality routine has worked out already.
+    const bool on_the_line = known_variable == known_pressure ? known_value < critical_pressure_psia
+                                                              : known_value < critical_temperature_F;
+    const double saturation = on_the_line && on_line.saturation_known
+                                  ? on_line.saturation
+                                  : saturation_value(known_value, known_variable);
 
     // Wet steam lies on the saturation line.
     if (quality_pct > 0 && quality_pct < 100) return saturation;
@@ -254,7 +265,13 @@ double TPSHVX(double known_value, double property_value,
     // liquid's volume or enthalpy, which hardly change with pressure, that
     // leaves the pressure loose by psi).
     if (below_critical) {
-        const trial at_saturation = s.at(saturation);
+        const bool side_known = liquid ? on_line.liquid_known : on_line.vapour_known;
+        const double side_value = liquid ? on_line.liquid : on_line.vapour;
+        const trial at_saturation =
+            side_known ? trial{saturation, side_value,
+                               known_variable == known_pressure ? (s.y - side_value) / s.y
+                                                                : (side_value - s.y) / s.y}
+                       : s.at(saturation);
         if (calc_error.flag != 0) return 0;
         if (std::fabs(at_saturation.err) <= saturation_match) return saturation;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/constants.h"
+#include "engine/quality.h"
 
 namespace engine {
 
@@ -18,5 +19,9 @@ inline constexpr known_variable_code known_temperature = 2;  // returns the pres
 // after 100 trials; 0 on failure.
 double TPSHVX(double known_value, double property_value,
               double quality_pct, property_code code, known_variable_code known_variable);
+// The same, with what xpshv or xtshv found on the saturation line of the
+// same known value and property.
+double TPSHVX(double known_value, double property_value, double quality_pct, property_code code,
+              known_variable_code known_variable, const saturation_found& found);
 
 }  // namespace engine

@@ -10,6 +10,7 @@ namespace {
 
 static_assert(static_cast<int>(ifc67::phase::supercritical) == IFC67_SUPERCRITICAL);
 static_assert(ifc67::error_not_a_number == IFC67_ERROR_NOT_A_NUMBER);
+static_assert(ifc67::error_no_stable_phase == IFC67_ERROR_NO_STABLE_PHASE);
 
 ifc67::inputs from_c(const ifc67_inputs& c) {
     ifc67::inputs in;
@@ -111,6 +112,31 @@ int ifc67_saturation_temperature_F(double pressure_psia, double* temperature_F, 
     if (!temperature_F) return null_argument(error);
     const ifc67::value_result r = ifc67::saturation_temperature_F(pressure_psia);
     if (r.ok()) *temperature_F = r.value;
+    to_c(r.error, error);
+    return r.error.number;
+}
+
+int ifc67_derived_properties(const ifc67_state* state, ifc67_derived* derived, ifc67_error* error) {
+    if (!state || !derived) return null_argument(error);
+    ifc67::state s;
+    s.temperature_F = state->temperature_F;
+    s.pressure_psia = state->pressure_psia;
+    s.quality_pct = state->quality_pct;
+    const ifc67::derived_result r = ifc67::derived_properties_of(s);
+    *derived = ifc67_derived{};
+    if (r.properties) {
+        const ifc67::derived_properties& d = *r.properties;
+        derived->present = 1;
+        derived->density_lbm_per_cuft = d.density_lbm_per_cuft;
+        derived->internal_energy_btu_per_lbm = d.internal_energy_btu_per_lbm;
+        derived->cp_btu_per_lbm_R = d.cp_btu_per_lbm_R;
+        derived->cv_btu_per_lbm_R = d.cv_btu_per_lbm_R;
+        derived->speed_of_sound_ft_per_s = d.speed_of_sound_ft_per_s;
+        derived->isentropic_exponent = d.isentropic_exponent;
+        derived->isothermal_compressibility_per_psi = d.isothermal_compressibility_per_psi;
+        derived->volume_expansivity_per_R = d.volume_expansivity_per_R;
+        derived->joule_thomson_F_per_psi = d.joule_thomson_F_per_psi;
+    }
     to_c(r.error, error);
     return r.error.number;
 }

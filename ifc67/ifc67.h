@@ -110,9 +110,35 @@ inline constexpr int error_above_maximum = 102;
 inline constexpr int error_below_minimum = 103;
 inline constexpr int error_not_a_number = 104;
 
+// The properties of a single-phase state beside v, h and s, from the exact
+// derivatives of the formulation's own equations for that state's
+// sub-region (no differences): u = h - P v, cp = (dh/dT) at constant P,
+// cv = (du/dT) at constant v, w the speed of sound, the isentropic exponent
+// w^2/(P v), -(1/v)(dv/dP) at constant T, (1/v)(dv/dT) at constant P, and
+// the Joule-Thomson coefficient (dT/dP) at constant h. Wet steam has none.
+struct derived_properties {
+    double density_lbm_per_cuft = 0;
+    double internal_energy_btu_per_lbm = 0;
+    double cp_btu_per_lbm_R = 0;
+    double cv_btu_per_lbm_R = 0;
+    double speed_of_sound_ft_per_s = 0;
+    double isentropic_exponent = 0;
+    double isothermal_compressibility_per_psi = 0;
+    double volume_expansivity_per_R = 0;
+    double joule_thomson_F_per_psi = 0;
+};
+
+// Error number for a phase the formulation makes unstable (its isotherm
+// rising, dP/dv > 0): it happens on the saturation line within about 0.17 F
+// below the critical temperature, where cp would come out negative.
+inline constexpr int error_no_stable_phase = 15;
+
 struct result {
     ifc67::state state;
     solve_error error;
+    // With options::derived_properties: the solved state's derived
+    // properties; empty for wet steam and where the phase is not stable.
+    std::optional<ifc67::derived_properties> derived;
     bool ok() const { return error.number == 0; }
 };
 
@@ -123,6 +149,8 @@ struct options {
     // calling thread, 0 takes one thread per core. The results are the same
     // bit for bit whatever the number.
     unsigned threads = 1;
+    // solve also fills result::derived (about half a T-P solve more).
+    bool derived_properties = false;
 };
 
 // Completes one state.
@@ -147,6 +175,46 @@ struct value_result {
 // 0.08865..3208.23474 psia. Outside: error 102/103 (104 for NaN).
 IFC67_API value_result saturation_pressure_psia(double temperature_F);
 IFC67_API value_result saturation_temperature_F(double pressure_psia);
+
+// The derived properties of a state solve completed (its temperature,
+// pressure and quality are what count): ok with an empty value for wet
+// steam; error 15 where the phase is not stable; the engine's error for a
+// state outside its sub-region's range.
+struct derived_result {
+    std::optional<ifc67::derived_properties> properties;
+    solve_error error;
+    bool ok() const { return error.number == 0; }
+};
+IFC67_API derived_result derived_properties_of(const state& solved);
+
+// A state on the saturation line: the saturated liquid (f), the saturated
+// vapour (g) and the evaporation values (fg = g - f), the f and g values of
+// v, h and s exactly as solve gives them for the temperature (or pressure)
+// alone with quality 0 and 100. Each phase's derived properties are empty
+// where the phase is not stable (from about 705.30 F up).
+struct saturated_phase {
+    double volume_cuft_per_lbm = 0;
+    double enthalpy_btu_per_lbm = 0;
+    double entropy_btu_per_lbm_R = 0;
+    std::optional<ifc67::derived_properties> derived;
+};
+struct saturation {
+    double temperature_F = 0;
+    double pressure_psia = 0;
+    saturated_phase liquid, vapour;
+    double evaporation_volume_cuft_per_lbm = 0;   // vfg
+    double evaporation_enthalpy_btu_per_lbm = 0;  // hfg
+    double evaporation_entropy_btu_per_lbm_R = 0; // sfg
+};
+struct saturation_result {
+    ifc67::saturation values;
+    solve_error error;
+    bool ok() const { return error.number == 0; }
+};
+// At 32.018..705.47 F, or at 0.08865..3208.23474 psia; outside, the errors
+// of saturation_pressure_psia and saturation_temperature_F.
+IFC67_API saturation_result saturation_at_temperature(double temperature_F);
+IFC67_API saturation_result saturation_at_pressure(double pressure_psia);
 
 // The same calculations in standard SI units, converted with exact factors
 // (0 C = 32 F = 273.15 K, 1 lbm = 0.45359237 kg, 1 ft = 0.3048 m,

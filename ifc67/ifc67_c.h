@@ -111,6 +111,28 @@ IFC67_C_API long ifc67_solve_many(size_t count, const ifc67_inputs* inputs, ifc6
 IFC67_C_API int ifc67_saturation_pressure_psia(double temperature_F, double* pressure_psia, ifc67_error* error);
 IFC67_C_API int ifc67_saturation_temperature_F(double pressure_psia, double* temperature_F, ifc67_error* error);
 
+/* The derived properties of a single-phase state (see
+ * ifc67::derived_properties): present is 1 when the values are there, 0 for
+ * wet steam and for a phase that is not stable (error 15); the values are
+ * then all 0 and are not values. */
+#define IFC67_ERROR_NO_STABLE_PHASE 15
+typedef struct ifc67_derived {
+    int present;
+    double density_lbm_per_cuft;
+    double internal_energy_btu_per_lbm;
+    double cp_btu_per_lbm_R;
+    double cv_btu_per_lbm_R;
+    double speed_of_sound_ft_per_s;
+    double isentropic_exponent;
+    double isothermal_compressibility_per_psi;
+    double volume_expansivity_per_R;
+    double joule_thomson_F_per_psi;
+} ifc67_derived;
+
+/* Of a state ifc67_solve completed. Returns the error number (0 also for
+ * wet steam, with present 0). */
+IFC67_C_API int ifc67_derived_properties(const ifc67_state* state, ifc67_derived* derived, ifc67_error* error);
+
 #ifdef __cplusplus
 }
 #endif

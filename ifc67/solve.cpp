@@ -160,7 +160,11 @@ void engine_error(solve_error& error) { copy_engine_error(error); }
 result solve(const inputs& given, const options& how) {
     result r;
     if (check_inputs(given, &r.error)) return r;
-    if (solve_checked(given, r.state, how)) copy_engine_error(r.error);
+    if (solve_checked(given, r.state, how)) {
+        copy_engine_error(r.error);
+        return r;
+    }
+    if (how.derived_properties) r.derived = derived_properties_of(r.state).properties;
     return r;
 }
 

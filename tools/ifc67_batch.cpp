@@ -1,279 +1,693 @@
-// Batch solving over the Steam driver: parse a line, check the limits as
-// number entry does, convert to engine units, solve, convert back, write.
+// Batch solving: read a record, check each given value against its limits in
+// its own unit, convert to engine units, solve, write the values that apply
+// in the output units; blocks of records solved side by side by worker
+// threads and written in input order.
 #include "tools/ifc67_batch.h"
 
-#include <array>
+#include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <cstdio>
+#include <condition_variable>
 #include <cstdlib>
-#include <fstream>
-#include <istream>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <ostream>
-#include <vector>
+#include <thread>
 
-#include "engine/error.h"
-#include "engine/steam.h"
 #include "tables/limits.h"
-#include "tables/properties.h"
-#include "tables/units.h"
+#include "tools/ifc67_records.h"
+#include "tools/ifc67_solve.h"
 
-namespace ifc67 {
+#ifndef SUITE_VERSION
+#define SUITE_VERSION "1.0"
+#endif
+
+namespace ifc67_tool {
 
 namespace {
 
-// A field as a number: decimal digits, sign, point and exponent only (no
-// "inf", "nan" or hexadecimal), the whole field, finite. Empty reads as 0.
-bool read_field(std::string_view field, double& value) {
-    field = trim_field(field);
-    if (field.empty()) {
-        value = 0.0;
-        return true;
-    }
-    for (char c : field)
-        if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E')) return false;
-    std::string text(field);
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(value)) return false;
-    if (value == 0.0) value = 0.0;  // no negative zero
-    return true;
-}
+constexpr int quality_index = 2;
+constexpr int superheat_index = 8;
+constexpr int subcooling_index = 9;
+constexpr double vapour_quality_pct = 100.0;
+constexpr double liquid_quality_pct = 0.0;
 
-void append_csv_text(std::string& out, std::string_view text) {
-    out += '"';
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
-// The text of printf's "%.10g", by to_chars, which writes the same
-// characters several times faster.
-void append_number(std::string& out, double value) {
-    char text[40];
-    auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10).ptr;
+void append_int(std::string& out, int value) {
+    char text[16];
+    auto end = std::to_chars(text, text + sizeof text, value).ptr;
     out.append(text, static_cast<std::size_t>(end - text));
 }
 
-void append_result(std::string& out, const std::array<double, output_value_count>* values, int error,
-                   std::string_view message) {
-    for (int p = 0; p < output_value_count; ++p) {
-        if (values) append_number(out, (*values)[p]);
-        out += ',';
+// A solved value, in engine units, when it applies to the state: a
+// single-phase state has no quality (unless a convention is asked for),
+// superheat belongs to the vapour side and subcooling to the liquid side,
+// and a saturation pressure above the critical temperature, like every
+// absent value, is 0 from the engine.
+std::optional<double> applicable_value(const solved_state& state, int index, const quality_convention& convention) {
+    const auto& v = state.values;
+    double value = v[index];
+    switch (index) {
+        case quality_index: {
+            bool single_phase = v[superheat_index] > 0.0 || v[subcooling_index] > 0.0;
+            if (!single_phase) return value;
+            if (convention.written) return convention.value_pct;
+            return std::nullopt;
+        }
+        case superheat_index:
+            if (v[quality_index] == vapour_quality_pct) return value;
+            return std::nullopt;
+        case subcooling_index:
+            if (v[quality_index] == liquid_quality_pct) return value;
+            return std::nullopt;
+        case 4:  // h and s may be 0 (or a little below) at the triple point
+        case 5:
+            return value;
+        default:
+            if (value > 0.0) return value;
+            return std::nullopt;
     }
-    out += std::to_string(error);
-    out += ',';
-    append_csv_text(out, message);
 }
 
-// The limits of a property in the unit it is typed in, as the calculator
-// converts them for its rows.
-void limits_in_unit(int property, int unit, double& maximum, double& minimum) {
-    const auto& info = property_table[property];
-    maximum = convert_unit(info.unit_category, info.maximum, 0, unit);
-    minimum = convert_unit(info.unit_category, info.minimum, 0, unit);
+void append_delimiter(std::string& out, const column_layout& layout, bool& first) {
+    if (!first) out += layout.dialect.delimiter;
+    first = false;
+}
+
+// The output line of a record that was not solved: the given values as
+// they were read when they are numbers (a limit or engine error), every
+// other value empty; the passed-through fields as they are.
+void append_unsolved(const column_layout& layout, const std::vector<std::string_view>& fields, bool given_as_read,
+                     int error, std::string_view message, std::string& out, record_scratch& scratch) {
+    bool first = true;
+    for (const auto& column : layout.outputs) {
+        append_delimiter(out, layout, first);
+        switch (column.kind) {
+            case output_kind::property:
+                if (given_as_read && column.index < given_value_count) {
+                    int at = layout.column_of_property[column.index];
+                    if (at >= 0 && static_cast<std::size_t>(at) < fields.size()) out += field_text(fields[at], scratch.text);
+                }
+                break;
+            case output_kind::pass_through:
+                if (static_cast<std::size_t>(column.index) < fields.size()) out += fields[column.index];
+                break;
+            case output_kind::error:
+                append_int(out, error);
+                break;
+            case output_kind::message:
+                append_quoted(out, message);
+                break;
+        }
+    }
+    out += '\n';
+}
+
+void append_solved(const column_layout& layout, const std::vector<std::string_view>& fields,
+                   const solved_state& state, std::string& out) {
+    bool first = true;
+    const bool comma = layout.dialect.decimal_comma;
+    for (const auto& column : layout.outputs) {
+        append_delimiter(out, layout, first);
+        switch (column.kind) {
+            case output_kind::property: {
+                auto value = applicable_value(state, column.index, layout.single_phase_quality);
+                if (!value) break;
+                // A quality convention of -1 is no quantity: written as it is.
+                double shown = column.index == quality_index && *value < 0.0 ? *value : from_engine(*column.unit, *value);
+                append_number(out, shown, comma);
+                break;
+            }
+            case output_kind::pass_through:
+                if (static_cast<std::size_t>(column.index) < fields.size()) out += fields[column.index];
+                break;
+            case output_kind::error:
+                append_int(out, state.error);
+                break;
+            case output_kind::message:
+                append_quoted(out, state.message);
+                break;
+        }
+    }
+    out += '\n';
+}
+
+std::string field_label(const column_layout& layout, std::size_t i) {
+    const auto& column = layout.inputs[i];
+    return "field " + std::to_string(i + 1) + " (" + std::string(property_columns[column.index].name) + ")";
 }
 
 }  // namespace
 
-bool solve_line(std::string_view line, const column_layout& layout, std::string& out) {
-    out.clear();
-    thread_local std::vector<std::string_view> fields;
-    split_fields(line, fields);
-    // A blank line is a state with nothing given.
-    if (fields.size() == 1 && trim_field(fields[0]).empty()) fields.resize(layout.columns.size());
-    if (fields.size() != layout.columns.size()) {
-        append_result(out, nullptr, error_bad_line,
-                      "line has " + std::to_string(fields.size()) + " fields, the header names " +
-                          std::to_string(layout.columns.size()));
-        return false;
+record_outcome solve_record(std::string_view record, const column_layout& layout, std::string& out,
+                            record_scratch& scratch) {
+    auto& fields = scratch.fields;
+    split_fields(record, layout.dialect.delimiter, fields);
+    const std::size_t named = layout.inputs.size();
+    // A spreadsheet may add or drop one empty column at the end.
+    bool count_fits = fields.size() == named || (fields.size() + 1 == named && layout.last_input_unnamed) ||
+                      (fields.size() == named + 1 && field_text(fields.back(), scratch.text).empty());
+    if (!count_fits) {
+        append_unsolved(layout, fields, false, error_bad_line,
+                        "line has " + std::to_string(fields.size()) + " fields, the header names " +
+                            std::to_string(named),
+                        out, scratch);
+        return {false, false};
     }
 
-    std::array<double, output_value_count> typed{};  // in the column's own unit
-    std::array<int, output_value_count> typed_unit{};
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const auto& column = layout.columns[i];
+    given_values given{};
+    for (std::size_t i = 0; i < named && i < fields.size(); ++i) {
+        const auto& column = layout.inputs[i];
+        if (!column.property) continue;
         double value = 0.0;
-        if (!read_field(fields[i], value)) {
-            append_result(out, nullptr, error_bad_line,
-                          "field " + std::to_string(i + 1) + " (" + std::string(column_names[column.property]) +
-                              ") is not a number: " + std::string(trim_field(fields[i])));
-            return false;
+        switch (read_number(fields[i], layout.dialect.decimal_comma, value)) {
+            case number_status::number:
+                break;
+            case number_status::empty:
+                continue;
+            case number_status::not_a_number:
+                append_unsolved(layout, fields, false, error_bad_line,
+                                field_label(layout, i) + " is not a number: " +
+                                    quoted_excerpt(field_text(fields[i], scratch.text)),
+                                out, scratch);
+                return {false, false};
+            case number_status::out_of_range:
+                append_unsolved(layout, fields, false, error_bad_line,
+                                field_label(layout, i) + " is out of range: " +
+                                    quoted_excerpt(field_text(fields[i], scratch.text)),
+                                out, scratch);
+                return {false, false};
         }
-        typed[column.property] = value;
-        typed_unit[column.property] = column.unit;
-    }
-
-    // Every given value within its property's limits, as number entry takes it.
-    for (const auto& column : layout.columns) {
-        double value = typed[column.property];
-        double maximum = 0.0, minimum = 0.0;
-        limits_in_unit(column.property, column.unit, maximum, minimum);
-        int error = limit_error(value, maximum, minimum);
+        if (value == 0.0) continue;  // 0 means not given, as in the calculator
+        // The limit test in the unit the value is written in, as number entry
+        // makes it; a value within the tolerance of a limit is that limit.
+        int error = limit_error(value, column.maximum, column.minimum);
         if (error != 0) {
-            std::array<double, output_value_count> shown{};
-            for (const auto& c : layout.columns) {
-                int category = property_table[c.property].unit_category;
-                shown[c.property] = convert_unit(category, typed[c.property], c.unit, layout.output_units[c.property]);
+            append_unsolved(layout, fields, true, error, limit_error_message(error, value, column.maximum, column.minimum),
+                            out, scratch);
+            return {true, false};
+        }
+        double engine_value = to_engine(*column.unit, value);
+        if (value >= column.maximum) engine_value = column.unit->reciprocal ? column.engine_minimum : column.engine_maximum;
+        if (value <= column.minimum) engine_value = column.unit->reciprocal ? column.engine_maximum : column.engine_minimum;
+        engine_value = std::clamp(engine_value, column.engine_minimum, column.engine_maximum);
+        given[column.index] = engine_value;
+    }
+
+    solved_state state = solve_state(given);
+    if (!state.ok()) {
+        append_unsolved(layout, fields, true, state.error, state.message, out, scratch);
+        return {true, false};
+    }
+    append_solved(layout, fields, state, out);
+    return {true, true};
+}
+
+void append_too_long(const column_layout& layout, std::size_t limit_bytes, std::string& out) {
+    record_scratch scratch;
+    append_unsolved(layout, {}, false, error_bad_line, "line longer than " + std::to_string(limit_bytes) + " bytes", out,
+                    scratch);
+}
+
+namespace {
+
+// Output gathered into large writes; the first failure is kept.
+class output_writer {
+public:
+    explicit output_writer(platform::byte_sink& sink) : sink_(sink) { buffer_.reserve(capacity); }
+    void write(std::string_view text) {
+        buffer_ += text;
+        if (buffer_.size() >= capacity) flush();
+    }
+    void flush() {
+        if (!buffer_.empty() && !failed_) failed_ = !sink_.write(buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+    bool failed() const { return failed_; }
+    std::string reason() const { return sink_.reason(); }
+
+private:
+    static constexpr std::size_t capacity = 65536;
+    platform::byte_sink& sink_;
+    std::string buffer_;
+    bool failed_ = false;
+};
+
+// One block of records: what is to be solved and, once done, its output.
+struct block {
+    enum class kind : unsigned char { record, too_long, comment };
+    std::string input;
+    std::vector<std::size_t> ends;  // end offset of each item in input
+    std::vector<kind> kinds;
+    std::string output;
+    bool unread = false, unsolved = false;
+    bool done = false;
+
+    void clear() {
+        input.clear();
+        ends.clear();
+        kinds.clear();
+        output.clear();
+        unread = unsolved = done = false;
+    }
+    void add(kind k, std::string_view text) {
+        input += text;
+        ends.push_back(input.size());
+        kinds.push_back(k);
+    }
+    bool full() const { return ends.size() >= 1024 || input.size() >= 256 * 1024; }
+    bool empty() const { return ends.empty(); }
+};
+
+void solve_block(block& b, const column_layout& layout, std::size_t limit_bytes, record_scratch& scratch) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < b.ends.size(); ++i) {
+        std::string_view text(b.input.data() + start, b.ends[i] - start);
+        start = b.ends[i];
+        switch (b.kinds[i]) {
+            case block::kind::record: {
+                record_outcome outcome = solve_record(text, layout, b.output, scratch);
+                b.unread = b.unread || !outcome.read;
+                b.unsolved = b.unsolved || !outcome.solved;
+                break;
             }
-            append_result(out, &shown, error, limit_error_message(error, value, maximum, minimum));
-            return true;
+            case block::kind::too_long:
+                append_too_long(layout, limit_bytes, b.output);
+                b.unread = true;
+                break;
+            case block::kind::comment:
+                b.output += text;
+                b.output += '\n';
+                break;
+        }
+    }
+}
+
+// Blocks go to the workers in input order and are written in that order;
+// at most a few per thread are held at once, so memory stays bounded
+// whatever the input's length.
+class block_pipeline {
+public:
+    block_pipeline(const column_layout& layout, std::size_t limit_bytes, output_writer& out, int threads)
+        : layout_(layout), limit_(limit_bytes), out_(out), most_in_flight_(static_cast<std::size_t>(threads) * 4) {
+        current_ = take_free_block();
+        if (threads > 1)
+            for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+    }
+    ~block_pipeline() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        work_waiting_.notify_all();
+        for (auto& w : workers_) w.join();
+    }
+
+    void add(block::kind k, std::string_view text) {
+        current_->add(k, text);
+        if (current_->full()) submit();
+    }
+
+    // Everything so far solved and written, and the output flushed: the
+    // input is about to wait.
+    void drain_and_flush() {
+        submit();
+        write_done(true);
+        out_.flush();
+    }
+
+    void finish() {
+        submit();
+        write_done(true);
+    }
+
+    bool unread() const { return unread_; }
+    bool unsolved() const { return unsolved_; }
+
+private:
+    std::unique_ptr<block> take_free_block() {
+        std::lock_guard lock(mutex_);
+        if (free_.empty()) return std::make_unique<block>();
+        auto b = std::move(free_.back());
+        free_.pop_back();
+        return b;
+    }
+
+    void submit() {
+        if (current_->empty()) return;
+        block* b = current_.get();
+        if (workers_.empty()) {
+            solve_block(*b, layout_, limit_, scratch_);
+            b->done = true;
+            in_flight_.push_back(std::move(current_));
+        } else {
+            {
+                std::lock_guard lock(mutex_);
+                in_flight_.push_back(std::move(current_));
+                queue_.push_back(b);
+            }
+            work_waiting_.notify_one();
+        }
+        write_done(in_flight_.size() >= most_in_flight_);
+        current_ = take_free_block();
+    }
+
+    // Writes the finished blocks at the head; with wait_for_all, waits for
+    // every block in flight, else only while too many are held.
+    void write_done(bool wait_for_all) {
+        for (;;) {
+            std::unique_ptr<block> head;
+            {
+                std::unique_lock lock(mutex_);
+                if (in_flight_.empty()) return;
+                bool must_wait = wait_for_all || in_flight_.size() >= most_in_flight_;
+                if (!in_flight_.front()->done) {
+                    if (!must_wait) return;
+                    block_done_.wait(lock, [this] { return in_flight_.front()->done; });
+                }
+                head = std::move(in_flight_.front());
+                in_flight_.pop_front();
+            }
+            out_.write(head->output);
+            unread_ = unread_ || head->unread;
+            unsolved_ = unsolved_ || head->unsolved;
+            head->clear();
+            std::lock_guard lock(mutex_);
+            free_.push_back(std::move(head));
         }
     }
 
-    std::array<double, 12> state{};  // engine units, property order
-    for (int p = 0; p < input_property_count; ++p)
-        state[p] = convert_unit(property_table[p].unit_category, typed[p], typed_unit[p], 0);
-    engine::calc_error.routine = "ifc67";
-    engine::Steam(state[0], state[1], state[2], state[3], state[4], state[5], state[6], state[7], state[8],
-                  state[9], state[10], state[11], 1);
-    int error = engine::calc_error.flag ? engine::calc_error.message_number : 0;
-    std::string message = error != 0 && engine::calc_error.line1 ? engine::calc_error.line1 : "";
+    void work() {
+        record_scratch scratch;
+        for (;;) {
+            block* b = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                work_waiting_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty()) return;
+                b = queue_.front();
+                queue_.pop_front();
+            }
+            solve_block(*b, layout_, limit_, scratch);
+            {
+                std::lock_guard lock(mutex_);
+                b->done = true;
+            }
+            block_done_.notify_one();
+        }
+    }
 
-    std::array<double, output_value_count> shown{};
-    for (int p = 0; p < output_value_count; ++p)
-        shown[p] = convert_unit(property_table[p].unit_category, state[p], 0, layout.output_units[p]);
-    append_result(out, &shown, error, message);
-    return true;
+    const column_layout& layout_;
+    std::size_t limit_;
+    output_writer& out_;
+    std::size_t most_in_flight_;
+    record_scratch scratch_;
+    std::unique_ptr<block> current_;
+    std::deque<std::unique_ptr<block>> in_flight_;
+    std::vector<std::unique_ptr<block>> free_;
+    std::deque<block*> queue_;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable work_waiting_, block_done_;
+    bool stopping_ = false;
+    bool unread_ = false, unsolved_ = false;
+};
+
+bool is_comment(std::string_view record) { return !record.empty() && record.front() == '#'; }
+
+bool is_blank(std::string_view record) {
+    return record.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
-int run_batch(std::istream& in, std::ostream& out, std::ostream& err, const unit_system& system,
-              bool system_for_output) {
-    std::string line;
-    if (!std::getline(in, line)) {
-        err << "ifc67: no header line; the first line names the columns, as in T,P (see ifc67 --help)\n";
-        return 2;
-    }
+}  // namespace
+
+int run_batch(platform::byte_source& in, platform::byte_sink& sink, std::ostream& err, const run_options& options) {
+    output_writer out(sink);
+    record_reader reader(in, options.batch.dialect.delimiter);
+    auto read_failed = [&] {
+        out.flush();
+        err << "ifc67: cannot read " << options.input_name << ": " << reader.reason() << '\n';
+        return 1;
+    };
+    auto write_failed = [&] {
+        err << "ifc67: cannot write standard output: " << out.reason() << '\n';
+        return 1;
+    };
+
+    // Comment lines before the header are copied; blank lines are skipped.
+    std::string_view record;
     column_layout layout;
-    std::string error;
-    if (!parse_header(line, system, system_for_output, layout, error)) {
-        err << "ifc67: " << error << " (see ifc67 --help)\n";
-        return 2;
+    for (;;) {
+        auto result = reader.next(record);
+        if (result == record_reader::result::failed) return read_failed();
+        if (result == record_reader::result::too_long) {
+            err << "ifc67: the header line is longer than " << reader.limit_bytes() << " bytes\n";
+            return 2;
+        }
+        if (result == record_reader::result::end) {
+            err << "ifc67: no header line; the first line names the columns, as in T,P (see ifc67 --help)\n";
+            return 2;
+        }
+        if (is_blank(record)) continue;
+        if (is_comment(record)) {
+            out.write(record);
+            out.write("\n");
+            continue;
+        }
+        std::string error;
+        if (!parse_header(record, options.batch, layout, error)) {
+            err << "ifc67: " << error << " (see ifc67 --help)\n";
+            return 2;
+        }
+        break;
     }
-    out << output_header(layout) << '\n';
-    bool all_parsed = true;
-    std::string result;
-    while (std::getline(in, line)) {
-        if (!solve_line(line, layout, result)) all_parsed = false;
-        result += '\n';
-        out << result;
+    out.write(output_header(layout));
+    out.write("\n");
+
+    int status = 0;
+    {
+        block_pipeline pipeline(layout, reader.limit_bytes(), out, std::max(1, options.threads));
+        // A person typing, or a slow pipe, gets each answer before the next wait.
+        reader.before_wait = [&] { pipeline.drain_and_flush(); };
+        for (;;) {
+            auto result = reader.next(record);
+            if (result == record_reader::result::end) break;
+            if (result == record_reader::result::failed) {
+                pipeline.finish();
+                status = -1;
+                break;
+            }
+            if (result == record_reader::result::too_long) {
+                pipeline.add(block::kind::too_long, {});
+            } else if (is_comment(record)) {
+                pipeline.add(block::kind::comment, record);
+            } else if (!is_blank(record)) {
+                pipeline.add(block::kind::record, record);
+            }
+            if (out.failed()) break;
+        }
+        reader.before_wait = nullptr;
+        pipeline.finish();
+        if (status == 0) status = pipeline.unread() || (options.strict && pipeline.unsolved()) ? 1 : 0;
     }
+    if (status == -1) return read_failed();
     out.flush();
-    return all_parsed ? 0 : 1;
+    if (out.failed()) return write_failed();
+    return status;
 }
+
+std::string version_text() { return "ifc67 " SUITE_VERSION "\n"; }
 
 std::string help_text() {
     std::string text =
-        "Usage: ifc67 [--units SYSTEM] [FILE]\n"
+        "Usage: ifc67 [OPTION]... [FILE]\n"
         "\n"
         "Batch steam table calculator on the 1967 IFC formulation. Reads CSV from\n"
         "FILE (or standard input when FILE is missing or \"-\") and writes CSV to\n"
-        "standard output.\n"
+        "standard output, one line per input line, in input order.\n"
         "\n"
-        "Input: a header line naming any of the columns\n"
-        "  T  temperature      P  pressure           X  quality (%)\n"
-        "  v  specific volume  h  specific enthalpy  s  specific entropy\n"
-        "each optionally with a unit in brackets: T[C], P[bar], v[cumeter/kg].\n"
-        "Then one state per line. An empty field or 0 means not given.\n"
+        "Input: a header line naming the columns, then one state per line.\n"
+        "  T  temperature       P  pressure            X  quality in per cent\n"
+        "  x  quality 0..1      v  specific volume     rho  density (v = 1/rho)\n"
+        "  h  specific enthalpy s  specific entropy\n"
+        "Long names (temperature, pressure, quality, volume, density, enthalpy,\n"
+        "entropy) are accepted too; names and units are matched without regard to\n"
+        "case where that is unambiguous (x and X are two columns). Each may carry\n"
+        "a unit in brackets: T[degC], P[MPa], h[kJ/kg]. An empty field or 0 means\n"
+        "not given. Any other column (an id, a tag, a note) is copied to the\n"
+        "output unchanged. Fields may be quoted (\"a, b\", with \"\" for a quote\n"
+        "inside). Blank lines are skipped; lines that begin with # are copied to\n"
+        "the output as they are. A line longer than 65536 bytes gets error -1.\n"
         "\n"
-        "Units (names as written, case matters):\n";
-    for (int p = 0; p < input_property_count; ++p) {
-        int category = property_table[p].unit_category;
+        "Units:\n";
+    for (const auto& column : property_columns) {
+        if (!column.readable) continue;
         text += "  ";
-        text += column_names[p];
+        text += column.name;
         text += ": ";
-        for (int u = 0; u < unit_table[category].named; ++u) {
-            if (u > 0) text += ", ";
-            text += unit_name_trimmed(category, u);
-        }
+        text += unit_names(column.measures);
         text += '\n';
     }
     text +=
-        "  C is reckoned from 32.018 F (the triple point is 0 C), K = C + 273.16.\n"
+        "  degC, K, kPa, MPa, bar, kJ/kg, kJ/(kg*K) (or kJ/kg/K), m3/kg, kg/m3,\n"
+        "  lbm/cuft and Pa*s are the standard units, exact: 0 degC = 32 F =\n"
+        "  273.15 K. C, R and the other names are the calculator's, with its\n"
+        "  factors: its C is reckoned from 32.018 F (the triple point is 0 C), so\n"
+        "  C and degC differ by 0.01 degree. The unit 1 (the x column) is the\n"
+        "  quality as a fraction, % the quality in per cent.\n"
         "\n"
-        "Output: the header line\n"
-        "  T,P,X,v,h,s,Tsat,Psat,superheat,subcooling,viscosity,error,message\n"
-        "then one line per input line: the values with %.10g, the error number\n"
-        "(0 when solved) and the message, quoted. A column of the input header is\n"
-        "written back in its own unit, every other value in engine units (F, psia,\n"
-        "%, cuft/lbm, btu/lbm, btu/lbm/R, lbf*s/ft^2); a column not in engine units\n"
-        "carries its unit in brackets in the output header.\n"
+        "Output: the columns that come before the first property column, then\n"
+        "  T,P,X,v,h,s,Tsat,Psat,superheat,subcooling,viscosity\n"
+        "each with its unit in brackets, then the other columns of the input, then\n"
+        "error (0 when solved) and message (quoted). Values are written with\n"
+        "%.10g. A field is empty when its value does not apply or was not\n"
+        "computed: every value of a state that was not solved (its given values\n"
+        "are written back as they were read), the saturation pressure above the\n"
+        "critical temperature, the quality of a single-phase state, superheat\n"
+        "outside the vapour side, subcooling outside the liquid side.\n"
+        "Given columns are written back in their own units. The other columns\n"
+        "follow the header: when every unit in it is metric, in the si system\n"
+        "(with Tsat, Psat and the differences in the units of T and P), else in\n"
+        "the engine's.\n"
         "\n"
-        "--units SYSTEM  reads columns without a unit, and writes every column, in\n"
-        "                SYSTEM:\n"
-        "                  engine  F, psia, %, cuft/lbm, btu/lbm, btu/lbm/R, lbf*s/ft^2\n"
-        "                  si      C, bar, %, cumeter/kg, Joule/g (kJ/kg),\n"
-        "                          Joule/g/K (kJ/kg/K), Pa*s\n"
-        "--help          shows this text.\n"
+        "Options:\n"
+        "  --units SYSTEM    reads columns without a unit, and writes every\n"
+        "                    column, in SYSTEM:\n"
+        "                      engine  F, psia, %, cuft/lbm, btu/lbm, btu/lbm/R,\n"
+        "                              lbf*s/ft^2\n"
+        "                      si      degC, MPa, %, m3/kg, kJ/kg, kJ/(kg*K), Pa*s\n"
+        "                              (differences in K)\n"
+        "  --delimiter C     fields separated by C (one character, or tab)\n"
+        "  --decimal-comma   numbers read and written as 1,5 (the delimiter is\n"
+        "                    then ; unless --delimiter says otherwise)\n"
+        "  --quality-single-phase=N  writes N (0, 100 or -1) as the quality of a\n"
+        "                    single-phase state instead of an empty field\n"
+        "  --strict          exit status 1 when any state was not solved\n"
+        "  -j N, --jobs N    solves with N threads (default: every processor the\n"
+        "                    process may use); the output is the same\n"
+        "  --version         shows the version\n"
+        "  --help            shows this text\n"
         "\n"
         "Errors: a given value outside the calculator's limits (T 32.018..1600 F,\n"
         "P 0.08865..6000 psia, X 0..100 %, v 0.016..3400 cuft/lbm, h 0..1860 btu/lbm,\n"
-        "s 0..3 btu/lbm/R, each within 0.001 in the unit typed) gives error 102 or\n"
-        "103 and is not solved; a state the engine cannot solve gives its message\n"
-        "number (1 = not enough input); a line that cannot be read (wrong number of\n"
-        "fields, not a number) gives error -1, and the other lines go on.\n"
+        "s 0..3 btu/lbm/R), tested in the unit it is written in with a tolerance\n"
+        "of 0.001 there, gives error 102 or 103 and is not solved; a value within\n"
+        "the tolerance of a limit is taken as that limit. A state the engine\n"
+        "cannot solve gives its message number (1 = not enough input). A line\n"
+        "that cannot be read (wrong number of fields, not a number, too long)\n"
+        "gives error -1, and the other lines go on.\n"
         "\n"
-        "Exit status: 0 when every line was read, 1 when any line could not be read,\n"
-        "2 for a usage error (bad option, header or file).\n"
+        "Exit status: 0 when every line was read; 1 when any line could not be\n"
+        "read, any state was not solved (with --strict), or reading the input or\n"
+        "writing the output failed (the reason goes to standard error); 2 for a\n"
+        "usage error (bad option, header or file).\n"
         "\n"
-        "Example:\n"
-        "  printf 'T[C],P[bar]\\n100,1\\n300,10\\n' | ifc67\n"
-        "  printf 'T\\n212\\n' | ifc67        saturated liquid at 212 F\n";
+        "Examples:\n"
+        "  printf 'T[degC],P[MPa]\\n100,0.1\\n300,1\\n' | ifc67\n"
+        "  printf 'T\\n212\\n' | ifc67        saturated liquid at 212 F\n"
+        "  ifc67 --units si -j 4 states.csv > solved.csv\n";
     return text;
 }
 
-int run_ifc67(int argc, const char* const argv[], std::istream& standard_input, std::ostream& out,
-              std::ostream& err) {
-    const unit_system* system = &unit_systems[0];
-    bool system_for_output = false;
+namespace {
+
+bool read_count(std::string_view text, int& count) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    return error == std::errc{} && end == text.data() + text.size() && count >= 1 && count <= 1024;
+}
+
+}  // namespace
+
+int run_ifc67(int argc, const char* const argv[], platform::byte_source& standard_input,
+              platform::byte_sink& standard_output, std::ostream& err) {
+    run_options options;
+    options.threads = platform::usable_processor_count();
+    bool delimiter_given = false;
     std::string file;
     bool file_given = false;
+    auto usage = [&](const std::string& message) {
+        err << "ifc67: " << message << " (see ifc67 --help)\n";
+        return 2;
+    };
+    auto print = [&](const std::string& text) {
+        if (!standard_output.write(text.data(), text.size())) {
+            err << "ifc67: cannot write standard output: " << standard_output.reason() << '\n';
+            return 1;
+        }
+        return 0;
+    };
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
+        // An option's value: "--name VALUE", "--name=VALUE" (or "-jN").
+        std::string_view value;
+        auto takes_value = [&](std::string_view name, bool& missing) {
+            missing = false;
+            if (arg == name) {
+                if (i + 1 >= argc) {
+                    missing = true;
+                    return true;
+                }
+                value = argv[++i];
+                return true;
+            }
+            if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
+                value = arg.substr(name.size() + 1);
+                return true;
+            }
+            return false;
+        };
+        bool missing = false;
         if (arg == "--help" || arg == "-h") {
-            out << help_text();
-            return 0;
-        }
-        std::string_view system_name;
-        bool units_option = false;
-        if (arg == "--units") {
-            if (i + 1 >= argc) {
-                err << "ifc67: --units needs a system: engine or si (see ifc67 --help)\n";
-                return 2;
-            }
-            system_name = argv[++i];
-            units_option = true;
-        } else if (arg.substr(0, 8) == "--units=") {
-            system_name = arg.substr(8);
-            units_option = true;
-        }
-        if (units_option) {
-            system = find_unit_system(system_name);
-            if (!system) {
-                err << "ifc67: unknown unit system \"" << system_name << "\": engine or si (see ifc67 --help)\n";
-                return 2;
-            }
-            system_for_output = true;
+            return print(help_text());
+        } else if (arg == "--version") {
+            return print(version_text());
+        } else if (arg == "--strict") {
+            options.strict = true;
+        } else if (arg == "--decimal-comma") {
+            options.batch.dialect.decimal_comma = true;
+        } else if (takes_value("--units", missing)) {
+            if (missing) return usage("--units needs a system: engine or si");
+            options.batch.system = find_unit_system(value);
+            if (!options.batch.system)
+                return usage("unknown unit system \"" + quoted_excerpt(value) + "\": engine or si");
+        } else if (takes_value("--delimiter", missing)) {
+            if (missing) return usage("--delimiter needs a character");
+            if (value == "tab" || value == "\\t") value = "\t";
+            if (value.size() != 1 || value == "\"" || value == "\n" || value == "\r")
+                return usage("--delimiter takes one character (or tab), not \"" + quoted_excerpt(value) + "\"");
+            options.batch.dialect.delimiter = value[0];
+            delimiter_given = true;
+        } else if (takes_value("--quality-single-phase", missing)) {
+            if (missing || (value != "0" && value != "100" && value != "-1"))
+                return usage("--quality-single-phase takes 0, 100 or -1");
+            options.batch.single_phase_quality = {true, value == "0" ? 0.0 : value == "100" ? 100.0 : -1.0};
+        } else if (takes_value("--jobs", missing) || takes_value("-j", missing) ||
+                   (arg.size() > 2 && arg.substr(0, 2) == "-j" && (value = arg.substr(2), true))) {
+            if (missing || !read_count(value, options.threads))
+                return usage("-j takes a number of threads from 1 to 1024");
         } else if (arg.size() > 1 && arg[0] == '-') {
-            err << "ifc67: unknown option \"" << arg << "\" (see ifc67 --help)\n";
-            return 2;
+            return usage("unknown option \"" + quoted_excerpt(arg) + "\"");
         } else if (file_given) {
-            err << "ifc67: one input file at most (see ifc67 --help)\n";
-            return 2;
+            return usage("one input file at most");
         } else {
             file = std::string(arg);
             file_given = true;
         }
     }
-    if (!file_given || file == "-") return run_batch(standard_input, out, err, *system, system_for_output);
-    std::ifstream in(file);
-    if (!in) {
-        err << "ifc67: cannot open \"" << file << "\"\n";
+    if (options.batch.dialect.decimal_comma) {
+        if (!delimiter_given) options.batch.dialect.delimiter = ';';
+        if (options.batch.dialect.delimiter == ',') return usage("--decimal-comma needs a delimiter other than ,");
+    }
+    if (options.batch.dialect.delimiter == '.' || (options.batch.dialect.delimiter >= '0' && options.batch.dialect.delimiter <= '9'))
+        return usage("--delimiter cannot be a digit or a point");
+    if (!file_given || file == "-") return run_batch(standard_input, standard_output, err, options);
+    platform::fd_source in(file);
+    if (!in.is_open()) {
+        err << "ifc67: cannot open \"" << file << "\": " << in.reason() << '\n';
         return 2;
     }
-    return run_batch(in, out, err, *system, system_for_output);
+    options.input_name = "\"" + file + "\"";
+    return run_batch(in, standard_output, err, options);
 }
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

@@ -1,38 +1,62 @@
-// The ifc67 batch calculator: one CSV line in, one completed state out,
-// streamed line by line.
+// The ifc67 batch calculator: CSV records in, completed states out, in input
+// order, solved by one or more threads in blocks of records.
 #pragma once
 
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/byte_streams.h"
 #include "tools/ifc67_columns.h"
 
-namespace ifc67 {
+namespace ifc67_tool {
 
-// The error number written for a line that could not be read (wrong number
-// of fields, a field that is not a number); the engine's own are 1 and
-// 3..14, the limit checks' 102 and 103.
+// The error number written for a record that could not be read (wrong
+// number of fields, a field that is not a number, a line over the length
+// limit); the engine's own are 1 and 3..14, the limit checks' 102 and 103.
 inline constexpr int error_bad_line = -1;
 
-// Solves one data line and writes its output line (no line end) into out.
-// Returns false when the line could not be parsed; limit and engine errors
-// are results, not parse failures.
-bool solve_line(std::string_view line, const column_layout& layout, std::string& out);
+// What solving a record found: false when it could not be read (error -1),
+// solved false for a limit or engine error.
+struct record_outcome {
+    bool read = true;
+    bool solved = true;
+};
 
-// Reads the header and then every line of in, writing the output header
-// and one line per input line to out. Returns the exit status: 0 when every
-// line parsed, 1 when any did not, 2 when the header is missing or bad
-// (its message goes to err).
-int run_batch(std::istream& in, std::ostream& out, std::ostream& err, const unit_system& system,
-              bool system_for_output);
+// Per-thread scratch space of solve_record.
+struct record_scratch {
+    std::vector<std::string_view> fields;
+    std::string text;
+};
+
+// Solves one data record and appends its output line, with its line end,
+// to out.
+record_outcome solve_record(std::string_view record, const column_layout& layout, std::string& out,
+                            record_scratch& scratch);
+
+// The output line of a record over the length limit.
+void append_too_long(const column_layout& layout, std::size_t limit_bytes, std::string& out);
+
+struct run_options {
+    batch_options batch;
+    int threads = 1;
+    bool strict = false;  // exit status 1 when any state failed
+    std::string input_name = "standard input";
+};
+
+// Reads the header and every record of in, writing the output to out.
+// Returns the exit status: 0 when every record was read (and with strict,
+// solved), 1 when one was not, or reading or writing failed (with a message
+// on err), 2 when the header is missing or bad.
+int run_batch(platform::byte_source& in, platform::byte_sink& out, std::ostream& err, const run_options& options);
 
 // The whole program: options, input file, batch. Returns the exit status
 // (2 for a usage error, after a message on err).
-int run_ifc67(int argc, const char* const argv[], std::istream& standard_input, std::ostream& out,
-              std::ostream& err);
+int run_ifc67(int argc, const char* const argv[], platform::byte_source& standard_input,
+              platform::byte_sink& standard_output, std::ostream& err);
 
-// The text of --help.
 std::string help_text();
+std::string version_text();
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

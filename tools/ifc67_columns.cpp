@@ -1,134 +1,210 @@
-// Header parsing and unit systems of the ifc67 batch calculator.
+// Header parsing and the output columns of the batch tool.
 #include "tools/ifc67_columns.h"
 
+#include <algorithm>
+
 #include "tables/properties.h"
-#include "tables/units.h"
 
-namespace ifc67 {
+namespace ifc67_tool {
 
-const std::array<unit_system, 2> unit_systems{{
-    {"engine", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-    // C and bar; cumeter/kg; Joule/g = kJ/kg; Joule/g/K; C differences; Pa*s.
-    {"si", {2, 2, 0, 5, 5, 6, 2, 2, 2, 2, 1}},
+const std::array<property_column, property_column_count> property_columns{{
+    {"T", {"temperature", "", ""}, quantity::temperature, 0, true},
+    {"P", {"pressure", "", ""}, quantity::pressure, 1, true},
+    {"X", {"quality", "", ""}, quantity::quality, 2, true},
+    {"v", {"specific volume", "specific_volume", "volume"}, quantity::specific_volume, 3, true},
+    {"h", {"specific enthalpy", "specific_enthalpy", "enthalpy"}, quantity::specific_enthalpy, 4, true},
+    {"s", {"specific entropy", "specific_entropy", "entropy"}, quantity::specific_entropy, 5, true},
+    {"Tsat", {"saturation temperature", "", ""}, quantity::temperature, 6, false},
+    {"Psat", {"saturation pressure", "", ""}, quantity::pressure, 7, false},
+    {"superheat", {"degrees of superheat", "", ""}, quantity::temperature_difference, 8, false},
+    {"subcooling", {"degrees of subcooling", "", ""}, quantity::temperature_difference, 9, false},
+    {"viscosity", {"", "", ""}, quantity::viscosity, 10, false},
 }};
-
-const unit_system* find_unit_system(std::string_view name) {
-    for (const auto& system : unit_systems)
-        if (system.name == name) return &system;
-    return nullptr;
-}
-
-std::string_view trim_field(std::string_view field) {
-    while (!field.empty() && (field.back() == ' ' || field.back() == '\t' || field.back() == '\r'))
-        field.remove_suffix(1);
-    while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
-    if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
-    return field;
-}
-
-void split_fields(std::string_view line, std::vector<std::string_view>& fields) {
-    fields.clear();
-    for (;;) {
-        std::size_t comma = line.find(',');
-        fields.push_back(line.substr(0, comma));
-        if (comma == std::string_view::npos) return;
-        line.remove_prefix(comma + 1);
-    }
-}
 
 namespace {
 
-int find_property(std::string_view name) {
-    for (int p = 0; p < input_property_count; ++p)
-        if (column_names[p] == name) return p;
-    return -1;
-}
+constexpr int quality_index = 2;
+constexpr int volume_index = 3;
 
-// The unit named in brackets, or -1: trailing blanks do not count.
-int find_unit(int category, std::string_view name) {
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    if (name.empty()) return -1;
-    for (int u = 0; u < unit_table[category].named; ++u)
-        if (unit_name_trimmed(category, u) == name) return u;
-    return -1;
-}
+// A readable property named by a header: its index, and the unit a column
+// without brackets takes in system (the fraction for x, a density for rho).
+struct named_property {
+    int index = -1;
+    const batch_unit* default_unit = nullptr;
+};
 
-std::string unit_list(int category) {
-    std::string list;
-    for (int u = 0; u < unit_table[category].named; ++u) {
-        if (!list.empty()) list += ", ";
-        list += unit_name_trimmed(category, u);
+named_property find_property(std::string_view name, const unit_system& system) {
+    // Exact names first: x and X are two columns.
+    if (name == "x") return {quality_index, find_unit(quantity::quality, "1")};
+    if (name == "rho" || same_ignoring_case(name, "density"))
+        return {volume_index, find_unit(quantity::specific_volume, &system == &si_system() ? "kg/m3" : "lbm/cuft")};
+    for (const auto& column : property_columns) {
+        if (!column.readable) continue;
+        bool named = column.name == name;
+        if (!named && column.name != "X" && same_ignoring_case(column.name, name)) named = true;
+        for (auto long_name : column.long_names)
+            if (!long_name.empty() && same_ignoring_case(long_name, name)) named = true;
+        if (named) return {column.value_index, &system.unit(column.measures)};
     }
-    return list;
+    if (same_ignoring_case(name, "rho")) return find_property("rho", system);
+    return {};
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    return text;
+}
+
+// The limits of a property in unit, and in engine units, from the
+// calculator's property table.
+void set_limits(input_column& column) {
+    const auto& info = property_table[column.index];
+    column.engine_minimum = info.minimum;
+    column.engine_maximum = info.maximum;
+    double a = from_engine(*column.unit, info.minimum);
+    double b = from_engine(*column.unit, info.maximum);
+    column.minimum = std::min(a, b);
+    column.maximum = std::max(a, b);
+}
+
+const batch_unit* density_unit_of(const unit_system& system) {
+    return find_unit(quantity::specific_volume, &system == &si_system() ? "kg/m3" : "lbm/cuft");
+}
+
+std::string column_header(const property_column& column, const batch_unit& unit) {
+    std::string header(column.name);
+    if (column.value_index == quality_index && unit.name == "1") return "x";
+    if (column.value_index == volume_index && unit.reciprocal) header = "rho";
+    header += '[';
+    header += unit.name;
+    header += ']';
+    return header;
 }
 
 }  // namespace
 
-bool parse_header(std::string_view header, const unit_system& system, bool system_for_output,
-                  column_layout& layout, std::string& error) {
+bool parse_header(std::string_view header, const batch_options& options, column_layout& layout,
+                  std::string& error) {
     if (header.substr(0, 3) == "\xEF\xBB\xBF") header.remove_prefix(3);  // a spreadsheet's BOM
     layout = column_layout{};
-    layout.output_units = system.units;
+    layout.dialect = options.dialect;
+    layout.single_phase_quality = options.single_phase_quality;
+    const unit_system& reading_system = options.system ? *options.system : engine_system();
     std::vector<std::string_view> fields;
-    split_fields(header, fields);
-    std::array<bool, input_property_count> seen{};
+    split_fields(header, options.dialect.delimiter, fields);
+    std::string scratch;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        std::string_view field = trim_field(fields[i]);
+        std::string_view field = trim(field_text(fields[i], scratch));
         std::string_view name = field;
         std::string_view unit_text;
         bool bracketed = false;
         std::size_t open = field.find('[');
         if (open != std::string_view::npos) {
             if (field.back() != ']') {
-                error = "header column " + std::to_string(i + 1) + " \"" + std::string(field) +
-                        "\": a unit goes in brackets at the end, as in T[C]";
-                return false;
+                if (find_property(trim(field.substr(0, open)), reading_system).index >= 0) {
+                    error = "header column " + std::to_string(i + 1) + " \"" + quoted_excerpt(field) +
+                            "\": a unit goes in brackets at the end, as in T[degC]";
+                    return false;
+                }
+                layout.inputs.push_back(input_column{});  // passed through
+                continue;
             }
-            name = trim_field(field.substr(0, open));
-            unit_text = field.substr(open + 1, field.size() - open - 2);
+            name = trim(field.substr(0, open));
+            unit_text = trim(field.substr(open + 1, field.size() - open - 2));
             bracketed = true;
         }
-        int property = find_property(name);
-        if (property < 0) {
-            error = "header column " + std::to_string(i + 1) + " \"" + std::string(field) +
-                    "\": the columns are T, P, X, v, h and s";
+        named_property found = find_property(name, reading_system);
+        input_column column;
+        if (found.index < 0) {
+            layout.inputs.push_back(column);  // passed through
+            if (i + 1 == fields.size() && trim(field).empty()) layout.last_input_unnamed = true;
+            continue;
+        }
+        const property_column& property = property_columns[found.index];
+        if (layout.column_of_property[found.index] >= 0) {
+            error = "header column " + std::to_string(i + 1) + ": " + std::string(property.name) +
+                    " is named twice";
             return false;
         }
-        if (seen[property]) {
-            error = "header column " + std::to_string(i + 1) + ": " + std::string(name) + " is named twice";
-            return false;
-        }
-        seen[property] = true;
-        const int category = property_table[property].unit_category;
-        int unit = system.units[property];
+        const batch_unit* unit = found.default_unit;
         if (bracketed) {
-            unit = find_unit(category, unit_text);
-            if (unit < 0) {
-                error = "header column " + std::to_string(i + 1) + ": unknown unit \"" + std::string(unit_text) +
-                        "\" for " + std::string(name) + "; the units are " + unit_list(category);
+            unit = find_unit(property.measures, unit_text);
+            if (!unit) {
+                error = "header column " + std::to_string(i + 1) + ": unknown unit \"" +
+                        quoted_excerpt(unit_text) + "\" for " + std::string(property.name) + "; the units are " +
+                        unit_names(property.measures);
                 return false;
             }
         }
-        layout.columns.push_back({property, unit});
-        if (!system_for_output) layout.output_units[property] = unit;
+        column.property = true;
+        column.index = found.index;
+        column.unit = unit;
+        set_limits(column);
+        layout.column_of_property[found.index] = static_cast<int>(i);
+        layout.inputs.push_back(column);
     }
+    if (std::all_of(layout.inputs.begin(), layout.inputs.end(), [](const input_column& c) { return !c.property; })) {
+        error = "the header names no property; the columns are T, P, X (or x, 0..1), v (or rho), h and s, "
+                "each with an optional unit in brackets, as in T[degC]";
+        return false;
+    }
+
+    // Output units: --units puts every column in its system. Otherwise a
+    // given column keeps its unit, and the rest follow the header: metric
+    // when every given unit is metric, else the engine's; Tsat, Psat and the
+    // differences go with the given T and P.
+    const unit_system* system = options.system;
+    if (!system) {
+        bool metric = false, english = false;
+        for (const auto& c : layout.inputs) {
+            if (!c.property) continue;
+            metric = metric || c.unit->family == unit_family::metric;
+            english = english || c.unit->family == unit_family::english;
+        }
+        system = metric && !english ? &si_system() : &engine_system();
+    }
+    std::array<const batch_unit*, property_column_count> units{};
+    for (const auto& column : property_columns) units[column.value_index] = &system->unit(column.measures);
+    auto given_unit = [&](int index) -> const batch_unit* {
+        int at = layout.column_of_property[index];
+        return at < 0 ? nullptr : layout.inputs[at].unit;
+    };
+    if (const batch_unit* quality = given_unit(quality_index); quality && quality->name == "1")
+        units[quality_index] = quality;
+    if (const batch_unit* volume = given_unit(volume_index); volume && volume->reciprocal)
+        units[volume_index] = options.system ? density_unit_of(*options.system) : volume;
+    if (!options.system) {
+        for (int p = 0; p < 6; ++p)
+            if (const batch_unit* u = given_unit(p)) units[p] = u;
+        if (const batch_unit* t = given_unit(0)) units[6] = t;
+        if (const batch_unit* p = given_unit(1)) units[7] = p;
+    }
+    units[8] = units[9] = &difference_unit_for(*units[6]);
+
+    auto pass_through = [&](std::size_t i) {
+        std::string_view raw = i < fields.size() ? fields[i] : std::string_view{};
+        layout.outputs.push_back({output_kind::pass_through, static_cast<int>(i), nullptr, std::string(raw)});
+    };
+    std::size_t first_property = 0;
+    while (!layout.inputs[first_property].property) pass_through(first_property++);
+    for (const auto& column : property_columns)
+        layout.outputs.push_back({output_kind::property, column.value_index, units[column.value_index],
+                                  column_header(column, *units[column.value_index])});
+    for (std::size_t i = first_property; i < layout.inputs.size(); ++i)
+        if (!layout.inputs[i].property) pass_through(i);
+    layout.outputs.push_back({output_kind::error, 0, nullptr, "error"});
+    layout.outputs.push_back({output_kind::message, 0, nullptr, "message"});
     return true;
 }
 
 std::string output_header(const column_layout& layout) {
     std::string header;
-    for (int p = 0; p < output_value_count; ++p) {
-        if (p > 0) header += ',';
-        header += column_names[p];
-        int unit = layout.output_units[p];
-        if (unit != 0) {
-            header += '[';
-            header += unit_name_trimmed(property_table[p].unit_category, unit);
-            header += ']';
-        }
+    for (std::size_t i = 0; i < layout.outputs.size(); ++i) {
+        if (i > 0) header += layout.dialect.delimiter;
+        header += layout.outputs[i].header;
     }
-    header += ",error,message";
     return header;
 }
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

@@ -3,14 +3,20 @@
 #include <iostream>
 #include <string_view>
 
+#include "platform/byte_streams.h"
 #include "tools/ifc67_batch.h"
 #include "tools/table_chart_commands.h"
 
 int main(int argc, char* argv[]) {
-    std::ios::sync_with_stdio(false);
-    if (argc > 1 && std::string_view(argv[1]) == "table")
+    if (argc > 1 && std::string_view(argv[1]) == "table") {
+        std::ios::sync_with_stdio(false);
         return ifc67::run_table_command(argc - 1, argv + 1, std::cout, std::cerr);
-    if (argc > 1 && std::string_view(argv[1]) == "chart")
+    }
+    if (argc > 1 && std::string_view(argv[1]) == "chart") {
+        std::ios::sync_with_stdio(false);
         return ifc67::run_chart_command(argc - 1, argv + 1, std::cout, std::cerr);
-    return ifc67::run_ifc67(argc, argv, std::cin, std::cout, std::cerr);
+    }
+    platform::fd_source standard_input;
+    platform::stdout_sink standard_output;
+    return ifc67_tool::run_ifc67(argc, argv, standard_input, standard_output, std::cerr);
 }

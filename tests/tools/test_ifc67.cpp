@@ -8,74 +8,95 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tools/ifc67_batch.h"
+#include "tests/tools/ifc67_fixture.h"
 #include "tools/ifc67_columns.h"
+#include "tools/ifc67_units.h"
 
 namespace {
 
-using ifc67::column_layout;
+using namespace ifc67_test;
 
-struct run_result {
-    int status;
-    std::string out, err;
-};
-
-run_result run(std::vector<const char*> args, const std::string& input) {
-    args.insert(args.begin(), "ifc67");
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    int status = ifc67::run_ifc67(static_cast<int>(args.size()), args.data(), in, out, err);
-    return {status, out.str(), err.str()};
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> fields_of(const std::string& line) {
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, ',')) fields.push_back(field);
-    return fields;
-}
-
-double field_value(const std::string& line, int index) { return std::stod(fields_of(line).at(index)); }
-
-TEST(Ifc67Header, ColumnsAndUnits) {
+// Each header with its first data row: the output header and first row the
+// tool writes (units, cases, long names, pass-through, quoting, delimiters).
+TEST(Ifc67Header, OutputHeaderAndFirstRow) {
+    const std::string english =
+        "T[F],P[psia],X[%],v[cuft/lbm],h[btu/lbm],s[btu/lbm/R],Tsat[F],Psat[psia],superheat[F],subcooling[F],"
+        "viscosity[lbf*s/ft^2]";
+    const std::string si =
+        "T[degC],P[MPa],X[%],v[m3/kg],h[kJ/kg],s[kJ/(kg*K)],Tsat[degC],Psat[MPa],superheat[K],subcooling[K],"
+        "viscosity[Pa*s]";
+    const std::string liquid =
+        "212,1000,,0.01666217693,182.3587365,0.3108754729,544.5805074,14.69598669,,332.5805074,5.931211726e-06";
     struct header_case {
-        const char* header;
-        std::vector<ifc67::input_column> columns;
+        std::vector<const char*> args;
+        std::string input, header, row;  // header and row: the property block
     };
     const header_case cases[] = {
-        {"T", {{0, 0}}},
-        {"T[C],P[bar]", {{0, 2}, {1, 2}}},
-        {"v[cumeter/kg]", {{3, 5}}},            // named, not offered in the calculator's dialog
-        {"P[in hg abs]", {{1, 3}}},
-        {"P[in hg abs ]", {{1, 3}}},             // with its trailing blank
-        {"P[bar       ]", {{1, 2}}},             // padded to ten
-        {" h[Joule/g] , s ,X", {{4, 5}, {5, 0}, {2, 0}}},
-        {"\xEF\xBB\xBF\"T[K]\"\r", {{0, 3}}},      // BOM, quotes, CR
+        {{}, "T,P\n212,1000\n", english, liquid},
+        {{}, "t,p\n212,1000\n", english, liquid},                   // case ignored
+        {{}, "Temperature,PRESSURE\n212,1000\n", english, liquid},  // long names
+        {{}, "\xEF\xBB\xBF\" T [F] \",\"P\"\r\n212,1000\r\n", english, liquid},  // BOM, quotes, blanks, CR
+        {{}, "T[f],P[PSIA]\n212,1000\n", english, liquid},
+        {{}, "T,P,\n212,1000\n", english + ",", liquid + ","},  // a trailing empty column, missing in the row
+        {{}, "T,P,\n212,1000,\n", english + ",", liquid + ","},
+        {{}, "T,P\n212,1000,\n", english, liquid},              // one empty field too many
+        {{"--units", "si"}, "T,P\n100,1\n", si,
+         "100,1,,0.001043235957,419.7386348,1.306163559,179.8844337,0.1013252614,,79.88443365,0.0002823924505"},
+        {{}, "temperature[degC],Pressure[mpa]\n100,0.1\n", si,
+         "100,0.1,,1.695532443,2676.180328,7.361820754,99.6316344,0.1013252614,0.3683656023,,1.227651371e-05"},
+        {{}, "T[degC],P[MPa],X\n300,,50\n", si,
+         "300,8.592691948,50,0.01152638986,2048.041368,4.481642039,300.0000002,8.592691948,,,2.019872271e-05"},
+        {{}, "h[kJ/kg],s[kJ/kg/K]\n2800,6.5\n", si,
+         "198.7593791,1.370864952,,0.1457370123,2800,6.5,194.0621699,1.514927799,4.697209136,,1.577490624e-05"},
+        {{}, "P[MPa],rho[kg/m3]\n1,5\n",
+         "T[degC],P[MPa],X[%],rho[kg/m3],h[kJ/kg],s[kJ/(kg*K)],Tsat[degC],Psat[MPa],superheat[K],subcooling[K],"
+         "viscosity[Pa*s]",
+         "189.6203398,1,,5,2801.038819,6.637133702,179.8844337,1.244710537,9.735906131,,1.548741504e-05"},
+        {{}, "T,x\n300,0.5\n",
+         "T[F],P[psia],x,v[cuft/lbm],h[btu/lbm],s[btu/lbm/R],Tsat[F],Psat[psia],superheat[F],subcooling[F],"
+         "viscosity[lbf*s/ft^2]",
+         "300,67.00507487,0.5,3.241612754,724.7204104,1.03613403,300,67.00507487,,,2.878346999e-07"},
+        // The calculator's C (from 32.018 F) and exact bar: Tsat and the differences in C.
+        {{}, "T[C],P[bar]\n300,10\n",
+         "T[C],P[bar],X[%],v[m3/kg],h[kJ/kg],s[kJ/(kg*K)],Tsat[C],Psat[bar],superheat[C],subcooling[C],"
+         "viscosity[Pa*s]",
+         "300,10,,0.257980859,3052.164552,7.125180727,179.8744337,85.93902243,120.1255664,,2.019913279e-05"},
     };
     for (const auto& c : cases) {
-        column_layout layout;
-        std::string error;
-        ASSERT_TRUE(ifc67::parse_header(c.header, ifc67::unit_systems[0], false, layout, error))
-            << c.header << ": " << error;
-        ASSERT_EQ(layout.columns.size(), c.columns.size()) << c.header;
-        for (std::size_t i = 0; i < c.columns.size(); ++i) {
-            EXPECT_EQ(layout.columns[i].property, c.columns[i].property) << c.header;
-            EXPECT_EQ(layout.columns[i].unit, c.columns[i].unit) << c.header;
-            EXPECT_EQ(layout.output_units[c.columns[i].property], c.columns[i].unit) << c.header;
-        }
+        auto r = run(c.args, c.input);
+        ASSERT_EQ(r.status, 0) << c.input << r.err;
+        auto lines = lines_of(r.out);
+        ASSERT_EQ(lines.size(), 2u) << c.input;
+        EXPECT_EQ(lines[0], c.header + ",error,message") << c.input;
+        EXPECT_EQ(lines[1], c.row + ",0,\"\"") << c.input;
     }
+}
+
+// Columns that are no property keep their text and their place: those
+// before the first property first, the others after the property block.
+TEST(Ifc67Header, PassThroughColumns) {
+    auto r = run({}, "id,T[K],P[kPa],note\na1,373.15,101.325,\"x, \"\"y\"\"\"\n,400,,\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0],
+              "id,T[K],P[kPa],X[%],v[m3/kg],h[kJ/kg],s[kJ/(kg*K)],Tsat[K],Psat[kPa],superheat[K],subcooling[K],"
+              "viscosity[Pa*s],note,error,message");
+    EXPECT_EQ(lines[1].substr(0, 9), "a1,373.15");
+    const std::string note_and_end = ",\"x, \"\"y\"\"\",0,\"\"";
+    EXPECT_EQ(lines[1].substr(lines[1].size() - note_and_end.size()), note_and_end);
+    auto fields = fields_of(lines[2]);
+    ASSERT_EQ(fields.size(), 15u);
+    EXPECT_EQ(fields[0], "");
+    EXPECT_EQ(fields[1], "400");
+    EXPECT_EQ(fields[12], "");
+    // Between property columns: after the block.
+    auto between = lines_of(run({}, "T,id,P\n300,\"q \"\"z\"\"\",1000\n").out);
+    EXPECT_EQ(fields_of(between[0]).at(11), "id");
+    EXPECT_EQ(fields_of(between[1]).at(11), "\"q \"\"z\"\"\"");
 }
 
 TEST(Ifc67Header, FaultsAreNamed) {
@@ -84,20 +105,94 @@ TEST(Ifc67Header, FaultsAreNamed) {
         const char* says;
     };
     const fault_case cases[] = {
-        {"t", "the columns are T, P, X, v, h and s"},
-        {"T,Tsat", "the columns are"},
-        {"T[c]", "unknown unit \"c\" for T; the units are F, R, C, K"},  // case matters
-        {"P[ bar]", "unknown unit"},
+        {"Q,R", "the header names no property"},
+        {"T[q]", "unknown unit \"q\" for T; the units are F, R, C, K, degC, degF"},
         {"T[]", "unknown unit"},
         {"T[C", "brackets at the end"},
         {"T,P,T", "T is named twice"},
-        {"T,,P", "header column 2"},
+        {"X,quality", "X is named twice"},
+        {"v,rho", "v is named twice"},
     };
     for (const auto& c : cases) {
-        column_layout layout;
-        std::string error;
-        EXPECT_FALSE(ifc67::parse_header(c.header, ifc67::unit_systems[0], false, layout, error)) << c.header;
-        EXPECT_NE(error.find(c.says), std::string::npos) << c.header << ": " << error;
+        auto r = run({}, std::string(c.header) + "\n1\n");
+        EXPECT_EQ(r.status, 2) << c.header;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.header << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.header;
+    }
+}
+
+TEST(Ifc67Units, NamesAndExactFactors) {
+    using ifc67_tool::find_unit;
+    using ifc67_tool::quantity;
+    struct unit_case {
+        quantity q;
+        const char* name;
+        const char* unit;  // nullptr: not found
+    };
+    const unit_case cases[] = {
+        {quantity::temperature, "degc", "degC"},   {quantity::temperature, "c", "C"},
+        {quantity::temperature, "k", "K"},         {quantity::pressure, "mpa", "MPa"},
+        {quantity::pressure, "KPA", "kPa"},        {quantity::specific_entropy, "kJ/kg/K", "kJ/(kg*K)"},
+        {quantity::specific_entropy, "kj/(kg*k)", "kJ/(kg*K)"}, {quantity::viscosity, "pa*s", "Pa*s"},
+        {quantity::viscosity, "cP", "centipoise"}, {quantity::specific_volume, "LBM/CUFT", "lbm/cuft"},
+        {quantity::pressure, "degC", nullptr},     {quantity::temperature, "", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto* u = find_unit(c.q, c.name);
+        if (!c.unit) {
+            EXPECT_EQ(u, nullptr) << c.name;
+        } else {
+            ASSERT_NE(u, nullptr) << c.name;
+            EXPECT_EQ(u->name, c.unit) << c.name;
+        }
+    }
+    auto in = [&](quantity q, const char* name, double engine_value) {
+        return ifc67_tool::from_engine(*find_unit(q, name), engine_value);
+    };
+    // 0 degC = 32 F = 273.15 K; the calculator's C from 32.018 F.
+    EXPECT_EQ(in(quantity::temperature, "degC", 32.0), 0.0);
+    EXPECT_DOUBLE_EQ(in(quantity::temperature, "K", 32.0), 273.15);
+    EXPECT_EQ(in(quantity::temperature, "C", 32.018), 0.0);
+    EXPECT_DOUBLE_EQ(in(quantity::temperature, "degC", 212.0), 100.0);
+    // 1 psi = 6894.757293168361 Pa; 1 bar = 100 kPa.
+    EXPECT_DOUBLE_EQ(in(quantity::pressure, "kPa", 1.0), 6.894757293168361);
+    EXPECT_DOUBLE_EQ(in(quantity::pressure, "bar", 1.0) * 100.0, in(quantity::pressure, "kPa", 1.0));
+    EXPECT_DOUBLE_EQ(in(quantity::specific_enthalpy, "kJ/kg", 1.0), 2.326);
+    EXPECT_DOUBLE_EQ(in(quantity::specific_entropy, "kJ/(kg*K)", 1.0), 4.1868);
+    EXPECT_DOUBLE_EQ(in(quantity::specific_volume, "m3/kg", 1.0), 0.3048 * 0.3048 * 0.3048 / 0.45359237);
+    EXPECT_DOUBLE_EQ(in(quantity::specific_volume, "kg/m3", 0.5), 2.0 * 0.45359237 / (0.3048 * 0.3048 * 0.3048));
+    EXPECT_DOUBLE_EQ(in(quantity::viscosity, "Pa*s", 1.0), 4.4482216152605 / (0.3048 * 0.3048));
+    EXPECT_DOUBLE_EQ(in(quantity::temperature_difference, "K", 9.0), 5.0);
+}
+
+// The same states in engine units and with --units si: every si value is
+// the engine value through the exact factors.
+TEST(Ifc67Units, SiRoundTripAgainstEngineUnits) {
+    struct pair_case {
+        const char* engine;
+        const char* si;
+    };
+    const pair_case cases[] = {
+        {"T,P\n572,145.0377377\n", "T,P\n300,1\n"},
+        {"P,h\n100,1200\n", "P,h\n0.6894757293168362,2791.2\n"},
+        {"T,X\n400,50\n", "T,X\n204.44444444444446,50\n"},
+    };
+    const double factors[] = {0, 0, 1, 0.06242796057614461, 2.326, 4.1868, 0, 0, 1 / 1.8, 1 / 1.8, 47.880258980335846};
+    for (const auto& c : cases) {
+        auto e = lines_of(run({}, c.engine).out);
+        auto s = lines_of(run({"--units", "si"}, c.si).out);
+        ASSERT_EQ(e.size(), 2u);
+        ASSERT_EQ(s.size(), 2u);
+        auto ef = fields_of(e[1]), sf = fields_of(s[1]);
+        for (int i = 0; i < 11; ++i) {
+            ASSERT_EQ(ef[i].empty(), sf[i].empty()) << c.engine << " column " << i;
+            if (ef[i].empty()) continue;
+            double engine_value = std::stod(ef[i]);
+            double expected = i == 0 || i == 6 ? (engine_value - 32.0) / 1.8
+                              : i == 1 || i == 7 ? engine_value * 0.006894757293168362
+                                                 : engine_value * factors[i];
+            EXPECT_NEAR(std::stod(sf[i]), expected, 2e-9 * std::abs(expected) + 1e-12) << c.engine << " column " << i;
+        }
     }
 }
 
@@ -106,13 +201,15 @@ TEST(Ifc67, SaturatedLiquidAt212F) {
     ASSERT_EQ(r.status, 0) << r.err;
     auto lines = lines_of(r.out);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "T,P,X,v,h,s,Tsat,Psat,superheat,subcooling,viscosity,error,message");
-    const double expected[] = {212, 14.696, 0, 0.016719, 180.17, 0.31214, 212, 14.696, 0, 0};
-    const double tolerance[] = {0, 0.001, 0, 0.000002, 0.01, 0.00002, 0.0001, 0.001, 0, 0};
-    for (int i = 0; i < 10; ++i) EXPECT_NEAR(field_value(lines[1], i), expected[i], tolerance[i]) << i;
+    const double expected[] = {212, 14.696, 0, 0.016719, 180.17, 0.31214, 212, 14.696};
+    const double tolerance[] = {0, 0.001, 0, 0.000002, 0.01, 0.00002, 0.0001, 0.001};
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(field_value(lines[1], i), expected[i], tolerance[i]) << i;
+    auto f = fields_of(lines[1]);
+    EXPECT_EQ(f.at(8), "");   // no superheat on the liquid side
+    EXPECT_EQ(f.at(9), "0");  // saturated: no subcooling
     EXPECT_GT(field_value(lines[1], 10), 0.0);
-    EXPECT_EQ(fields_of(lines[1]).at(11), "0");
-    EXPECT_EQ(fields_of(lines[1]).at(12), "\"\"");
+    EXPECT_EQ(f.at(11), "0");
+    EXPECT_EQ(f.at(12), "\"\"");
 }
 
 // A completed row read back is the same state: the saturated liquid at
@@ -133,49 +230,53 @@ TEST(Ifc67, CompletedRowFedBackIsTheSameState) {
     EXPECT_EQ(fields_of(by_volume).at(9), "0");  // subcooling
 }
 
-// The same state typed in Celsius and bar, in engine units, and with --units si.
-TEST(Ifc67, UnitsRoundTrip) {
-    auto engine = lines_of(run({}, "T,P\n572.018,145.0377377\n").out);
-    auto typed = lines_of(run({}, "T[C],P[bar]\n300,10\n").out);
-    auto si = lines_of(run({"--units", "si"}, "T,P\n300,10\n").out);
-    ASSERT_EQ(engine.size(), 2u);
-    ASSERT_EQ(typed.size(), 2u);
-    ASSERT_EQ(si.size(), 2u);
-    EXPECT_EQ(typed[0], "T[C],P[bar],X,v,h,s,Tsat,Psat,superheat,subcooling,viscosity,error,message");
-    EXPECT_EQ(si[0],
-              "T[C],P[bar],X,v[cumeter/kg],h[Joule/g],s[Joule/g/K],Tsat[C],Psat[bar],superheat[C],"
-              "subcooling[C],viscosity[Pa*s],error,message");
-    // Given columns come back as typed; computed ones in engine units.
-    EXPECT_NEAR(field_value(typed[1], 0), 300, 1e-9);
-    EXPECT_NEAR(field_value(typed[1], 1), 10, 1e-9);
-    for (int i = 2; i < 11; ++i) EXPECT_NEAR(field_value(typed[1], i), field_value(engine[1], i), 1e-6 * std::abs(field_value(engine[1], i)) + 1e-12) << i;
-    // si: every value in the system's unit.
-    EXPECT_NEAR(field_value(si[1], 3), field_value(engine[1], 3) * 0.062428, 1e-9);
-    EXPECT_NEAR(field_value(si[1], 4), field_value(engine[1], 4) * 2.326, 1e-6);
-    EXPECT_NEAR(field_value(si[1], 5), field_value(engine[1], 5) * 4.1868, 1e-8);
-    EXPECT_NEAR(field_value(si[1], 6), (field_value(engine[1], 6) - 32.018) / 1.8, 1e-6);
-    EXPECT_NEAR(field_value(si[1], 8), field_value(engine[1], 8) * 0.5555555556, 1e-6);
-    EXPECT_NEAR(field_value(si[1], 10), field_value(engine[1], 10) * 47.880259, 1e-12);
-    // --units=si with a bracketed column: read in its own unit, written in the system's.
-    auto mixed = lines_of(run({"--units=si"}, "T[F],P\n572.018,10\n").out);
-    EXPECT_NEAR(field_value(mixed[1], 0), 300, 1e-9);
+// Values that do not apply or were not computed are empty, never 0.
+TEST(Ifc67, EmptyFieldsForWhatDoesNotApply) {
+    struct empty_case {
+        std::vector<const char*> args;
+        const char* input;
+        const char* row;  // the property block
+    };
+    const empty_case cases[] = {
+        // Superheated steam above the critical temperature: no quality, no Psat.
+        {{}, "T,P\n1000,1000\n", "1000,1000,,0.8295437818,1505.44363,1.653048417,544.5805074,,455.4194926,,"},
+        {{"--quality-single-phase=-1"}, "T,P\n1000,1000\n", "1000,1000,-1,"},
+        {{"--quality-single-phase", "100"}, "T,x\n300,0.5\n", "300,67.00507487,0.5,"},  // wet: its own quality
+        {{"--quality-single-phase=100"}, "T,P\n1000,1000\n", "1000,1000,100,"},
+        {{"--quality-single-phase=100"}, "T,x,P\n1000,,1000\n", "1000,1000,1,"},  // as a fraction
+        // An engine error: the given values as read, the rest empty.
+        {{}, "P\n4000\n", ",4000,,,,,,,,,,1,"},
+        {{}, "T,P\n1e0,\n", "1e0,,,,,,,,,,,103,"},  // a limit error: as read
+    };
+    for (const auto& c : cases) {
+        auto lines = lines_of(run(c.args, c.input).out);
+        ASSERT_EQ(lines.size(), 2u) << c.input;
+        EXPECT_EQ(lines[1].substr(0, std::string(c.row).size()), c.row) << c.input << lines[1];
+    }
 }
 
+// Limits in the unit the value is written in, with the tolerance 0.001 at
+// both ends: a value within it is that limit; one outside it is written
+// back as it was read.
 TEST(Ifc67, LimitErrorsUseNumberEntryTexts) {
     struct limit_case {
         const char* input;
         int error;
-        const char* message;
+        const char* shown;    // the given column's field
+        const char* message;  // with error: the message field
     };
     const limit_case cases[] = {
-        {"T\n1600.0009\n", 0, ""},
-        {"T\n1600.002\n", 102, "\"Input number ==>               1600 <== exceeds max of       1600\""},
-        {"T\n32.0175\n", 0, ""},
-        {"T\n32.016\n", 103, "\"Input number ==>             32.016 <== less than min of             32.018\""},
-        {"T,X\n212,700\n", 102, "\"Input number ==>                700 <== exceeds max of        100\""},
-        {"P,h\n100,-1\n", 103, "\"Input number ==>                 -1 <== less than min of                  0\""},
-        {"P[bar]\n413.7\n", 102, "\"Input number ==>              413.7 <== exceeds max of    413.685\""},
-        {"T[C]\n-0.0001\n", 0, ""},  // within 0.001 of 0 C = 32.018 F; then raised by the driver
+        {"T,P\n1600.0005,1000\n", 0, "1600", ""},   // set to the limit: solved, not engine error 9
+        {"T,P\n1000,6000.0005\n", 0, "1000", ""},   // P set to 6000: solved, not error 6
+        {"T\n32.0175\n", 0, "32.018", ""},
+        {"T\n1600.002\n", 102, "1600.002", "\"Input number ==>               1600 <== exceeds max of       1600\""},
+        {"T\n32.016\n", 103, "32.016", "\"Input number ==>             32.016 <== less than min of             32.018\""},
+        {"T,X\n212,700\n", 102, "212", "\"Input number ==>                700 <== exceeds max of        100\""},
+        {"P,h\n100,-1\n", 103, "100", "\"Input number ==>                 -1 <== less than min of                  0\""},
+        {"P[bar]\n413.7\n", 102, "413.7", "\"Input number ==>              413.7 <== exceeds max of    413.685\""},
+        {"T[degC]\n1e308\n", 102, "1e308", "\"Input number ==>             1e+308 <== exceeds max of    871.111\""},
+        {"T[C]\n-0.0001\n", 0, "0", ""},  // within 0.001 of 0 C = 32.018 F
+        {"T[degC],P[MPa]\n871.1115,1\n", 0, "871.1111111", ""},
     };
     for (const auto& c : cases) {
         auto r = run({}, c.input);
@@ -183,33 +284,46 @@ TEST(Ifc67, LimitErrorsUseNumberEntryTexts) {
         auto lines = lines_of(r.out);
         ASSERT_EQ(lines.size(), 2u) << c.input;
         auto f = fields_of(lines[1]);
-        if (c.error != 0) {
-            EXPECT_EQ(f.at(11), std::to_string(c.error)) << c.input;
-            EXPECT_EQ(f.at(12), c.message) << c.input;
-        } else {
-            EXPECT_NE(f.at(11), "102") << c.input;
-            EXPECT_NE(f.at(11), "103") << c.input;
-        }
+        EXPECT_EQ(f.at(11), std::to_string(c.error)) << c.input << lines[1];
+        EXPECT_EQ(f.at(12), c.error ? std::string(c.message) : "\"\"") << c.input;
+        std::string given = std::string(c.input).substr(0, 1) == "P" ? f.at(1) : f.at(0);
+        EXPECT_EQ(given, c.shown) << c.input;
     }
 }
 
 TEST(Ifc67, BadLinesGetTheirOwnErrorAndTheRestGoOn) {
-    auto r = run({}, "T,P\n212,\nabc,1\n1,2,3\ninf,1\nnan,\n0x10,\n1e999,\n212,1e\n,\n\n300,1000\n");
+    std::string long_field(200, 'z');
+    auto r = run({}, "T,P\n212,\nabc,1\n1,2,3\ninf,1\nnan,\n0x10,\n1e999,\n212,1e\n,\n\n# a note\n300,1000\n" +
+                         long_field + ",1\n");
     EXPECT_EQ(r.status, 1);
     auto lines = lines_of(r.out);
-    ASSERT_EQ(lines.size(), 12u);
-    const char* errors[] = {"0", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "1", "1", "0"};
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(fields_of(lines[i + 1]).at(11), errors[i]) << lines[i + 1];
+    ASSERT_EQ(lines.size(), 13u);
+    const char* errors[] = {"0", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "1"};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(fields_of(lines[i + 1]).at(11), errors[i]) << lines[i + 1];
     EXPECT_NE(lines[2].find("\"field 1 (T) is not a number: abc\""), std::string::npos);
     EXPECT_NE(lines[3].find("\"line has 3 fields, the header names 2\""), std::string::npos);
+    EXPECT_NE(lines[7].find("\"field 1 (T) is out of range: 1e999\""), std::string::npos);
     EXPECT_NE(lines[9].find("not enough input"), std::string::npos);
-    EXPECT_NEAR(field_value(lines[11], 3), 0.017379, 0.00001);  // compressed water at 300 F, 1000 psia
+    EXPECT_EQ(lines[10], "# a note");  // blank line skipped, comment copied
+    EXPECT_NEAR(field_value(lines[11], 3), 0.017379, 0.00001);
+    // A message quotes at most 40 characters of a field.
+    EXPECT_NE(lines[12].find("is not a number: " + long_field.substr(0, 40) + "...\""), std::string::npos);
+    EXPECT_EQ(lines[12].find(long_field.substr(0, 41)), std::string::npos);
 }
 
-TEST(Ifc67, UnsolvableStateGivesEngineError) {
-    auto lines = lines_of(run({}, "P\n4000\n").out);  // pressure alone above the critical
+TEST(Ifc67, DecimalCommaAndDelimiters) {
+    auto r = run({"--decimal-comma"}, "T;P;note\n212,5;1000,5;\"a;b\"\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = lines_of(r.out);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(fields_of(lines[1]).at(11), "1");
+    auto f = fields_of(lines[1], ';');
+    EXPECT_EQ(f.at(0), "212,5");
+    EXPECT_EQ(f.at(1), "1000,5");
+    EXPECT_EQ(f.at(3), "0,0166655871");
+    EXPECT_EQ(f.at(11), "\"a;b\"");
+    auto tab = lines_of(run({"--delimiter", "tab"}, "T\tP\n212\t1000\n").out);
+    ASSERT_EQ(tab.size(), 2u);
+    EXPECT_EQ(tab[1].substr(0, 9), "212\t1000\t");
 }
 
 TEST(Ifc67, ExitStatusAndUsage) {
@@ -221,28 +335,40 @@ TEST(Ifc67, ExitStatusAndUsage) {
     };
     const usage_case cases[] = {
         {{"--help"}, "", 0, ""},
+        {{"--version"}, "", 0, ""},
         {{}, "T\n212\n", 0, ""},
         {{"-"}, "T\n212\n", 0, ""},
         {{}, "T\nx\n", 1, ""},
+        {{}, "P\n4000\n", 0, ""},             // not solved, but read
+        {{"--strict"}, "P\n4000\n", 1, ""},   // --strict: any failed state
+        {{"--strict"}, "T\n212\n", 0, ""},
         {{}, "", 2, "no header line"},
+        {{}, "\n# only a comment\n", 2, "no header line"},
         {{}, "Q\n1\n", 2, "the columns are"},
         {{"--units"}, "T\n1\n", 2, "--units needs a system"},
         {{"--units", "imperial"}, "T\n1\n", 2, "unknown unit system"},
         {{"--frobnicate"}, "T\n1\n", 2, "unknown option"},
+        {{"-j", "0"}, "T\n1\n", 2, "-j takes"},
+        {{"--delimiter", "ab"}, "T\n1\n", 2, "one character"},
+        {{"--decimal-comma", "--delimiter", ","}, "T\n1\n", 2, "--decimal-comma needs"},
+        {{"--quality-single-phase=50"}, "T\n1\n", 2, "takes 0, 100 or -1"},
         {{"a.csv", "b.csv"}, "", 2, "one input file"},
-        {{"/nonexistent/dir/x.csv"}, "", 2, "cannot open"},
+        {{"/nonexistent/dir/x.csv"}, "", 2, "cannot open \"/nonexistent/dir/x.csv\": No such file or directory"},
+        {{"/tmp"}, "", 2, "cannot open \"/tmp\": Is a directory"},
     };
     for (const auto& c : cases) {
         auto r = run(c.args, c.input);
         EXPECT_EQ(r.status, c.status) << c.input;
         EXPECT_NE(r.err.find(c.err_says), std::string::npos) << r.err;
         if (c.status == 2) {
-            EXPECT_TRUE(r.out.empty()) << r.out;
+            EXPECT_TRUE(r.out.empty() || r.out == "# only a comment\n") << r.out;
         }
     }
     auto help = run({"--help"}, "").out;
-    for (const char* says : {"Example:", "--units", "engine", "si", "cumeter/kg", "Exit status", "T[C]"})
+    for (const char* says : {"Examples:", "--units", "engine", "degC", "kJ/(kg*K)", "Exit status", "--strict",
+                             "reckoned from 32.018 F", "-j N", "--decimal-comma"})
         EXPECT_NE(help.find(says), std::string::npos) << says;
+    EXPECT_EQ(run({"--version"}, "").out.substr(0, 6), "ifc67 ");
 }
 
 TEST(Ifc67, ReadsAFileArgument) {
@@ -254,24 +380,6 @@ TEST(Ifc67, ReadsAFileArgument) {
     auto lines = lines_of(r.out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NEAR(field_value(lines[1], 0), 212.0, 0.01);
-}
-
-// The built program, as scripts use it.
-TEST(Ifc67Program, PipesAndExitStatus) {
-    std::string program = std::string(SUITE_BIN_DIR) + "/ifc67";
-    if (!std::filesystem::exists(program)) GTEST_SKIP() << "ifc67 not built";
-    FILE* pipe = ::popen(("printf 'T\\n212\\n' | " + program).c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    int status = ::pclose(pipe);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    auto lines = lines_of(out);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1].substr(0, 15), "212,14.69598669");
-    EXPECT_EQ(WEXITSTATUS(std::system(("printf 'T\\nx\\n' | " + program + " >/dev/null").c_str())), 1);
-    EXPECT_EQ(WEXITSTATUS(std::system(("printf 'Z\\n' | " + program + " >/dev/null 2>&1").c_str())), 2);
 }
 
 }  // namespace

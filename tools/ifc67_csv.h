@@ -1,0 +1,49 @@
+// The CSV of the batch tool: the dialect (delimiter, decimal comma), fields
+// split as RFC 4180 quotes them, numbers read and written.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ifc67_tool {
+
+struct csv_dialect {
+    char delimiter = ',';
+    bool decimal_comma = false;  // numbers read and written as 1,5
+};
+
+// Where a scan of CSV text stands: at a field's start, in an unquoted
+// field, in a quoted one, or just after a quote inside one. A quote opens a
+// quoted field only at the field's start (after blanks); inside an unquoted
+// field it is a character like any other.
+enum class scan_state : unsigned char { field_start, unquoted, quoted, quote_in_quoted };
+
+// The fields of one record, split at the delimiter outside double quotes.
+// Each field is the raw text between delimiters (quotes and blanks kept):
+// a pass-through column copies it unchanged.
+void split_fields(std::string_view record, char delimiter, std::vector<std::string_view>& fields);
+
+// A raw field as text: surrounding blanks and an enclosing pair of quotes
+// removed, doubled quotes inside read as one (into scratch when needed; the
+// view is valid until scratch changes).
+std::string_view field_text(std::string_view raw, std::string& scratch);
+
+// A raw field as a number: decimal digits, an optional sign, one decimal
+// mark (point, or comma with decimal_comma) and an exponent; no "inf",
+// "nan" or hexadecimal. Blanks and quotes around it are allowed.
+enum class number_status { number, empty, not_a_number, out_of_range };
+number_status read_number(std::string_view raw, bool decimal_comma, double& value);
+
+// Appends value as printf's "%.10g" writes it (the same bytes), with a comma
+// for the point when decimal_comma is set.
+void append_number(std::string& out, double value, bool decimal_comma = false);
+
+// Appends text in double quotes, every quote inside doubled.
+void append_quoted(std::string& out, std::string_view text);
+
+// At most 40 characters of a field, for a message: longer ones are cut and
+// end in "...".
+std::string quoted_excerpt(std::string_view text);
+
+}  // namespace ifc67_tool

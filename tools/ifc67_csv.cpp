@@ -149,7 +149,8 @@ char* layout_g(char* out, bool negative, const char* digits, int n, int exponent
 // two ten-digit numbers has eleven digits, and one lying between the value
 // and its shortest digits would itself read back as the value, so it would
 // have been the shortest. Only eleven digits ending in 5 can be such a
-// midpoint; those take the exact path.
+// midpoint; those take the exact path. (Both hold for the 53 bits of a
+// normal double.)
 void append_number(std::string& out, double value, bool decimal_comma) {
     const char point = decimal_comma ? ',' : '.';
     char text[40];
@@ -166,7 +167,8 @@ void append_number(std::string& out, double value, bool decimal_comma) {
     }
     int exponent = 0;
     std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exponent);
-    if (n == 11 && digits[10] == '5') {
+    // A subnormal value has too few bits for the argument above.
+    if ((n == 11 && digits[10] == '5') || std::fpclassify(value) == FP_SUBNORMAL) {
         end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10).ptr;
         if (decimal_comma)
             for (char* c = text; c != end; ++c)

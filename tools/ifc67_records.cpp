@@ -70,8 +70,19 @@ bool record_reader::fill() {
     return true;
 }
 
-// Drops the bytes held and reads on to the next line end, chunk by chunk.
+// The rest of a record over the limit ends at the first line end after its
+// first limit bytes (inside quotes or not: an unclosed quote ends there too).
+// Drops the bytes held and reads on to that line end, chunk by chunk.
 void record_reader::pass_over_long_record() {
+    const char* base = buffer_.data();
+    std::size_t from = start_ + limit_;
+    if (from < end_) {
+        if (auto* line_end = static_cast<const char*>(std::memchr(base + from, '\n', end_ - from))) {
+            start_ = scan_ = static_cast<std::size_t>(line_end - base) + 1;
+            state_ = scan_state::field_start;
+            return;
+        }
+    }
     start_ = scan_ = end_ = 0;
     state_ = scan_state::field_start;
     for (;;) {

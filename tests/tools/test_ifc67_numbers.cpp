@@ -1,0 +1,117 @@
+// The %.10g writer against printf itself, and the number reader.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "tools/ifc67_csv.h"
+
+namespace {
+
+std::string printf_g10(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+std::string ours(double value) {
+    std::string out;
+    ifc67_tool::append_number(out, value);
+    return out;
+}
+
+// Counts mismatches and shows the first few.
+struct comparison {
+    int mismatches = 0;
+    void check(double value) {
+        std::string expected = printf_g10(value), got = ours(value);
+        if (expected != got && ++mismatches <= 5)
+            ADD_FAILURE() << "%.10g of " << printf_g10(value) << " (bits " << std::hex
+                          << std::bit_cast<std::uint64_t>(value) << "): printf " << expected << ", ours " << got;
+    }
+};
+
+TEST(Ifc67Numbers, SameBytesAsPrintfOnMillionsOfValues) {
+    comparison c;
+    std::mt19937_64 random(1967);
+    // Any finite double, by its bits.
+    for (int i = 0; i < 1000000; ++i) {
+        double value = std::bit_cast<double>(random());
+        if (std::isfinite(value)) c.check(value);
+    }
+    // The values steam tables hold: 1e-8 .. 1e5, short decimals and long ones.
+    std::uniform_real_distribution<double> exponent(-8.0, 5.0);
+    for (int i = 0; i < 1000000; ++i) {
+        double value = std::pow(10.0, exponent(random));
+        c.check(value);
+        c.check(-value);
+        c.check(std::round(value * 1e6) / 1e6);
+    }
+    // Exact ties at the eleventh digit (half-integers of ten digits, integers
+    // of eleven digits ending in 5, and those scaled by powers of two), which
+    // printf rounds to even; and values whose shortest digits end in ...5 at
+    // the eleventh without being a tie.
+    std::uniform_int_distribution<std::int64_t> ten_digits(1000000000, 9999999999);
+    for (int i = 0; i < 200000; ++i) {
+        std::int64_t n = ten_digits(random);
+        c.check(static_cast<double>(n) + 0.5);
+        c.check(static_cast<double>(n * 10 + 5));
+        c.check(std::ldexp(static_cast<double>(n * 10 + 5), -static_cast<int>(random() % 40)));
+        c.check((static_cast<double>(n) + 0.5) / 1e5);
+    }
+    // Carries: 9.9999999995 and its neighbours, at many scales.
+    for (int e = -20; e <= 20; ++e) {
+        double base = 9.9999999995 * std::pow(10.0, e);
+        c.check(base);
+        c.check(std::nextafter(base, 0.0));
+        c.check(std::nextafter(base, 1e300));
+    }
+    for (double special : {0.0, -0.0, 1.0, 1e-5, 1e-4, 0.0001234567891, 1e9, 9999999999.0, 1e10, 12345678901.0,
+                           5e-324, 1.7976931348623157e308, 2.2250738585072014e-308})
+        c.check(special);
+    EXPECT_EQ(c.mismatches, 0);
+}
+
+TEST(Ifc67Numbers, DecimalCommaWritesAComma) {
+    std::string out;
+    ifc67_tool::append_number(out, 1.5, true);
+    ifc67_tool::append_number(out, 2.5e-7, true);
+    EXPECT_EQ(out, "1,52,5e-07");
+}
+
+TEST(Ifc67Numbers, ReadsDecimalNumbersOnly) {
+    using ifc67_tool::number_status;
+    struct read_case {
+        const char* text;
+        bool comma;
+        number_status status;
+        double value;
+    };
+    const read_case cases[] = {
+        {"212", false, number_status::number, 212},     {" +1.5e2 ", false, number_status::number, 150},
+        {"\"-3\"", false, number_status::number, -3},   {"-0", false, number_status::number, 0},
+        {"", false, number_status::empty, 0},           {"  \"\" ", false, number_status::empty, 0},
+        {"1,5", true, number_status::number, 1.5},      {"1.5", true, number_status::not_a_number, 0},
+        {"1,5", false, number_status::not_a_number, 0}, {"inf", false, number_status::not_a_number, 0},
+        {"nan", false, number_status::not_a_number, 0}, {"0x10", false, number_status::not_a_number, 0},
+        {"+-1", false, number_status::not_a_number, 0}, {"1e", false, number_status::not_a_number, 0},
+        {"1e999", false, number_status::out_of_range, 0}, {"1 2", false, number_status::not_a_number, 0},
+    };
+    for (const auto& c : cases) {
+        double value = -99;
+        EXPECT_EQ(ifc67_tool::read_number(c.text, c.comma, value), c.status) << c.text;
+        if (c.status == number_status::number) {
+            EXPECT_EQ(value, c.value) << c.text;
+            if (value == 0.0) {
+                EXPECT_FALSE(std::signbit(value)) << c.text;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -7,6 +7,18 @@
 
 namespace ifc67 {
 
+const std::array<unit_system, 2> unit_systems{{
+    {"engine", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    // C and bar; cumeter/kg; Joule/g = kJ/kg; Joule/g/K; C differences; Pa*s.
+    {"si", {2, 2, 0, 5, 5, 6, 2, 2, 2, 2, 1}},
+}};
+
+const unit_system* find_unit_system(std::string_view name) {
+    for (const auto& system : unit_systems)
+        if (system.name == name) return &system;
+    return nullptr;
+}
+
 double display_units::T(double T_F) const { return convert_unit(cat_temperature, T_F, 0, temperature); }
 double display_units::P(double P_psia) const { return convert_unit(cat_pressure, P_psia, 0, pressure); }
 double display_units::v(double v_ft3_per_lbm) const {

@@ -3,11 +3,22 @@
 // engine's units.
 #pragma once
 
+#include <array>
 #include <string_view>
 
-#include "tools/ifc67_columns.h"
-
 namespace ifc67 {
+
+// The tables' unit systems, by unit index of the calculator's unit table:
+// "engine" (F, psia, %, cuft/lbm, btu/lbm, btu/lbm/R, lbf*s/ft^2) and "si"
+// (C, bar, %, cumeter/kg, Joule/g, Joule/g/K, Pa*s), in property order.
+// (The batch calculator's own systems, with the standard SI units, are
+// those of tools/ifc67_units.h.)
+struct unit_system {
+    std::string_view name;
+    std::array<int, 11> units;
+};
+extern const std::array<unit_system, 2> unit_systems;
+const unit_system* find_unit_system(std::string_view name);
 
 struct display_units {
     int temperature = 0, pressure = 0, volume = 0, enthalpy = 0, entropy = 0, temperature_difference = 0;

@@ -7,7 +7,9 @@
 #include "tables/limits.h"
 #include "tables/properties.h"
 #include "tables/units.h"
-#include "tools/ifc67_columns.h"
+#include "platform/byte_streams.h"
+#include "tools/ifc67_batch.h"
+#include "tools/ifc67_records.h"
 #include "tools/steam_charts.h"
 #include "tools/table_chart_commands.h"
 
@@ -53,63 +55,67 @@ bool read_pair(std::string_view text, char separator, double& first, double& sec
            read_option_number(text.substr(at + 1), second);
 }
 
-// The states of a path file: each line solved as the batch tool solves it;
-// a line that cannot be read or solved is named on err and left out.
+// The states of a path file: each line read as the batch tool reads it
+// (its header, units, limits); a line that cannot be read or solved is
+// named on err and left out.
 bool read_path(const std::string& file, const unit_system& system, std::vector<steam_point>& path,
                std::ostream& err, bool& all_read) {
-    std::ifstream in(file);
-    if (!in) {
-        err << "ifc67 chart: cannot open path file \"" << file << "\"\n";
+    platform::fd_source in(file);
+    if (!in.is_open()) {
+        err << "ifc67 chart: cannot open path file \"" << file << "\": " << in.reason() << "\n";
         return false;
     }
-    std::string line;
-    if (!std::getline(in, line)) {
+    ifc67_tool::record_reader reader(in, ',');
+    std::string_view record;
+    int number = 0;  // of the line (record) in the file
+    auto next = [&] {
+        for (;;) {
+            auto result = reader.next(record);
+            if (result == ifc67_tool::record_reader::result::record ||
+                result == ifc67_tool::record_reader::result::too_long)
+                ++number;
+            if (result == ifc67_tool::record_reader::result::record &&
+                (record.find_first_not_of(" \t") == std::string_view::npos || record.front() == '#'))
+                continue;
+            return result;
+        }
+    };
+    if (next() != ifc67_tool::record_reader::result::record) {
         err << "ifc67 chart: path file \"" << file << "\" has no header line (such as T,P)\n";
         return false;
     }
-    column_layout layout;
+    ifc67_tool::batch_options options;
+    options.system = ifc67_tool::find_unit_system(system.name);
+    ifc67_tool::column_layout layout;
     std::string error;
-    if (!parse_header(line, system, false, layout, error)) {
+    if (!ifc67_tool::parse_header(record, options, layout, error)) {
         err << "ifc67 chart: path file \"" << file << "\": " << error << "\n";
         return false;
     }
-    std::vector<std::string_view> fields;
-    for (int number = 2; std::getline(in, line); ++number) {
-        if (trim_field(line).empty()) continue;
-        split_fields(line, fields);
+    ifc67_tool::record_scratch scratch;
+    for (;;) {
+        auto result = next();
+        if (result == ifc67_tool::record_reader::result::end) break;
         auto fault = [&](const std::string& why) {
             err << "ifc67 chart: " << file << " line " << number << ": " << why << "; left out of the path\n";
             all_read = false;
         };
-        if (fields.size() != layout.columns.size()) {
-            fault("it has " + std::to_string(fields.size()) + " fields, the header names " +
-                  std::to_string(layout.columns.size()));
+        if (result == ifc67_tool::record_reader::result::failed) {
+            fault("cannot read: " + reader.reason());
+            break;
+        }
+        if (result == ifc67_tool::record_reader::result::too_long) {
+            fault("longer than " + std::to_string(reader.limit_bytes()) + " bytes");
             continue;
         }
-        double inputs[6] = {};
-        bool readable = true;
-        for (std::size_t i = 0; i < fields.size() && readable; ++i) {
-            const auto& column = layout.columns[i];
-            double value = 0;
-            std::string_view field = trim_field(fields[i]);
-            if (!field.empty() && !read_option_number(field, value)) {
-                fault("field " + std::to_string(i + 1) + " is not a number: " + std::string(field));
-                readable = false;
-                break;
-            }
-            const auto& info = property_table[column.property];
-            double maximum = convert_unit(info.unit_category, info.maximum, 0, column.unit);
-            double minimum = convert_unit(info.unit_category, info.minimum, 0, column.unit);
-            int limit = limit_error(value, maximum, minimum);
-            if (limit != 0) {
-                fault(limit_error_message(limit, value, maximum, minimum));
-                readable = false;
-                break;
-            }
-            inputs[column.property] = convert_unit(info.unit_category, value, column.unit, 0);
+        ifc67_tool::split_fields(record, ',', scratch.fields);
+        auto values = ifc67_tool::read_record_values(scratch.fields, layout, scratch);
+        if (values.outcome != ifc67_tool::record_values::status::read) {
+            fault(values.message);
+            continue;
         }
-        if (!readable) continue;
-        steam_point p = point_from_inputs(inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5]);
+        const auto& g = values.given;
+        steam_point p = point_from_inputs(g[0], g[1], g[2], g[3], g[4], g[5]);
         if (!p.ok()) {
             fault("not solved (error " + std::to_string(p.error) + "): " + p.message);
             continue;

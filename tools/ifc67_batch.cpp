@@ -17,7 +17,6 @@
 
 #include "tables/limits.h"
 #include "tools/ifc67_records.h"
-#include "tools/ifc67_solve.h"
 
 #ifndef SUITE_VERSION
 #define SUITE_VERSION "1.0"
@@ -139,23 +138,22 @@ std::string field_label(const column_layout& layout, std::size_t i) {
 
 }  // namespace
 
-record_outcome solve_record(std::string_view record, const column_layout& layout, std::string& out,
-                            record_scratch& scratch) {
-    auto& fields = scratch.fields;
-    split_fields(record, layout.dialect.delimiter, fields);
+record_values read_record_values(const std::vector<std::string_view>& fields, const column_layout& layout,
+                                 record_scratch& scratch) {
+    record_values result;
     const std::size_t named = layout.inputs.size();
     // A spreadsheet may add or drop one empty column at the end.
     bool count_fits = fields.size() == named || (fields.size() + 1 == named && layout.last_input_unnamed) ||
                       (fields.size() == named + 1 && field_text(fields.back(), scratch.text).empty());
-    if (!count_fits) {
-        append_unsolved(layout, fields, false, error_bad_line,
-                        "line has " + std::to_string(fields.size()) + " fields, the header names " +
-                            std::to_string(named),
-                        out, scratch);
-        return {false, false};
-    }
-
-    given_values given{};
+    auto unreadable = [&](std::string message) {
+        result.outcome = record_values::status::unreadable;
+        result.error = error_bad_line;
+        result.message = std::move(message);
+        return result;
+    };
+    if (!count_fits)
+        return unreadable("line has " + std::to_string(fields.size()) + " fields, the header names " +
+                          std::to_string(named));
     for (std::size_t i = 0; i < named && i < fields.size(); ++i) {
         const auto& column = layout.inputs[i];
         if (!column.property) continue;
@@ -166,35 +164,46 @@ record_outcome solve_record(std::string_view record, const column_layout& layout
             case number_status::empty:
                 continue;
             case number_status::not_a_number:
-                append_unsolved(layout, fields, false, error_bad_line,
-                                field_label(layout, i) + " is not a number: " +
-                                    quoted_excerpt(field_text(fields[i], scratch.text)),
-                                out, scratch);
-                return {false, false};
+                return unreadable(field_label(layout, i) + " is not a number: " +
+                                  quoted_excerpt(field_text(fields[i], scratch.text)));
             case number_status::out_of_range:
-                append_unsolved(layout, fields, false, error_bad_line,
-                                field_label(layout, i) + " is out of range: " +
-                                    quoted_excerpt(field_text(fields[i], scratch.text)),
-                                out, scratch);
-                return {false, false};
+                return unreadable(field_label(layout, i) + " is out of range: " +
+                                  quoted_excerpt(field_text(fields[i], scratch.text)));
         }
         if (value == 0.0) continue;  // 0 means not given, as in the calculator
         // The limit test in the unit the value is written in, as number entry
         // makes it; a value within the tolerance of a limit is that limit.
         int error = limit_error(value, column.maximum, column.minimum);
         if (error != 0) {
-            append_unsolved(layout, fields, true, error, limit_error_message(error, value, column.maximum, column.minimum),
-                            out, scratch);
-            return {true, false};
+            result.outcome = record_values::status::out_of_limits;
+            result.error = error;
+            result.message = limit_error_message(error, value, column.maximum, column.minimum);
+            return result;
         }
         double engine_value = to_engine(*column.unit, value);
         if (value >= column.maximum) engine_value = column.unit->reciprocal ? column.engine_minimum : column.engine_maximum;
         if (value <= column.minimum) engine_value = column.unit->reciprocal ? column.engine_maximum : column.engine_minimum;
-        engine_value = std::clamp(engine_value, column.engine_minimum, column.engine_maximum);
-        given[column.index] = engine_value;
+        result.given[column.index] = std::clamp(engine_value, column.engine_minimum, column.engine_maximum);
     }
+    return result;
+}
 
-    solved_state state = solve_state(given);
+record_outcome solve_record(std::string_view record, const column_layout& layout, std::string& out,
+                            record_scratch& scratch) {
+    auto& fields = scratch.fields;
+    split_fields(record, layout.dialect.delimiter, fields);
+    record_values values = read_record_values(fields, layout, scratch);
+    switch (values.outcome) {
+        case record_values::status::unreadable:
+            append_unsolved(layout, fields, false, values.error, values.message, out, scratch);
+            return {false, false};
+        case record_values::status::out_of_limits:
+            append_unsolved(layout, fields, true, values.error, values.message, out, scratch);
+            return {true, false};
+        case record_values::status::read:
+            break;
+    }
+    solved_state state = solve_state(values.given);
     if (!state.ok()) {
         append_unsolved(layout, fields, true, state.error, state.message, out, scratch);
         return {true, false};

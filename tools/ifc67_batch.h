@@ -9,6 +9,7 @@
 
 #include "platform/byte_streams.h"
 #include "tools/ifc67_columns.h"
+#include "tools/ifc67_solve.h"
 
 namespace ifc67_tool {
 
@@ -29,6 +30,18 @@ struct record_scratch {
     std::vector<std::string_view> fields;
     std::string text;
 };
+
+// A data record read into the engine's given values: each field a number,
+// within its column's limits in the column's unit (a value within the
+// tolerance of a limit taken as the limit), converted to engine units.
+struct record_values {
+    enum class status { read, unreadable, out_of_limits } outcome = status::read;
+    int error = 0;        // error_bad_line, or the limit error 102 or 103
+    std::string message;  // why, when not read
+    given_values given{};
+};
+record_values read_record_values(const std::vector<std::string_view>& fields, const column_layout& layout,
+                                 record_scratch& scratch);
 
 // Solves one data record and appends its output line, with its line end,
 // to out.

@@ -368,8 +368,8 @@ TEST(SteamCharts, PathJoinsTheStatesOfItsFile) {
     std::string faulty = write_file("faulty.csv", "h[Joule/g],s[Joule/g/K]\n3400,6.8\nabc,7\n3000\n2600,7.2\n");
     auto f = chart_command({"mollier", "--units", "si", "--path", faulty.c_str()});
     EXPECT_EQ(f.status, 1);
-    EXPECT_NE(f.err.find("line 3: field 1 is not a number: abc; left out of the path"), std::string::npos) << f.err;
-    EXPECT_NE(f.err.find("line 4: it has 1 fields, the header names 2"), std::string::npos) << f.err;
+    EXPECT_NE(f.err.find("line 3: field 1 (h) is not a number: abc; left out of the path"), std::string::npos) << f.err;
+    EXPECT_NE(f.err.find("line 4: line has 1 fields, the header names 2"), std::string::npos) << f.err;
     auto faulty_chart = parse_chart(f.out);
     int process_points = 0;
     for (const auto& [id, curve] : faulty_chart.curves)

@@ -22,8 +22,10 @@ using namespace ifc67_test;
 // A row as expected field by field: the same empty fields and texts, the
 // numbers within 1e-6 relative (a fault of units is far larger; the last
 // digits of the engine's inverse solutions may move).
-void expect_row(const std::string& row, const std::string& expected, const std::string& context) {
+// With prefix, only the expected fields are compared.
+void expect_row(const std::string& row, const std::string& expected, const std::string& context, bool prefix = false) {
     auto got = fields_of(row), want = fields_of(expected);
+    if (prefix && got.size() > want.size()) got.resize(want.size());
     ASSERT_EQ(got.size(), want.size()) << context << row;
     for (std::size_t i = 0; i < got.size(); ++i) {
         if (got[i] == want[i]) continue;
@@ -254,19 +256,19 @@ TEST(Ifc67, EmptyFieldsForWhatDoesNotApply) {
     };
     const empty_case cases[] = {
         // Superheated steam above the critical temperature: no quality, no Psat.
-        {{}, "T,P\n1000,1000\n", "1000,1000,,0.8295437818,1505.44363,1.653048417,544.5805074,,455.4194926,,"},
-        {{"--quality-single-phase=-1"}, "T,P\n1000,1000\n", "1000,1000,-1,"},
-        {{"--quality-single-phase", "100"}, "T,x\n300,0.5\n", "300,67.00507487,0.5,"},  // wet: its own quality
-        {{"--quality-single-phase=100"}, "T,P\n1000,1000\n", "1000,1000,100,"},
-        {{"--quality-single-phase=100"}, "T,x,P\n1000,,1000\n", "1000,1000,1,"},  // as a fraction
+        {{}, "T,P\n1000,1000\n", "1000,1000,,0.8295437818,1505.44363,1.653048417,544.5805074,,455.4194926,"},
+        {{"--quality-single-phase=-1"}, "T,P\n1000,1000\n", "1000,1000,-1"},
+        {{"--quality-single-phase", "100"}, "T,x\n300,0.5\n", "300,67.00507487,0.5"},  // wet: its own quality
+        {{"--quality-single-phase=100"}, "T,P\n1000,1000\n", "1000,1000,100"},
+        {{"--quality-single-phase=100"}, "T,x,P\n1000,,1000\n", "1000,1000,1"},  // as a fraction
         // An engine error: the given values as read, the rest empty.
-        {{}, "P\n4000\n", ",4000,,,,,,,,,,1,"},
-        {{}, "T,P\n1e0,\n", "1e0,,,,,,,,,,,103,"},  // a limit error: as read
+        {{}, "P\n4000\n", ",4000,,,,,,,,,,1"},
+        {{}, "T,P\n1e0,\n", "1e0,,,,,,,,,,,103"},  // a limit error: as read
     };
     for (const auto& c : cases) {
         auto lines = lines_of(run(c.args, c.input).out);
         ASSERT_EQ(lines.size(), 2u) << c.input;
-        EXPECT_EQ(lines[1].substr(0, std::string(c.row).size()), c.row) << c.input << lines[1];
+        expect_row(lines[1], c.row, c.input, true);
     }
 }
 

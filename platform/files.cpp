@@ -121,13 +121,16 @@ std::vector<dir_entry> find_directories(const std::string& dir) {
     });
     // The directory iterator never reports "." and ".."; a DOS search lists
     // them first (the root has no "..").
+    // The root is its own parent, and a directory removed while current
+    // leads nowhere. (Asked of the directories themselves, not of a full
+    // path, which may be longer than the system takes.)
     std::string here = dir.empty() ? "." : dir;
-    std::error_code ec;
-    fs::path full = fs::canonical(here, ec);
-    struct stat st {};
-    if (full.has_relative_path() && ::stat((full / "..").c_str(), &st) == 0)
-        found.insert(found.begin(), entry_from_stat("..", st));
-    if (::stat(here.c_str(), &st) == 0) found.insert(found.begin(), entry_from_stat(".", st));
+    struct stat self {}, parent {};
+    const bool has_self = ::stat(here.c_str(), &self) == 0;
+    const bool has_parent = has_self && self.st_nlink > 0 && ::stat((here + "/..").c_str(), &parent) == 0;
+    if (has_parent && !(parent.st_ino == self.st_ino && parent.st_dev == self.st_dev))
+        found.insert(found.begin(), entry_from_stat("..", parent));
+    if (has_self) found.insert(found.begin(), entry_from_stat(".", self));
     return found;
 }
 
@@ -242,12 +245,17 @@ bool text_reader::read_line(std::string& line, std::size_t limit) {
     std::size_t length = 0;
     while ((c = std::fgetc(file_)) != EOF) {
         any = true;
-        if (bytes_left_ == 0 || ++length > longest_line_bytes) {
+        // A file that grew past its cap while it was read.
+        if (bytes_left_ == 0) {
             cut_short_ = true;
             return true;
         }
         --bytes_left_;
         if (c == '\n') break;
+        if (++length > longest_line_bytes) {
+            cut_short_ = true;
+            return true;
+        }
         if (c == '\r') continue;
         if (limit == 0 || line.size() < limit) line.push_back(static_cast<char>(c));
     }

@@ -70,8 +70,9 @@ private:
     int fd_ = -1;
 };
 
-// No line of a text file the suite reads is longer than this; a longer one
-// ends the reading (see text_reader::cut_short).
+// No line of a text file the suite reads is longer than this (in bytes,
+// its line feed not counted); a longer one ends the reading (see
+// text_reader::cut_short).
 inline constexpr std::size_t longest_line_bytes = 64 * 1024;
 
 // A text file opened for reading. Only a regular file of at most max_bytes

@@ -1,5 +1,6 @@
 // Arbitrary bytes as a dataset file: the reader must never crash, read past
-// a line, or leave a non-finite value in the working sets.
+// a line, or leave a non-finite value in the working sets, and a file past
+// the size cap must leave the working sets as they were.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -26,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     (void)ready;
     const std::string path = write_fuzz_input("/tmp/fuzz_dataset_XXXXXX", data, size);
     if (path.empty()) return 0;
-    read_dataset_file(path);
+    const property_set before = working_properties();
+    const bool read = read_dataset_file(path);
+    if (size > dataset_file_max_bytes && (read || !(working_properties().values == before.values))) std::abort();
     for (double v : working_properties().values)
         if (!std::isfinite(v)) std::abort();
     for (double v : working_equipment().values)

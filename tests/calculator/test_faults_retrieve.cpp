@@ -164,3 +164,29 @@ TEST_F(retrieve_faults, the_way_back_holds_when_the_starting_directory_is_rename
     fs::rename(renamed, origin);
     EXPECT_EQ(now, renamed) << "the panel left the program in " << now;
 }
+
+TEST_F(retrieve_faults, the_way_back_holds_from_a_start_path_longer_than_the_system_takes) {
+    // 24 levels of 200-character names: far past PATH_MAX from the root.
+    const std::string level(200, 'd');
+    for (int i = 0; i < 24; ++i) {
+        fs::create_directory(level);
+        fs::current_path(level);
+    }
+    fs::create_directory("sub");
+    struct stat start {}, now {};
+    ASSERT_EQ(::stat(".", &start), 0);
+    // "..", then "sub": Enter on "sub", then Escape.
+    panel({ui::key::down, ui::key::enter, ui::key::escape});
+    ASSERT_EQ(::stat(".", &now), 0);
+    EXPECT_TRUE(now.st_ino == start.st_ino && now.st_dev == start.st_dev) << "the panel did not come back";
+    // "sub" was entered (it lists only ".."), then left.
+    ASSERT_EQ(h.screen.screens.size(), 3u);
+    EXPECT_EQ(h.screen.screens[2].find("Sub-Directory"), std::string::npos);
+    EXPECT_NE(h.screen.screens[2].find("..           : Above-Directory"), std::string::npos);
+    if (now.st_ino != start.st_ino) fs::current_path("..");
+    fs::remove("sub");
+    for (int i = 0; i < 24; ++i) {
+        fs::current_path("..");
+        fs::remove(level);
+    }
+}

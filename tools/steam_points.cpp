@@ -1,32 +1,48 @@
-// Tables and charts ask the Steam driver for every value they show, so a
-// table is a view of the engine, never a second computation.
+// Tables and charts ask the library's solve, or the engine's saturation
+// record, for every value they show, so a table is a view of the engine,
+// never a second computation.
 #include "tools/steam_points.h"
 
+#include "engine/derivatives.h"
 #include "engine/error.h"
-#include "engine/steam.h"
+#include "ifc67/ifc67.h"
 
 namespace ifc67 {
 
 steam_point point_from_inputs(double T_F, double P_psia, double X_pct, double v_ft3_per_lbm,
                               double h_btu_per_lbm, double s_btu_per_lbm_R) {
+    // 0 means "not given", as in the batch tool and the calculator.
+    inputs given;
+    if (T_F > 0) given.temperature_F = T_F;
+    if (P_psia > 0) given.pressure_psia = P_psia;
+    if (X_pct > 0) given.quality_pct = X_pct;
+    if (v_ft3_per_lbm > 0) given.volume_cuft_per_lbm = v_ft3_per_lbm;
+    if (h_btu_per_lbm > 0) given.enthalpy_btu_per_lbm = h_btu_per_lbm;
+    if (s_btu_per_lbm_R > 0) given.entropy_btu_per_lbm_R = s_btu_per_lbm_R;
+    options how;
+    how.viscosity = false;  // neither tables nor charts show it
+    result solved = solve(given, how);
+
     steam_point p;
-    p.T_F = T_F;
-    p.P_psia = P_psia;
-    p.X_pct = X_pct;
-    p.v_ft3_per_lbm = v_ft3_per_lbm;
-    p.h_btu_per_lbm = h_btu_per_lbm;
-    p.s_btu_per_lbm_R = s_btu_per_lbm_R;
-    double viscosity = 0, critical_velocity = 0;
-    engine::calc_error.routine = "ifc67";
-    // Detail level 0: no viscosity, which neither tables nor charts show.
-    engine::Steam(p.T_F, p.P_psia, p.X_pct, p.v_ft3_per_lbm, p.h_btu_per_lbm, p.s_btu_per_lbm_R, p.Tsat_F,
-                  p.Psat_psia, p.superheat_F, p.subcooling_F, viscosity, critical_velocity, 0);
-    if (engine::calc_error.flag) {
-        p.error = engine::calc_error.message_number;
-        if (p.error == 0) p.error = -1;  // a failure the driver left unnumbered is still a failure
-        p.message = engine::calc_error.line1 ? engine::calc_error.line1 : "";
-        if (p.message.empty()) p.message = "the engine could not solve this state";
+    if (!solved.ok()) {
+        p.error = solved.error.number;
+        p.message = solved.error.message.empty() ? "the engine could not solve this state" : solved.error.message;
+        p.T_F = T_F;
+        p.P_psia = P_psia;
+        p.X_pct = X_pct;
+        return p;
     }
+    const state& s = solved.state;
+    p.T_F = s.temperature_F;
+    p.P_psia = s.pressure_psia;
+    p.X_pct = s.quality_pct;
+    p.v_ft3_per_lbm = s.volume_cuft_per_lbm;
+    p.h_btu_per_lbm = s.enthalpy_btu_per_lbm;
+    p.s_btu_per_lbm_R = s.entropy_btu_per_lbm_R;
+    p.Tsat_F = s.saturation_temperature_F;
+    p.Psat_psia = s.saturation_pressure_psia;
+    p.superheat_F = s.superheat_F;
+    p.subcooling_F = s.subcooling_F;
     return p;
 }
 
@@ -36,8 +52,47 @@ steam_point saturated_at_t(double T_F, double X_pct) { return point_from_inputs(
 
 steam_point saturated_at_p(double P_psia, double X_pct) { return point_from_inputs(0, P_psia, X_pct, 0, 0, 0); }
 
-saturation_pair saturation_at_t(double T_F) { return {saturated_at_t(T_F, 0), saturated_at_t(T_F, 100)}; }
+namespace {
 
-saturation_pair saturation_at_p(double P_psia) { return {saturated_at_p(P_psia, 0), saturated_at_p(P_psia, 100)}; }
+saturation_pair pair_from_record(bool by_temperature, double key) {
+    engine::reset_calc_error();
+    engine::saturation_record record;
+    bool solved = by_temperature ? engine::saturation_at_temperature(key, record)
+                                 : engine::saturation_at_pressure(key, record);
+    saturation_pair pair;
+    if (!solved) {
+        steam_point failed;
+        failed.error = engine::calc_error.message_number != 0 ? engine::calc_error.message_number : 1;
+        failed.message = engine::calc_error.line1 && *engine::calc_error.line1
+                             ? engine::calc_error.line1
+                             : "the engine could not solve this state";
+        (by_temperature ? failed.T_F : failed.P_psia) = key;
+        engine::reset_calc_error();
+        pair.liquid = pair.vapour = failed;
+        return pair;
+    }
+    auto phase = [&](const engine::saturated_phase& side, double X_pct) {
+        steam_point p;
+        p.T_F = p.Tsat_F = record.t_F;
+        p.P_psia = p.Psat_psia = record.p_psia;
+        p.X_pct = X_pct;
+        p.v_ft3_per_lbm = side.v_ft3_per_lbm;
+        p.h_btu_per_lbm = side.h_btu_per_lbm;
+        p.s_btu_per_lbm_R = side.s_btu_per_lbm_R;
+        return p;
+    };
+    pair.liquid = phase(record.liquid, 0);
+    pair.vapour = phase(record.vapour, 100);
+    pair.vfg_ft3_per_lbm = record.vfg_ft3_per_lbm;
+    pair.hfg_btu_per_lbm = record.hfg_btu_per_lbm;
+    pair.sfg_btu_per_lbm_R = record.sfg_btu_per_lbm_R;
+    return pair;
+}
+
+}  // namespace
+
+saturation_pair saturation_at_t(double T_F) { return pair_from_record(true, T_F); }
+
+saturation_pair saturation_at_p(double P_psia) { return pair_from_record(false, P_psia); }
 
 }  // namespace ifc67

@@ -1,4 +1,4 @@
-// The states the tables and charts show, each one call of the Steam driver
+// The states the tables and charts show, each one call of the library's solve
 // in engine units (F, psia, %, cuft/lbm, btu/lbm, btu/lbm/R), with the
 // driver's error number and message kept beside the values.
 #pragma once
@@ -27,9 +27,12 @@ steam_point saturated_at_p(double P_psia, double X_pct);
 steam_point point_from_inputs(double T_F, double P_psia, double X_pct, double v_ft3_per_lbm,
                               double h_btu_per_lbm, double s_btu_per_lbm_R);
 
-// One saturation row: the liquid and vapour at one T (or one P).
+// One saturation row: the liquid and vapour at one T (or one P) and the
+// evaporation values g - f, from the engine's saturation record (its v, h
+// and s are those of Steam for T or P alone with X 0 and X 100).
 struct saturation_pair {
     steam_point liquid, vapour;
+    double vfg_ft3_per_lbm = 0, hfg_btu_per_lbm = 0, sfg_btu_per_lbm_R = 0;
     bool ok() const { return liquid.ok() && vapour.ok(); }
     const steam_point& failed() const { return liquid.ok() ? vapour : liquid; }
 };

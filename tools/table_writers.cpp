@@ -79,10 +79,10 @@ table_view saturation_view(const steam_table& table) {
             const steam_point& f = row.pair.liquid;
             const steam_point& g = row.pair.vapour;
             out.cells.push_back(number_cell(by_temperature ? u.P(f.P_psia) : u.T(f.T_F)));
-            for (double value : {u.v(f.v_ft3_per_lbm), u.v(g.v_ft3_per_lbm - f.v_ft3_per_lbm), u.v(g.v_ft3_per_lbm),
-                                 u.h(f.h_btu_per_lbm), u.h(g.h_btu_per_lbm - f.h_btu_per_lbm), u.h(g.h_btu_per_lbm),
-                                 u.s(f.s_btu_per_lbm_R), u.s(g.s_btu_per_lbm_R - f.s_btu_per_lbm_R),
-                                 u.s(g.s_btu_per_lbm_R)})
+            const saturation_pair& fg = row.pair;
+            for (double value : {u.v(f.v_ft3_per_lbm), u.v(fg.vfg_ft3_per_lbm), u.v(g.v_ft3_per_lbm),
+                                 u.h(f.h_btu_per_lbm), u.h(fg.hfg_btu_per_lbm), u.h(g.h_btu_per_lbm),
+                                 u.s(f.s_btu_per_lbm_R), u.s(fg.sfg_btu_per_lbm_R), u.s(g.s_btu_per_lbm_R)})
                 out.cells.push_back(number_cell(value));
         }
         view.groups.back().push_back(std::move(out));
@@ -538,11 +538,11 @@ std::string saturation_csv(const steam_table& table) {
         const steam_point& f = row.pair.liquid;
         const steam_point& g = row.pair.vapour;
         if (row.pair.ok()) {
+            const saturation_pair& fg = row.pair;
             for (double value : {by_temperature ? u.P(f.P_psia) : u.T(f.T_F), u.v(f.v_ft3_per_lbm),
-                                 u.v(g.v_ft3_per_lbm - f.v_ft3_per_lbm), u.v(g.v_ft3_per_lbm), u.h(f.h_btu_per_lbm),
-                                 u.h(g.h_btu_per_lbm - f.h_btu_per_lbm), u.h(g.h_btu_per_lbm),
-                                 u.s(f.s_btu_per_lbm_R), u.s(g.s_btu_per_lbm_R - f.s_btu_per_lbm_R),
-                                 u.s(g.s_btu_per_lbm_R)}) {
+                                 u.v(fg.vfg_ft3_per_lbm), u.v(g.v_ft3_per_lbm), u.h(f.h_btu_per_lbm),
+                                 u.h(fg.hfg_btu_per_lbm), u.h(g.h_btu_per_lbm), u.s(f.s_btu_per_lbm_R),
+                                 u.s(fg.sfg_btu_per_lbm_R), u.s(g.s_btu_per_lbm_R)}) {
                 out += ',';
                 append_exact(out, value);
             }
@@ -643,7 +643,10 @@ std::string table_markdown(const steam_table& table) {
             for (std::size_t c = 0; c < view.columns.size(); ++c) {
                 std::string text = c < row.cells.size() ? cell_text(row.cells[c], view.columns[c].key, 6) : "";
                 if (!note_written && !view.columns[c].key) {
-                    text = row.note;
+                    // The engine pads its numbers; one blank between words reads better.
+                    text.clear();
+                    for (char ch : row.note)
+                        if (ch != ' ' || (!text.empty() && text.back() != ' ')) text += ch;
                     note_written = true;
                 }
                 out += " " + markdown_text(text) + " |";

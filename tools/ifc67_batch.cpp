@@ -15,12 +15,9 @@
 #include <ostream>
 #include <thread>
 
+#include "ifc67/ifc67.h"
 #include "tables/limits.h"
 #include "tools/ifc67_records.h"
-
-#ifndef SUITE_VERSION
-#define SUITE_VERSION "1.0"
-#endif
 
 namespace ifc67_tool {
 
@@ -505,7 +502,7 @@ int run_batch(platform::byte_source& in, platform::byte_sink& sink, std::ostream
     return status;
 }
 
-std::string version_text() { return "ifc67 " SUITE_VERSION "\n"; }
+std::string version_text() { return std::string("ifc67 ") + ifc67::version() + "\n"; }
 
 std::string help_text() {
     std::string text =

@@ -286,10 +286,12 @@ auto with_signals_blocked(Step step) {
 }
 
 int own(const std::string& path) {
+    // A full path, so that a change of directory meanwhile does not matter;
+    // where the full path is too long, the path as given.
     std::string full = path;
     if (!full.empty() && full[0] != '/') {
         std::string here = current_directory();
-        if (!here.empty()) full = here + "/" + full;
+        if (!here.empty() && here.size() + 1 + full.size() < PATH_MAX) full = here + "/" + full;
     }
     if (full.size() >= PATH_MAX) return -1;
     for (int i = 0; i < owned_slots; ++i)

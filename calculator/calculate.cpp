@@ -7,8 +7,7 @@
 
 #include "calculator/dataset.h"
 #include "calculator/main_screen.h"
-#include "engine/error.h"
-#include "engine/steam.h"
+#include "ifc67/unit_adapter.h"
 #include "tables/properties.h"
 #include "tables/units.h"
 #include "ui/message_box.h"
@@ -53,48 +52,34 @@ std::array<bool, input_property_count> calculation_inputs(const property_set& se
 }
 
 void calculate_quellor_properties(std::int16_t set_index) {
-    using engine::calc_error;
     if (set_index < 0 || set_index >= property_set_slots || !the_dataset.property_sets[set_index]) return;
     property_set& set = *the_dataset.property_sets[set_index];
-    calc_error.routine = "calculate_quellor_properties";
 
-    // While the engine runs every unit is 0, so a repaint by the halt report
-    // shows engine units with their matching names.
-    std::array<std::int16_t, properties_in_set> chosen_units = set.units;
-    for (int p = 0; p < properties_in_set; ++p) {
-        set.values[p] = convert_unit(property_table[p].unit_category, set.values[p], chosen_units[p], 0);
-        set.units[p] = 0;
-    }
-
+    // The inputs are chosen from the values as the engine will see them.
+    property_set in_engine_units = set;
+    for (int p = 0; p < properties_in_set; ++p)
+        in_engine_units.values[p] =
+            convert_unit(property_table[p].unit_category, set.values[p], set.units[p], 0);
     // The engine sees only the inputs: a row filled in by an earlier
     // calculation, or typed before the pair that wins, is not given.
-    const std::array<bool, input_property_count> inputs = calculation_inputs(set);
-    std::array<double, properties_in_set> v = set.values;
-    for (int p = 0; p < input_property_count; ++p)
-        if (!inputs[p]) v[p] = 0;
-    engine::Steam(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], 1);
+    const std::array<bool, input_property_count> inputs = calculation_inputs(in_engine_units);
 
-    if (calc_error.flag == 0) {
+    // While the engine runs every unit is 0, so a repaint by the halt report
+    // shows engine units with their matching names. Nothing the user gave is
+    // lost on a failure: the input rows stay as they were.
+    const std::array<std::int16_t, properties_in_set> chosen_units = set.units;
+    const int failed = ifc67::solve_in_units(
+        set.values, set.units, chosen_units, inputs, "calculate_quellor_properties", {},
+        [](const ifc67::solve_error& e) {
+            ui::report_program_halt(e.routine, e.message, e.line2, e.line3, static_cast<std::int16_t>(e.number));
+        });
+
+    if (!failed) {
         // Recomputed rows are results now; so is a typed quality that the
         // driver replaced (temperature and pressure off the saturation line).
         for (int p = 0; p < input_property_count; ++p)
-            if (!inputs[p] || (p == prop_quality && v[p] != set.values[p])) set.typed_order[p] = 0;
-        set.values = v;
-    } else {
-        // Nothing the user gave is lost: the input rows stay as they were.
-        std::copy(v.begin() + input_property_count, v.end(), set.values.begin() + input_property_count);
-    }
-
-    if (calc_error.flag != 0) {
-        ui::report_program_halt(calc_error.routine ? calc_error.routine : "", calc_error.line1 ? calc_error.line1 : "",
-                                calc_error.line2 ? calc_error.line2 : "", calc_error.line3 ? calc_error.line3 : "",
-                                calc_error.message_number);
-        engine::clear_calc_error_after_report();
-    }
-
-    for (int p = 0; p < properties_in_set; ++p) {
-        set.values[p] = convert_unit(property_table[p].unit_category, set.values[p], 0, chosen_units[p]);
-        set.units[p] = chosen_units[p];
+            if (!inputs[p] || (p == prop_quality && set.values[p] != in_engine_units.values[p]))
+                set.typed_order[p] = 0;
     }
 }
 

@@ -8,7 +8,7 @@
 namespace ifc67 {
 
 int solve_in_units(property_values& values, property_units& units, const property_units& result_units,
-                   const char* caller_routine, const options& how,
+                   const input_marks& inputs, const char* caller_routine, const options& how,
                    const std::function<void(const solve_error&)>& on_failure, solve_error* error) {
     for (int p = 0; p < property_count; ++p) {
         values[p] = convert_unit(property_table[p].unit_category, values[p], units[p], 0);
@@ -17,9 +17,11 @@ int solve_in_units(property_values& values, property_units& units, const propert
 
     steam_table table;
     for (int p = 0; p < table_value_count; ++p) table[p] = values[p];
+    for (int p = 0; p < input_property_count; ++p)
+        if (!inputs[p]) table[p] = 0;
     const int number = solve_table(table, how, caller_routine);
-    // The driver's writes stand after a failure too.
-    for (int p = 0; p < table_value_count; ++p) values[p] = table[p];
+    // The driver's writes stand after a failure too, except over what was given.
+    for (int p = number == 0 ? 0 : input_property_count; p < table_value_count; ++p) values[p] = table[p];
 
     if (number != 0) {
         solve_error failure;

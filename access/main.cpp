@@ -5,8 +5,14 @@
 
 #include "access/zantherm.h"
 #include "platform/terminal.h"
+#include "ui/command_line.h"
 
 int main(int argc, char* argv[]) {
+    std::string information;
+    if (ui::information_option(argc, argv, "zantherm", zantherm_help_text(), information)) {
+        std::fputs(information.c_str(), stdout);
+        return 0;
+    }
     // Before anything else: no keyboard signal, cut-off write or kill may
     // end the program with the terminal raw or a save half done.
     platform::guard_signals();

@@ -206,3 +206,21 @@ int run_zantherm(int argc, const char* const argv[]) {
     menu_loop(menu);
     return 0;
 }
+
+std::string zantherm_help_text() {
+    return "Usage: zantherm [BIOS]\n"
+           "\n"
+           "ZANTHERM, the access system of the steam table suite: a menu of the\n"
+           "suite's programs found in the current directory or beside ZANTHERM\n"
+           "(QUELLOR the calculator among them), a system information panel, and\n"
+           "Setup for the screen colours and the units the programs start in.\n"
+           "\n"
+           "  BIOS       (any case) writes the screen cell by cell; handed on to\n"
+           "             the program started\n"
+           "  --help     shows this text\n"
+           "  --version  shows the version\n"
+           "\n"
+           "Files: the configuration ZANTHERM.CNF in the current directory (Setup\n"
+           "writes it); the help file ZANTHERM.HLP in the current directory, beside\n"
+           "the program, or in share/zantherm of the installation.\n";
+}

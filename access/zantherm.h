@@ -61,3 +61,6 @@ void menu_loop(const access_menu& menu);
 // The whole program once the terminal is open: start-up, menu loop, end.
 // argv as main received it. Returns the exit status.
 int run_zantherm(int argc, const char* const argv[]);
+
+// The text of zantherm --help.
+std::string zantherm_help_text();

@@ -207,3 +207,22 @@ int run_quellor(bool has_argument, const std::string& argument) {
     main_loop();
     return end_quellor();
 }
+
+std::string quellor_help_text() {
+    return "Usage: quellor [BIOS]\n"
+           "\n"
+           "QUELLOR, the steam table calculator (1967 IFC formulation): type any\n"
+           "sufficient set of temperature, pressure, quality, specific volume,\n"
+           "enthalpy and entropy, each in a unit of your choice, and F2 completes\n"
+           "the state. F1 in the program lists every key. Leaving with F10 starts\n"
+           "ZANTHERM in its place.\n"
+           "\n"
+           "  BIOS       (any case) writes the screen cell by cell; handed on to\n"
+           "             ZANTHERM when QUELLOR ends\n"
+           "  --help     shows this text\n"
+           "  --version  shows the version\n"
+           "\n"
+           "Files: the configuration ZANTHERM.CNF and the dataset files *.QUE in the\n"
+           "current directory; the help file ZANTHERM.HLP in the current directory,\n"
+           "beside the program, or in share/zantherm of the installation.\n";
+}

@@ -39,3 +39,6 @@ int end_quellor();
 // The whole program after the terminal is open: start-up, main loop,
 // ending. Returns the exit status (non-zero after an allocation failure).
 int run_quellor(bool has_argument, const std::string& argument);
+
+// The text of quellor --help.
+std::string quellor_help_text();

@@ -73,6 +73,16 @@ std::string find_program(const std::string& dos_name) {
     return found;
 }
 
-std::string find_data_file(const std::string& dos_name) { return find_file({lower(dos_name)}); }
+std::string find_data_file(const std::string& dos_name, const std::string& program_dir) {
+    const std::vector<std::string> wanted = {lower(dos_name)};
+    std::string found = find_in(".", wanted);
+    if (!found.empty() || program_dir.empty()) return found;
+    found = find_in(program_dir, wanted);
+    if (!found.empty()) return found;
+    // An installed program lives in PREFIX/bin, its data in PREFIX/share/zantherm.
+    return find_in(std::filesystem::path(program_dir).parent_path() / "share" / "zantherm", wanted);
+}
+
+std::string find_data_file(const std::string& dos_name) { return find_data_file(dos_name, executable_dir()); }
 
 }  // namespace platform

@@ -108,7 +108,10 @@ std::string executable_dir();
 std::string find_program(const std::string& dos_name);
 
 // Finds a data file (the help file): the current directory, then beside the
-// running executable; any case. Returns its path or "".
+// running executable, then in share/zantherm beside its bin directory (an
+// installed tree); any case. Returns its path or "".
 std::string find_data_file(const std::string& dos_name);
+// The same with program_dir in place of the running executable's directory.
+std::string find_data_file(const std::string& dos_name, const std::string& program_dir);
 
 }  // namespace platform

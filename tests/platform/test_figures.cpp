@@ -120,3 +120,18 @@ TEST(FindDataFile, CurrentDirectoryThenBesideTheExecutableAnyCase) {
     std::ofstream(dir.path / "zantherm.hlp") << "x";
     EXPECT_EQ(platform::find_data_file("ZANTHERM.HLP"), "./zantherm.hlp");
 }
+
+TEST(FindDataFile, AnInstalledProgramFindsItsDataInShareZantherm) {
+    in_temp_dir dir;
+    const fs::path prefix = dir.path / "prefix";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share" / "zantherm");
+    const std::string bin = (prefix / "bin").string();
+    EXPECT_EQ(platform::find_data_file("ZANTHERM.HLP", bin), "");
+    std::ofstream(prefix / "share" / "zantherm" / "ZANTHERM.HLP") << "x";
+    EXPECT_EQ(platform::find_data_file("ZANTHERM.HLP", bin), (prefix / "share" / "zantherm" / "ZANTHERM.HLP").string());
+    std::ofstream(prefix / "bin" / "zantherm.hlp") << "x";  // beside the program comes first
+    EXPECT_EQ(platform::find_data_file("ZANTHERM.HLP", bin), (prefix / "bin" / "zantherm.hlp").string());
+    std::ofstream(dir.path / "ZANTHERM.HLP") << "x";  // and the current directory before that
+    EXPECT_EQ(platform::find_data_file("ZANTHERM.HLP", bin), "./ZANTHERM.HLP");
+}

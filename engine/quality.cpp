@@ -2,7 +2,10 @@
 // saturated liquid and vapour values at the known pressure or temperature.
 #include "engine/quality.h"
 
+#include <cmath>
+
 #include "engine/error.h"
+#include "engine/fitted_starts.h"
 #include "engine/saturation.h"
 #include "engine/state.h"
 
@@ -51,6 +54,45 @@ double xpt_with_saturation_temperature(double p_psia, double t_F,
     return quality_from_pt(p_psia, t_F, [&] { return t_sat_F; });
 }
 
+bool fitted_saturated_value(double p_psia, property_code code, bool vapour, double& value,
+                            double& margin) {
+    using namespace fitted_starts;
+    if (!(p_psia < saturated_fit_limit_psia)) return false;
+    // Four times the largest error the generator found on its grid.
+    constexpr double safety = 4;
+    const int piece = side_piece_of(p_psia);
+    switch (code) {
+    case code_enthalpy:
+        value = vapour ? bracket_end_value(vapour_enthalpy[piece], p_psia, false)
+                       : bracket_end_value(liquid_enthalpy[piece], p_psia, true);
+        margin = safety * (vapour ? vapour_enthalpy_saturated_error : liquid_enthalpy_saturated_error);
+        return true;
+    case code_entropy:
+        value = vapour ? bracket_end_value(vapour_entropy[piece], p_psia, false)
+                       : bracket_end_value(liquid_entropy[piece], p_psia, true);
+        margin = safety * (vapour ? vapour_entropy_saturated_error : liquid_entropy_saturated_error);
+        return true;
+    default:
+        if (!vapour) return false;
+        value = std::exp(bracket_end_value(vapour_volume[piece], p_psia, false));
+        margin = value * std::expm1(safety * vapour_volume_saturated_error);
+        return true;
+    }
+}
+
+namespace {
+// The liquid's h or s at 705.47 F above the critical pressure, from the fits.
+bool fitted_critical_isotherm_value(double p_psia, property_code code, double& value, double& margin) {
+    using namespace fitted_starts;
+    if (!(p_psia >= critical_isotherm_fit_from_psia) || code == code_volume) return false;
+    constexpr double safety = 4;
+    const bool enthalpy = code == code_enthalpy;
+    value = bracket_end_value((enthalpy ? liquid_enthalpy : liquid_entropy)[side_piece_of(p_psia)], p_psia, true);
+    margin = safety * (enthalpy ? liquid_enthalpy_critical_isotherm_error : liquid_entropy_critical_isotherm_error);
+    return true;
+}
+}  // namespace
+
 double xpshv(double p_psia, double value, property_code code) {
     saturation_found found;
     return xpshv(p_psia, value, code, found);
@@ -64,10 +106,23 @@ double xpshv(double p_psia, double value, property_code code, saturation_found& 
             found.saturation = Tsl(p_psia);
             found.saturation_known = calc_error.flag == 0;
         }
+        // Plainly outside the wet region: no saturated value is needed to
+        // tell, and the exact comparison below would give the same answer.
+        double fitted = 0, margin = 0;
+        if (fitted_saturated_value(p_psia, code, true, fitted, margin) && value > fitted + margin)
+            return vapour_quality;
+        if (fitted_saturated_value(p_psia, code, false, fitted, margin) && value < fitted - margin)
+            return liquid_quality;
         return quality_between(p_psia, found.saturation, value, code, found);
     }
     // Above the critical pressure there is no wet steam: the liquid at the
-    // critical temperature divides liquid from vapour.
+    // critical temperature divides liquid from vapour (its fitted value
+    // serves where the given value is plainly to one side).
+    double fitted = 0, margin = 0;
+    if (fitted_critical_isotherm_value(p_psia, code, fitted, margin)) {
+        if (value < fitted - margin) return liquid_quality;
+        if (value > fitted + margin) return vapour_quality;
+    }
     double critical_value = property_from_ptx(p_psia, critical_temperature_F, liquid_quality, code);
     return value < critical_value ? liquid_quality : vapour_quality;
 }

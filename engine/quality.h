@@ -27,6 +27,14 @@ struct saturation_found {
     double vapour = 0, liquid = 0;  // the property of saturated vapour and liquid
 };
 
+// The saturated liquid or vapour value of the property at p_psia from the
+// fitted starts, and a margin it is sure to lie within of the exact value:
+// false where there is none (the liquid's volume, near and above the
+// critical pressure). A value farther than that from it needs no evaluation
+// to tell which side of the line it is on.
+bool fitted_saturated_value(double p_psia, property_code code, bool vapour, double& value,
+                            double& margin);
+
 // From pressure and the value of one property (code 1 s, 2 h, 3 v).
 // Sets the routine name of calc_error to "xpshv" and leaves it so.
 double xpshv(double p_psia, double value, property_code code);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/error.h"
+#include "engine/fitted_starts.h"
 #include "engine/saturation.h"
 #include "engine/state.h"
 #include "engine/subregion3.h"
@@ -221,6 +222,42 @@ bool scan(const search& s, trial& found) {
     }
     return false;
 }
+// The fitted start of a search at a known pressure, for the sides and
+// properties that have one (a liquid's volume turns back near 39 F and has none).
+const fitted_starts::side_piece* fitted_table(const search& s) {
+    if (s.known_variable != known_pressure) return nullptr;
+    const bool liquid = s.quality_pct == 0;
+    switch (s.code) {
+    case code_enthalpy: return liquid ? fitted_starts::liquid_enthalpy : fitted_starts::vapour_enthalpy;
+    case code_entropy: return liquid ? fitted_starts::liquid_entropy : fitted_starts::vapour_entropy;
+    default: return liquid ? nullptr : fitted_starts::vapour_volume;
+    }
+}
+
+// From the fitted start, one Newton step with the fit's own slope dt/dy,
+// then secant steps to polish_tolerance. False, with the record as it was,
+// where that does not meet the search's tolerance: the search then runs.
+bool fitted_search(const search& s, trial& found) {
+    const fitted_starts::side_piece* table = fitted_table(s);
+    if (table == nullptr) return false;
+    const bool logarithmic = s.code == code_volume;  // the volume's fit is in ln v
+    const double y = logarithmic ? std::log(s.y) : s.y;
+    const fitted_starts::side_start start = fitted_starts::evaluate(
+        table[fitted_starts::side_piece_of(s.known_value)], s.known_value, y, s.low, s.high);
+    if (!std::isfinite(start.t_F) || !std::isfinite(start.dt_dy)) return false;
+    trial first;
+    if (!s.try_at(s.within(start.t_F), first)) return false;
+    if (std::fabs(first.err) <= polish_tolerance) {
+        found = first;
+        return true;
+    }
+    const double yc = logarithmic ? std::log(first.yc) : first.yc;
+    const double g = s.within(first.g + (y - yc) * start.dt_dy);
+    trial second;
+    if (!std::isfinite(g) || g == first.g || !s.try_at(g, second)) return false;
+    found = polish(s, first, second);
+    return std::fabs(found.err) < tolerance;
+}
 }  // namespace
 
 double TPSHVX(double known_value, double property_value,
@@ -267,14 +304,24 @@ double TPSHVX(double known_value, double property_value, double quality_pct, pro
     if (below_critical) {
         const bool side_known = liquid ? on_line.liquid_known : on_line.vapour_known;
         const double side_value = liquid ? on_line.liquid : on_line.vapour;
-        const trial at_saturation =
-            side_known ? trial{saturation, side_value,
-                               known_variable == known_pressure ? (s.y - side_value) / s.y
-                                                                : (side_value - s.y) / s.y}
-                       : s.at(saturation);
-        if (calc_error.flag != 0) return 0;
-        if (std::fabs(at_saturation.err) <= saturation_match) return saturation;
+        // A value plainly away from the saturated one needs no trial there.
+        double fitted = 0, margin = 0;
+        const bool plainly_apart = !side_known && known_variable == known_pressure &&
+                                   fitted_saturated_value(known_value, code, !liquid, fitted, margin) &&
+                                   std::fabs(property_value - fitted) > margin + 2 * saturation_match * std::fabs(property_value);
+        if (!plainly_apart) {
+            const trial at_saturation =
+                side_known ? trial{saturation, side_value,
+                                   known_variable == known_pressure ? (s.y - side_value) / s.y
+                                                                    : (side_value - s.y) / s.y}
+                           : s.at(saturation);
+            if (calc_error.flag != 0) return 0;
+            if (std::fabs(at_saturation.err) <= saturation_match) return saturation;
+        }
     }
+
+    trial fitted;
+    if (fitted_search(s, fitted)) return fitted.g;
 
     const calc_error_record before_search = calc_error;
     double g = (s.low + s.high) / 2;

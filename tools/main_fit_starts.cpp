@@ -20,6 +20,8 @@
 #include "engine/constants.h"
 #include "engine/error.h"
 #include "engine/saturation.h"
+#include "engine/state.h"
+#include "engine/subregion3.h"
 
 namespace {
 
@@ -135,6 +137,325 @@ void write_table(const char* name, const char* what, const std::vector<piece>& t
     std::printf("};\n\n");
 }
 
+
+// ---- Temperature from pressure and h, s or v on one side of the line ----
+
+// Octaves up to 2048 psia, then narrower pieces towards the critical point
+// and through the dense supercritical states, where the fluid changes fastest.
+const std::vector<double> side_bounds = {
+    0.08865, 0.125, 0.25, 0.5, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 1536, 2048,
+    2250, 2450, 2650, 2800, 2950, 3050, 3125, 3180, 3208.23474, 3240, 3300, 3400, 3550,
+    3750, 4000, 4300, 4650, 5050, 5500, 6000};
+const int side_piece_count = static_cast<int>(side_bounds.size()) - 1;
+constexpr int side_p_degree = 4, side_u_degree = 9, side_bound_degree = 6;
+
+struct side_kind {
+    const char* name;
+    const char* what;
+    bool liquid;
+    engine::property_code code;
+    bool logarithmic;  // fitted in ln v
+};
+const side_kind sides[] = {
+    {"liquid_enthalpy", "Liquid (quality 0), enthalpy", true, engine::code_enthalpy, false},
+    {"liquid_entropy", "Liquid (quality 0), entropy", true, engine::code_entropy, false},
+    {"vapour_enthalpy", "Vapour (quality 100), enthalpy", false, engine::code_enthalpy, false},
+    {"vapour_entropy", "Vapour (quality 100), entropy", false, engine::code_entropy, false},
+    {"vapour_volume", "Vapour (quality 100), volume (fitted in ln v)", false, engine::code_volume, true},
+};
+
+double property_at(const side_kind& k, double p, double t) {
+    engine::reset_calc_error();
+    engine::reset_vptx3_state();
+    const double y = engine::property_from_ptx(p, t, k.liquid ? 0.0 : 100.0, k.code);
+    return k.logarithmic ? std::log(y) : y;
+}
+
+// The side's temperature bracket at p, as TPSHVX has it.
+double saturation_end_F(double p) { return p < engine::critical_pressure_psia ? saturation_temperature_F(p) : 705.47; }
+double bracket_low(const side_kind& k, double p) { return k.liquid ? 32.018 : saturation_end_F(p); }
+double bracket_high(const side_kind& k, double p) { return k.liquid ? saturation_end_F(p) : 1600.0; }
+
+// The temperature at which the side's property is y, by bisection (the
+// property rises with t at fixed p).
+double temperature_of(const side_kind& k, double p, double y) {
+    double low = bracket_low(k, p), high = bracket_high(k, p);
+    for (int i = 0; i < 100 && high - low > 1e-11; ++i) {
+        const double middle = (low + high) / 2;
+        (property_at(k, p, middle) < y ? low : high) = middle;
+    }
+    return (low + high) / 2;
+}
+
+// Where the saturated values come from the fits; nearer the critical point
+// they change too fast for the pieces.
+constexpr double saturated_fit_limit_psia = 3050;
+// Above the critical pressure the liquid at 705.47 F divides liquid from
+// vapour; its values come from the fits from here up.
+constexpr double critical_isotherm_fit_from_psia = 3400;
+
+struct side_piece {
+    bool used = false;
+    double centre = 0, inverse_half_width = 0;
+    std::vector<double> low, high;          // powers of zp
+    std::vector<std::vector<double>> a;     // a[i][j]: zp^i u^j
+};
+
+// Chebyshev coefficients in one variable into powers of that variable.
+std::vector<double> chebyshev_to_powers(const std::vector<double>& c) {
+    const int degree = static_cast<int>(c.size()) - 1;
+    std::vector<double> powers(degree + 1, 0.0), previous(degree + 1, 0.0), current(degree + 1, 0.0);
+    previous[0] = 1;
+    if (degree >= 1) current[1] = 1;
+    for (int k = 0; k <= degree; ++k) {
+        const std::vector<double>& T = k == 0 ? previous : current;
+        for (int j = 0; j <= degree; ++j) powers[j] += c[k] * T[j];
+        if (k >= 1) {
+            std::vector<double> next(degree + 1, 0.0);
+            for (int j = 0; j < degree; ++j) next[j + 1] = 2 * current[j];
+            for (int j = 0; j <= degree; ++j) next[j] -= previous[j];
+            previous = current;
+            current = next;
+        }
+    }
+    return powers;
+}
+
+struct start_estimate {
+    double t_F, dt_dy;
+};
+
+start_estimate evaluate_side(const side_piece& pc, double p, double y, double t_low, double t_high) {
+    const double zp = (p - pc.centre) * pc.inverse_half_width;
+    const double y_low = horner(pc.low, zp), y_high = horner(pc.high, zp);
+    const double u = 2 * (y - y_low) / (y_high - y_low) - 1;
+    double w = 0, dw = 0;
+    for (int i = side_p_degree; i >= 0; --i) {
+        double wi = 0, dwi = 0;
+        for (int j = side_u_degree; j >= 0; --j) {
+            dwi = dwi * u + wi;
+            wi = wi * u + pc.a[i][j];
+        }
+        w = w * zp + wi;
+        dw = dw * zp + dwi;
+    }
+    const double span = (t_high - t_low) / 2;
+    return {t_low + (w + 1) * span, span * dw * 2 / (y_high - y_low)};
+}
+
+int subregion_of(const side_kind& k, double p, double t) {
+    if (k.liquid) return t <= 662 ? 1 : 3;
+    engine::reset_calc_error();
+    return engine::boundary_pressure(t) >= p ? 2 : 3;
+}
+
+struct side_result {
+    std::vector<side_piece> pieces;
+    double worst[4] = {0, 0, 0, 0};  // by sub-region 1..3
+    double worst_near_critical[4] = {0, 0, 0, 0};  // 3150..3300 psia
+    double saturated_error = 0;  // of the fitted saturated value, below the critical pressure
+    double critical_isotherm_error = 0;  // of the liquid's value at 705.47 F from critical_isotherm_fit_from_psia
+};
+
+side_result fit_side(const side_kind& k) {
+    constexpr int p_nodes = 12, u_nodes = 32;
+    side_result r;
+    r.pieces.assign(side_piece_count, side_piece{});
+    for (int n = 0; n < side_piece_count; ++n) {
+        const double a = side_bounds[n], b = side_bounds[n + 1];
+        side_piece& pc = r.pieces[n];
+        pc.used = true;
+        pc.centre = (a + b) / 2;
+        pc.inverse_half_width = 2 / (b - a);
+        const double half = (b - a) / 2;
+        auto y_low = [&](double p) { return property_at(k, p, bracket_low(k, p)); };
+        auto y_high = [&](double p) { return property_at(k, p, bracket_high(k, p)); };
+        pc.low = fit([&](double z) { return y_low(pc.centre + half * z); }, side_bound_degree);
+        pc.high = fit([&](double z) { return y_high(pc.centre + half * z); }, side_bound_degree);
+
+        // w(zp, u) on Chebyshev nodes in both, projected, then into powers.
+        std::vector<std::vector<double>> values(p_nodes, std::vector<double>(u_nodes));
+        std::vector<double> zp_node(p_nodes), u_node(u_nodes);
+        for (int i = 0; i < p_nodes; ++i) zp_node[i] = std::cos(std::numbers::pi * (i + 0.5) / p_nodes);
+        for (int j = 0; j < u_nodes; ++j) u_node[j] = std::cos(std::numbers::pi * (j + 0.5) / u_nodes);
+        for (int i = 0; i < p_nodes; ++i) {
+            const double p = pc.centre + half * zp_node[i];
+            const double lo = y_low(p), hi = y_high(p), t_low = bracket_low(k, p), t_high = bracket_high(k, p);
+            for (int j = 0; j < u_nodes; ++j) {
+                const double y = lo + (u_node[j] + 1) / 2 * (hi - lo);
+                values[i][j] = 2 * (temperature_of(k, p, y) - t_low) / (t_high - t_low) - 1;
+            }
+        }
+        std::vector<std::vector<double>> c(side_p_degree + 1, std::vector<double>(side_u_degree + 1, 0.0));
+        for (int di = 0; di <= side_p_degree; ++di)
+            for (int dj = 0; dj <= side_u_degree; ++dj) {
+                double sum = 0;
+                for (int i = 0; i < p_nodes; ++i)
+                    for (int j = 0; j < u_nodes; ++j)
+                        sum += values[i][j] * std::cos(std::numbers::pi * di * (i + 0.5) / p_nodes) *
+                               std::cos(std::numbers::pi * dj * (j + 0.5) / u_nodes);
+                c[di][dj] = (di == 0 ? 1.0 : 2.0) * (dj == 0 ? 1.0 : 2.0) * sum / (p_nodes * u_nodes);
+            }
+        // Powers of u for each Chebyshev order in zp, then powers of zp.
+        for (auto& row : c) row = chebyshev_to_powers(row);
+        pc.a.assign(side_p_degree + 1, std::vector<double>(side_u_degree + 1, 0.0));
+        for (int dj = 0; dj <= side_u_degree; ++dj) {
+            std::vector<double> column(side_p_degree + 1);
+            for (int di = 0; di <= side_p_degree; ++di) column[di] = c[di][dj];
+            const std::vector<double> powers = chebyshev_to_powers(column);
+            for (int di = 0; di <= side_p_degree; ++di) pc.a[di][dj] = powers[di];
+        }
+
+        // The end of the bracket on the saturation line, below the critical pressure.
+        for (int i = 0; i <= 400; ++i) {
+            const double p = a + (b - a) * i / 400.0;
+            if (p >= saturated_fit_limit_psia) break;
+            const double exact = k.liquid ? y_high(p) : y_low(p);
+            const double fitted = horner(k.liquid ? pc.high : pc.low, (p - pc.centre) * pc.inverse_half_width);
+            r.saturated_error = std::max(r.saturated_error, std::fabs(fitted - exact));
+        }
+
+        // The liquid's bracket end at 705.47 F above the critical pressure.
+        for (int i = 0; k.liquid && i <= 400; ++i) {
+            const double p = a + (b - a) * i / 400.0;
+            if (p < critical_isotherm_fit_from_psia) continue;
+            const double fitted = horner(pc.high, (p - pc.centre) * pc.inverse_half_width);
+            r.critical_isotherm_error = std::max(r.critical_isotherm_error, std::fabs(fitted - y_high(p)));
+        }
+
+        // Largest start error on a grid of states of the side, by sub-region.
+        for (int i = 0; i <= 16; ++i) {
+            const double p = a + (b - a) * i / 16.0;
+            const double lo = y_low(p), hi = y_high(p), t_low = bracket_low(k, p), t_high = bracket_high(k, p);
+            for (int j = 0; j <= 40; ++j) {
+                const double t = t_low + (t_high - t_low) * j / 40.0;
+                const double y = property_at(k, p, t);
+                if (!(y >= std::min(lo, hi) && y <= std::max(lo, hi))) continue;
+                const double error = std::fabs(evaluate_side(pc, p, y, t_low, t_high).t_F - t);
+                const int region = subregion_of(k, p, t);
+                const bool near_critical = p >= 3150 && p <= 3300;
+                double& worst = near_critical ? r.worst_near_critical[region] : r.worst[region];
+                worst = std::max(worst, error);
+                if (std::getenv("FIT_STARTS_VERBOSE") && error > 0.05)
+                    std::fprintf(stderr, "%s %g psia %g F: %.3g\n", k.name, p, t, error);
+            }
+        }
+    }
+    return r;
+}
+
+void write_side(const side_kind& k, const side_result& r) {
+    std::printf("// %s. Largest start error on a grid of 17 x 41 states per piece:\n//  ", k.what);
+    for (int region = 1; region <= 3; ++region)
+        if (r.worst[region] > 0) std::printf(" sub-region %d %.3g F;", region, r.worst[region]);
+    std::printf(" from 3150 to 3300 psia");
+    for (int region = 1; region <= 3; ++region)
+        if (r.worst_near_critical[region] > 0)
+            std::printf(" sub-region %d %.3g F;", region, r.worst_near_critical[region]);
+    std::printf("\n");
+    std::printf("// Largest error of its saturated value (the bracket end on the line) below\n"
+                "// saturated_fit_limit_psia%s.\n",
+                k.logarithmic ? ", in ln v" : "");
+    std::printf("inline constexpr double %s_saturated_error = %.3g;\n", k.name, r.saturated_error);
+    if (k.liquid)
+        std::printf("// Largest error of its value at 705.47 F from critical_isotherm_fit_from_psia.\n"
+                    "inline constexpr double %s_critical_isotherm_error = %.3g;\n",
+                    k.name, r.critical_isotherm_error);
+    std::printf("inline constexpr side_piece %s[side_piece_count] = {\n", k.name);
+    for (const side_piece& pc : r.pieces) {
+        if (!pc.used) {
+            std::printf("    {},\n");
+            continue;
+        }
+        std::printf("    {%.17g, %.17g,\n     {", pc.centre, pc.inverse_half_width);
+        for (int j = 0; j <= side_bound_degree; ++j) std::printf("%s%.10g", j ? ", " : "", pc.low[j]);
+        std::printf("},\n     {");
+        for (int j = 0; j <= side_bound_degree; ++j) std::printf("%s%.10g", j ? ", " : "", pc.high[j]);
+        std::printf("},\n     {");
+        for (int i = 0; i <= side_p_degree; ++i) {
+            std::printf("%s{", i ? ",\n      " : "");
+            for (int j = 0; j <= side_u_degree; ++j) std::printf("%s%.10g", j ? ", " : "", pc.a[i][j]);
+            std::printf("}");
+        }
+        std::printf("}},\n");
+    }
+    std::printf("};\n\n");
+}
+
+void write_side_header() {
+    // side_piece_of takes the pieces below 1024 psia from the binary exponent.
+    for (int n = 1; n <= 14; ++n)
+        if (side_bounds[n] != std::ldexp(1.0, n - 4)) std::fprintf(stderr, "side_bounds no longer octaves at %d\n", n), std::exit(1);
+    std::string bounds;
+    for (double b : side_bounds) bounds += (bounds.empty() ? "" : ", ") + std::to_string(b);
+    std::printf(
+        "// Temperature (F) from pressure and h, s or v on one side of the saturation\n"
+        "// line, for TPSHVX's searches at a known pressure: pieces of pressure between\n"
+        "// side_bounds; in a piece, zp = (p - centre) * inverse_half_width, the\n"
+        "// property's values at the ends of the side's temperature bracket are\n"
+        "// polynomials low(zp) and high(zp), u = 2 (y - low) / (high - low) - 1, and\n"
+        "// w = sum a[i][j] zp^i u^j places t in the bracket: t = t_low + (w + 1) (t_high - t_low) / 2.\n"
+        "inline constexpr int side_piece_count = %d;\n"
+        "inline constexpr int side_p_degree = %d, side_u_degree = %d, side_bound_degree = %d;\n"
+        "struct side_piece {\n"
+        "    double centre, inverse_half_width;\n"
+        "    double low[side_bound_degree + 1], high[side_bound_degree + 1];\n"
+        "    double a[side_p_degree + 1][side_u_degree + 1];\n"
+        "};\n"
+        "inline constexpr double side_bounds[side_piece_count + 1] = {%s};\n"
+        "// Below 1024 psia the pieces are octaves, found from the binary exponent;\n"
+        "// above, a search among the narrower ones.\n"
+        "inline int side_piece_of(double p_psia) {\n"
+        "    if (p_psia < 1024) {\n"
+        "        const int k = static_cast<int>(std::bit_cast<std::uint64_t>(p_psia) >> 52) - 1023 + 4;\n"
+        "        return k < 0 ? 0 : k;\n"
+        "    }\n"
+        "    int low = 14, high = side_piece_count;  // side_bounds[low] <= p < side_bounds[high]\n"
+        "    while (high - low > 1) {\n"
+        "        const int middle = (low + high) / 2;\n"
+        "        (p_psia < side_bounds[middle] ? high : low) = middle;\n"
+        "    }\n"
+        "    return low;\n"
+        "}\n"
+        "// The fitted saturated values serve below this pressure.\n"
+        "inline constexpr double saturated_fit_limit_psia = %g;\n"
+        "// Above the critical pressure, the liquid's values at 705.47 F serve from here up.\n"
+        "inline constexpr double critical_isotherm_fit_from_psia = %g;\n"
+        "// The fitted value of the property at one end of the bracket.\n"
+        "inline double bracket_end_value(const side_piece& pc, double p_psia, bool high_end) {\n"
+        "    const double zp = (p_psia - pc.centre) * pc.inverse_half_width;\n"
+        "    const double* c = high_end ? pc.high : pc.low;\n"
+        "    double y = c[side_bound_degree];\n"
+        "    for (int j = side_bound_degree - 1; j >= 0; --j) y = y * zp + c[j];\n"
+        "    return y;\n"
+        "}\n"
+        "// The start and the slope dt/dy of the fit there.\n"
+        "struct side_start {\n    double t_F, dt_dy;\n};\n"
+        "inline side_start evaluate(const side_piece& pc, double p_psia, double y, double t_low_F,\n"
+        "                           double t_high_F) {\n"
+        "    const double zp = (p_psia - pc.centre) * pc.inverse_half_width;\n"
+        "    double y_low = pc.low[side_bound_degree], y_high = pc.high[side_bound_degree];\n"
+        "    for (int j = side_bound_degree - 1; j >= 0; --j) {\n"
+        "        y_low = y_low * zp + pc.low[j];\n"
+        "        y_high = y_high * zp + pc.high[j];\n"
+        "    }\n"
+        "    const double u = 2 * (y - y_low) / (y_high - y_low) - 1;\n"
+        "    double w = 0, dw = 0;\n"
+        "    for (int i = side_p_degree; i >= 0; --i) {\n"
+        "        double wi = 0, dwi = 0;\n"
+        "        for (int j = side_u_degree; j >= 0; --j) {\n"
+        "            dwi = dwi * u + wi;\n"
+        "            wi = wi * u + pc.a[i][j];\n"
+        "        }\n"
+        "        w = w * zp + wi;\n"
+        "        dw = dw * zp + dwi;\n"
+        "    }\n"
+        "    const double span = (t_high_F - t_low_F) / 2;\n"
+        "    return {t_low_F + (w + 1) * span, span * dw * 2 / (y_high - y_low)};\n"
+        "}\n\n",
+        side_piece_count, side_p_degree, side_u_degree, side_bound_degree, bounds.c_str(),
+        saturated_fit_limit_psia, critical_isotherm_fit_from_psia);
+}
 }  // namespace
 
 int main() {
@@ -174,6 +495,14 @@ int main() {
     write_table("saturation_temperature_F",
                 "Saturation temperature (F) from pressure, 0.08865 to 3208.23474 psia.", tsl, degree, tsl_worst,
                 "F");
+    write_side_header();
+    for (const side_kind& k : sides) {
+        const side_result r = fit_side(k);
+        write_side(k, r);
+        std::fprintf(stderr, "%s: largest start error sub-region 1 %.3g, 2 %.3g, 3 %.3g F (3150..3300 psia: %.3g, %.3g, %.3g)\n",
+                     k.name, r.worst[1], r.worst[2], r.worst[3], r.worst_near_critical[1], r.worst_near_critical[2],
+                     r.worst_near_critical[3]);
+    }
     std::printf("}  // namespace engine::fitted_starts\n");
     std::fprintf(stderr, "saturation temperature: largest start error %.3g F\n", tsl_worst);
     return 0;

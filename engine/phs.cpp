@@ -57,11 +57,16 @@ double within_pressure_range(double p_psia) {
 }
 
 // The enthalpy on the isentrope s at the trial pressure p.
-double enthalpy_on_isentrope(double p_psia, double s, double& quality_pct) {
+double enthalpy_on_isentrope(double p_psia, double s, double& quality_pct, double& t_F) {
     saturation_found at_saturation;
     quality_pct = xpshv(p_psia, s, code_entropy, at_saturation);
-    double t_F = TPSHVX(p_psia, s, quality_pct, code_entropy, known_pressure, at_saturation);
+    t_F = TPSHVX(p_psia, s, quality_pct, code_entropy, known_pressure, at_saturation);
     return property_from_ptx(p_psia, t_F, quality_pct, code_enthalpy);
+}
+
+double enthalpy_on_isentrope(double p_psia, double s, double& quality_pct) {
+    double t_F = 0;
+    return enthalpy_on_isentrope(p_psia, s, quality_pct, t_F);
 }
 
 void report_no_convergence() { calc_error.flag = 1; }
@@ -72,6 +77,64 @@ void report_no_convergence() { calc_error.flag = 1; }
 // bend where they cross the saturation line, 662 F or the boundary line, so
 // only the best trial is kept; a trial that a sub-region rejects ends the
 // steps and leaves the record as it was.
+// h and s at (p, t) on one side, relative to the given ones; false (and the
+// record as it was) where a sub-region rejects the state.
+struct hs_residual {
+    double h = 0, s = 0;
+    double size() const { return std::fmax(std::fabs(h), std::fabs(s)); }
+};
+
+bool residual_at(double p_psia, double t_F, double quality_pct, double h, double s, hs_residual& r) {
+    const calc_error_record before = calc_error;
+    double hc = 0, sc = 0;
+    properties_from_ptx(p_psia, t_F, quality_pct, nullptr, &hc, &sc);
+    if (calc_error.flag != 0 || !std::isfinite(hc) || !std::isfinite(sc)) {
+        calc_error = before;
+        return false;
+    }
+    r = {hc / h - 1, sc / s - 1};
+    return true;
+}
+
+// A single-phase state that meets both given values: Newton steps on ln P
+// and T together from the state the solver converged to, with a
+// forward-difference Jacobian (three evaluations of the state a step).
+// PHSW and PHSD reach P only through a full TPSHVX search at every trial;
+// this polish costs a handful of evaluations instead. Across 662 F or the
+// boundary line a step may land in the other sub-region and do no better:
+// the best state is kept. False when that is not within 1e-10 of both
+// (next to the critical point, where the Jacobian is nearly singular).
+bool polished_single_phase(double h, double s, double& p_psia, double t_F, double quality_pct) {
+    constexpr double lowest_temperature_F = 32.018, highest_temperature_F = 1600.0;
+    constexpr double polish_tolerance = 1e-12;
+    constexpr double polish_enough = 1e-10;
+    constexpr int newton_limit = 4;
+    hs_residual r;
+    if (!residual_at(p_psia, t_F, quality_pct, h, s, r)) return false;
+    for (int step = 0; step < newton_limit && r.size() > polish_tolerance; ++step) {
+        const double dlnp = p_psia * 1.0000001 > highest_pressure_psia ? -1e-7 : 1e-7;
+        const double dt = (t_F + 459.67) * 1e-7 * (t_F + 1 > highest_temperature_F ? -1 : 1);
+        hs_residual along_p, along_t;
+        if (!residual_at(p_psia * std::exp(dlnp), t_F, quality_pct, h, s, along_p) ||
+            !residual_at(p_psia, t_F + dt, quality_pct, h, s, along_t))
+            break;
+        const double hp = (along_p.h - r.h) / dlnp, ht = (along_t.h - r.h) / dt;
+        const double sp = (along_p.s - r.s) / dlnp, st = (along_t.s - r.s) / dt;
+        const double det = hp * st - ht * sp;
+        const double step_lnp = (ht * r.s - st * r.h) / det;
+        const double step_t = (sp * r.h - hp * r.s) / det;
+        if (!std::isfinite(step_lnp) || !std::isfinite(step_t)) break;
+        const double p_next = within_pressure_range(p_psia * std::exp(step_lnp));
+        const double t_next = std::fmin(std::fmax(t_F + step_t, lowest_temperature_F), highest_temperature_F);
+        hs_residual next;
+        if (!residual_at(p_next, t_next, quality_pct, h, s, next) || !(next.size() < r.size())) break;
+        p_psia = p_next;
+        t_F = t_next;
+        r = next;
+    }
+    return r.size() <= polish_enough;
+}
+
 template <typename residual_at>
 double bracketed_pressure(double p_a, double r_a, double p_b, double r_b, residual_at residual) {
     constexpr int bisection_limit = 60;
@@ -170,13 +233,13 @@ double PHSD(double h, double s) {
 
     if (calc_error.flag != 0) return 0;
     // The entropy of steam with enthalpy h at p, relative to s.
+    double t_F = 0;
     auto entropy_residual = [&](double p_psia) {
-        double t_F = TPSHVX(p_psia, h, vapour_quality, code_enthalpy, known_pressure);
+        t_F = TPSHVX(p_psia, h, vapour_quality, code_enthalpy, known_pressure);
         return (property_from_ptx(p_psia, t_F, vapour_quality, code_entropy) - s) / s;
     };
     double p_psia = superheated_start_pressure(h);
     double entropy_error = first_reference_entropy - s;
-    double p_previous = 0, r_previous = 0;
     for (int pass = 1; pass <= iteration_limit; ++pass) {
         // Kept within the range of sub-region 2: a first step from a dense
         // supercritical state can land above 6000 psia.
@@ -186,19 +249,18 @@ double PHSD(double h, double s) {
         entropy_error = r * s;
         if (calc_error.flag != 0) return 0;
         if (std::fabs(r) < tolerance) {
-            if (pass == 1) {
-                p_previous = within_pressure_range(p_psia * (1 + 1e-6));
-                const calc_error_record before = calc_error;
-                r_previous = entropy_residual(p_previous);
-                if (calc_error.flag != 0) {
-                    calc_error = before;
-                    return p_psia;
-                }
+            double p_polished = p_psia;
+            if (polished_single_phase(h, s, p_polished, t_F, vapour_quality)) return p_polished;
+            // Else along the isenthalp, each trial a TPSHVX search.
+            const double p_neighbour = within_pressure_range(p_psia * (1 + 1e-6));
+            const calc_error_record before = calc_error;
+            const double r_neighbour = entropy_residual(p_neighbour);
+            if (calc_error.flag != 0) {
+                calc_error = before;
+                return p_psia;
             }
-            return polished_pressure(p_previous, r_previous, p_psia, r, entropy_residual);
+            return polished_pressure(p_neighbour, r_neighbour, p_psia, r, entropy_residual);
         }
-        p_previous = p_psia;
-        r_previous = r;
     }
     report_no_convergence();
     return 0;
@@ -250,16 +312,23 @@ double PHSW(double h, double s) {
         double exponent = (h - h1) / (h2 - h1);
         double p3 = std::isfinite(exponent) ? p1 * std::pow(p2 / p1, exponent) : std::sqrt(p1 * p2);
         p3 = within_pressure_range(p3);
-        double x3 = 0;
-        double h3 = enthalpy_on_isentrope(p3, s, x3);
+        double x3 = 0, t3 = 0;
+        double h3 = enthalpy_on_isentrope(p3, s, x3, t3);
         // From here on every inner result would be 0 and the secant void.
         if (calc_error.flag != 0) return 0;
         p1 = p2;
         h1 = h2;
         p2 = p3;
         h2 = h3;
-        if (std::fabs((h - h3) / h) < tolerance)
+        if (std::fabs((h - h3) / h) < tolerance) {
+            // Wet steam, where P alone is unknown and the isentrope's
+            // enthalpy is cheap (T is Tsl's), and whatever the Newton steps
+            // cannot pin: secant steps along the isentrope.
+            double p_polished = p3;
+            if (!(x3 > 0 && x3 < vapour_quality) && polished_single_phase(h, s, p_polished, t3, x3))
+                return p_polished;
             return polished_pressure(p1, (h1 - h) / h, p3, (h3 - h) / h, enthalpy_residual);
+        }
     }
     report_no_convergence();
     return 0;

@@ -1,6 +1,7 @@
 // `ifc67 chart KIND`: options, the states and the process path read and
 // solved, the chart drawn and written as SVG.
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <ostream>
 
@@ -58,7 +59,7 @@ bool read_pair(std::string_view text, char separator, double& first, double& sec
 // The states of a path file: each line read as the batch tool reads it
 // (its header, units, limits); a line that cannot be read or solved is
 // named on err and left out.
-bool read_path(const std::string& file, const unit_system& system, std::vector<steam_point>& path,
+bool read_path(const std::string& file, const ifc67_tool::unit_system& system, std::vector<steam_point>& path,
                std::ostream& err, bool& all_read) {
     platform::fd_source in(file);
     if (!in.is_open()) {
@@ -85,7 +86,7 @@ bool read_path(const std::string& file, const unit_system& system, std::vector<s
         return false;
     }
     ifc67_tool::batch_options options;
-    options.system = ifc67_tool::find_unit_system(system.name);
+    options.system = &system;
     ifc67_tool::column_layout layout;
     std::string error;
     if (!ifc67_tool::parse_header(record, options, layout, error)) {
@@ -125,11 +126,27 @@ bool read_path(const std::string& file, const unit_system& system, std::vector<s
     return true;
 }
 
+// "" when the value is within the calculator's limits of the property in
+// its unit (with the tolerance of number entry), else why not.
+std::string outside_limits(const ifc67_tool::batch_unit& unit, int property, double value) {
+    const auto& info = property_table[property];
+    double maximum = ifc67_tool::from_engine(unit, info.maximum);
+    double minimum = ifc67_tool::from_engine(unit, info.minimum);
+    // 0 is a value here, not "not given" as limit_error takes it.
+    bool within = value != 0 ? limit_error(value, maximum, minimum) == 0
+                             : minimum - limit_tolerance <= 0 && 0 <= maximum + limit_tolerance;
+    if (within && !(property == prop_pressure && value <= 0)) return {};
+    char text[160];
+    std::snprintf(text, sizeof text, " %s %g is outside %g..%g %s", property == prop_temperature ? "T" : "P", value,
+                  minimum, maximum, std::string(unit.name).c_str());
+    return text;
+}
+
 }  // namespace
 
 int run_chart_command(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
     std::optional<chart_kind> kind;
-    const unit_system* system = &unit_systems[0];
+    const ifc67_tool::unit_system* system = &ifc67_tool::engine_system();
     std::string output, path_file;
     bool show_statistics = false;
     chart_request request;
@@ -152,7 +169,7 @@ int run_chart_command(int argc, const char* const argv[], std::ostream& out, std
             output = std::string(value);
         } else if (arg == "--units") {
             if (!value_of()) return usage(err, "--units needs a system: engine or si");
-            system = find_unit_system(value);
+            system = ifc67_tool::find_unit_system(value);
             if (!system) return usage(err, "unknown unit system \"" + std::string(value) + "\": engine or si");
         } else if (arg == "--h" || arg == "--s" || arg == "--T" || arg == "--P") {
             if (!value_of()) return usage(err, std::string(arg) + " needs a range MIN:MAX");
@@ -195,11 +212,10 @@ int run_chart_command(int argc, const char* const argv[], std::ostream& out, std
     for (auto text : state_texts) {
         double T = 0, P = 0;
         if (!read_pair(text, ',', T, P)) return usage(err, "--state needs T,P, as in --state 1000,500");
-        double T_F = request.units.T_to_F(T), P_psia = request.units.P_to_psia(P);
-        steam_point state = T_F >= 32.018 && T_F <= 1600 && P_psia >= 0.08865 && P_psia <= 6000
-                                ? point_at_tp(T_F, P_psia)
-                                : steam_point{};
-        if (state.T_F == 0) return usage(err, "--state " + std::string(text) + " is outside 32.018..1600 F, 0.08865..6000 psia");
+        std::string outside = outside_limits(*request.units.temperature, prop_temperature, T) +
+                              outside_limits(*request.units.pressure, prop_pressure, P);
+        if (!outside.empty()) return usage(err, "--state " + std::string(text) + ":" + outside);
+        steam_point state = point_at_tp(request.units.T_to_F(T), request.units.P_to_psia(P));
         if (!state.ok())
             return usage(err, "--state " + std::string(text) + " not solved (error " + std::to_string(state.error) +
                                   "): " + state.message);

@@ -73,8 +73,6 @@ std::vector<double> multiples(double low, double high, double step) {
     return values;
 }
 
-bool celsius_like(const display_units& u) { return u.temperature == 2 || u.temperature == 3; }
-
 // ---- the chart -----------------------------------------------------------
 
 struct curve {
@@ -201,7 +199,7 @@ struct chart {
     }
 
     std::vector<double> temperatures_shown(double from_F) const {
-        double step = celsius_like(u) ? 50 : 100;
+        double step = u.kelvin_degrees() ? 50 : 100;
         return multiples(u.T(from_F), u.T(highest_T_F), step);
     }
 

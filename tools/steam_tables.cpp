@@ -7,7 +7,6 @@
 #include "engine/constants.h"
 #include "tables/limits.h"
 #include "tables/properties.h"
-#include "tables/units.h"
 
 namespace ifc67 {
 
@@ -24,13 +23,13 @@ constexpr kind_name kind_names[] = {
     {table_kind::compressed, "compressed"},
 };
 
-// 0 when the key may go to the driver, else the limit error, with its
+// 0 when the key may go to the engine, else the limit error, with its
 // message, of the key as typed in its display unit.
-steam_point limit_failure(int property, int unit, double shown) {
+steam_point limit_failure(int property, const ifc67_tool::batch_unit& unit, double shown) {
     steam_point failed;
     const auto& info = property_table[property];
-    double maximum = convert_unit(info.unit_category, info.maximum, 0, unit);
-    double minimum = convert_unit(info.unit_category, info.minimum, 0, unit);
+    double maximum = ifc67_tool::from_engine(unit, info.maximum);
+    double minimum = ifc67_tool::from_engine(unit, info.minimum);
     failed.error = limit_error(shown, maximum, minimum);
     // 0 itself means "not given" to the driver: below every limit here.
     if (failed.error == 0 && shown <= 0 && property == prop_pressure) failed.error = error_below_minimum;
@@ -42,7 +41,7 @@ saturation_row saturation_row_at(table_kind kind, const display_units& units, do
     saturation_row row;
     row.key_shown = key_shown;
     const int property = kind == table_kind::saturation_t ? prop_temperature : prop_pressure;
-    const int unit = kind == table_kind::saturation_t ? units.temperature : units.pressure;
+    const auto& unit = kind == table_kind::saturation_t ? *units.temperature : *units.pressure;
     steam_point failed = limit_failure(property, unit, key_shown);
     if (!failed.ok()) {
         row.pair = {failed, failed};
@@ -57,7 +56,7 @@ grid_block grid_block_at(const table_request& request, double P_shown) {
     grid_block block;
     block.P_shown = P_shown;
     block.P_psia = request.units.P_to_psia(P_shown);
-    steam_point pressure_failed = limit_failure(prop_pressure, request.units.pressure, P_shown);
+    steam_point pressure_failed = limit_failure(prop_pressure, *request.units.pressure, P_shown);
     if (pressure_failed.ok() && block.P_psia <= engine::critical_pressure_psia) {
         block.has_saturation = true;
         block.saturation = saturation_at_p(block.P_psia);
@@ -65,7 +64,7 @@ grid_block grid_block_at(const table_request& request, double P_shown) {
     for (double T_shown : request.temperatures) {
         grid_cell cell;
         steam_point failed = pressure_failed.ok()
-                                 ? limit_failure(prop_temperature, request.units.temperature, T_shown)
+                                 ? limit_failure(prop_temperature, *request.units.temperature, T_shown)
                                  : pressure_failed;
         cell.point = failed.ok() ? point_at_tp(request.units.T_to_F(T_shown), block.P_psia) : failed;
         cell.in_region = in_table_region(request.kind, cell.point);
@@ -99,8 +98,6 @@ double rounded(double value, int digits) {
     std::snprintf(text, sizeof text, "%.*g", digits, value);
     return std::strtod(text, nullptr);
 }
-
-bool celsius_steps(const display_units& units) { return units.temperature == 2 || units.temperature == 3; }
 
 }  // namespace
 
@@ -153,8 +150,7 @@ std::vector<double> default_temperatures(table_kind kind, const display_units& u
         case table_kind::superheat: {
             // 100 .. 1500 F by 50, or 50 .. 800 C by 25.
             std::vector<double> values;
-            const bool celsius = celsius_steps(units);
-            double step = celsius ? 25 : 50;
+            double step = units.kelvin_degrees() ? 25 : 50;
             double from = std::ceil(units.T(100.0) / step) * step, to = units.T(1500.0);
             for (double t = from; t <= to + 1e-9; t += step) values.push_back(t);
             return values;
@@ -162,8 +158,7 @@ std::vector<double> default_temperatures(table_kind kind, const display_units& u
         case table_kind::compressed: {
             // The triple point, then 50 .. 700 F by 50 (25 .. 350 C by 25).
             std::vector<double> values{triple};
-            const bool celsius = celsius_steps(units);
-            double step = celsius ? 25 : 50;
+            double step = units.kelvin_degrees() ? 25 : 50;
             for (double t = std::floor(triple / step) * step + step; t <= units.T(700.0) + 1e-9; t += step)
                 values.push_back(t);
             return values;

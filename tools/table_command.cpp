@@ -97,8 +97,8 @@ std::string table_help_text() {
            "  --temperatures LIST         temperatures: 100,200,300 or 100:1500:50\n"
            "  --pressures LIST            pressures, as the temperatures\n"
            "  --units SYSTEM              engine (F, psia, cuft/lbm, btu/lbm, btu/lbm/R;\n"
-           "                              the default) or si (C, bar, cumeter/kg,\n"
-           "                              Joule/g, Joule/g/K); the lists are in it too\n"
+           "                              the default) or si (degC, MPa, m3/kg, kJ/kg,\n"
+           "                              kJ/(kg*K)); the lists are in it too\n"
            "  --width 80|132              text line width (80)\n"
            "  --page-lines N              text lines per page (66)\n"
            "  --csv                       CSV, values in their shortest exact form\n"
@@ -122,7 +122,7 @@ int usage(std::ostream& err, const std::string& message) {
 
 int run_table_command(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
     std::optional<table_kind> kind;
-    const unit_system* system = &unit_systems[0];
+    const ifc67_tool::unit_system* system = &ifc67_tool::engine_system();
     table_format format = table_format::text;
     text_layout layout;
     std::string output;
@@ -147,7 +147,7 @@ int run_table_command(int argc, const char* const argv[], std::ostream& out, std
             format = table_format::markdown;
         } else if (arg == "--units") {
             if (!value_of(value)) return usage(err, "--units needs a system: engine or si");
-            system = find_unit_system(value);
+            system = ifc67_tool::find_unit_system(value);
             if (!system) return usage(err, "unknown unit system \"" + std::string(value) + "\": engine or si");
         } else if (arg == "--from" || arg == "--to" || arg == "--step") {
             double number = 0;

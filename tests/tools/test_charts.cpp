@@ -305,7 +305,7 @@ TEST(SteamCharts, StateMarksLieOnTheirIsobarAndIsotherm) {
         {{"mollier", "--state", "1000,1000"}, "1000", "1000", true, true},
         {{"mollier", "--state", "600,100"}, "600", "100", true, true},
         {{"mollier", "--state", "888.8,321"}, "888.8", "321", false, false},
-        {{"mollier", "--units", "si", "--state", "550,200"}, "550", "200", true, true},
+        {{"mollier", "--units", "si", "--state", "550,20"}, "550", "20", true, true},
         {{"ts", "--state", "1200,500"}, "1200", "500", false, true},
         {{"ts", "--state", "300,1000"}, "300", "1000", false, true},  // compressed liquid
         {{"ph", "--state", "900,2000"}, "900", "2000", true, false},
@@ -396,8 +396,9 @@ TEST(SteamCharts, OptionFaultsAreUsageErrors) {
         {{"mollier", "--h", "1500:1000"}, "--h needs MIN:MAX"},
         {{"ph", "--P", "0:100"}, "--P needs pressures above 0"},
         {{"mollier", "--state", "1000"}, "--state needs T,P"},
-        {{"mollier", "--state", "2000,100"}, "is outside 32.018..1600 F"},
-        {{"mollier", "--units", "si", "--state", "-10,1"}, "is outside"},
+        {{"mollier", "--state", "2000,100"}, "--state 2000,100: T 2000 is outside 32.018..1600 F"},
+        {{"mollier", "--units", "si", "--state", "0,1"}, "T 0 is outside 0.01..871.111 degC"},
+        {{"mollier", "--units", "si", "--state", "300,0"}, "P 0 is outside 0.00061122..41.3685 MPa"},
         {{"mollier", "--frobnicate"}, "unknown option"},
     };
     for (const auto& c : cases) {

@@ -72,7 +72,7 @@ double exact(const std::string& field) {
     return value;
 }
 
-display_units engine_units() { return units_of(unit_systems[0]); }
+display_units engine_units() { return units_of(ifc67_tool::engine_system()); }
 
 // Each saturation row is the driver's liquid and vapour at that temperature:
 // the same doubles, in the table and in its CSV.
@@ -186,15 +186,20 @@ TEST(SteamTables, UnsolvableRowsAreMarkedNotDropped) {
         << markdown;
 }
 
-// 0 C is the triple point, not "not given".
-TEST(SteamTables, ZeroCelsiusIsTheTriplePoint) {
-    display_units si = units_of(*find_unit_system("si"));
-    table_request request{table_kind::compressed, si, {0, 50}, {50}};
+// Keys are checked in their own unit: 0 degC (32 F) is below the triple
+// point and marked, 0.01 degC is the triple point itself and solved; 0 is
+// a temperature here, never "not given".
+TEST(SteamTables, KeysAreCheckedInTheirOwnUnit) {
+    display_units si = units_of(ifc67_tool::si_system());
+    table_request request{table_kind::compressed, si, {0, 0.01, 50}, {5}};
     steam_table table = build_table(request);
-    const auto& cell = table.blocks.at(0).cells.at(0);
-    ASSERT_TRUE(cell.point.ok());
-    EXPECT_EQ(cell.point.T_F, 32.018);
-    EXPECT_TRUE(cell.in_region);
+    const auto& cells = table.blocks.at(0).cells;
+    EXPECT_EQ(cells.at(0).point.error, 103);
+    EXPECT_NE(cells.at(0).point.message.find("less than min of"), std::string::npos);
+    ASSERT_TRUE(cells.at(1).point.ok()) << cells.at(1).point.message;
+    EXPECT_NEAR(cells.at(1).point.T_F, 32.018, 1e-12);
+    EXPECT_TRUE(cells.at(1).in_region);
+    EXPECT_TRUE(cells.at(2).in_region);
 }
 
 std::string golden_path(const std::string& name) {
@@ -211,7 +216,7 @@ TEST(SteamTables, FirstPageOfEachKindMatchesItsGoldenFile) {
         {"saturation-t.txt", {"saturation-t", "--from", "32.018", "--to", "705.47", "--step", "25"}},
         {"saturation-p-132.txt", {"saturation-p", "--width", "132", "--pressures", "0.05,0.08865,1:10:1,14.696,3208.23474,3300"}},
         {"superheat.txt", {"superheat", "--pressures", "1,14.696,100,500,1000,3000,3500", "--temperatures", "200:1000:100"}},
-        {"compressed-si.txt", {"compressed", "--units", "si", "--pressures", "50,100,200,300,400", "--temperatures", "0:350:50"}},
+        {"compressed-si.txt", {"compressed", "--units", "si", "--pressures", "5,10,20,30,40", "--temperatures", "0.01,50:350:50"}},
     };
     for (const auto& c : cases) {
         auto r = table_command(c.args);
@@ -251,17 +256,17 @@ TEST(SteamTables, EveryPageHasHeadAndFooter) {
 }
 
 TEST(SteamTables, MarkdownAndSiHeads) {
-    auto r = table_command({"saturation-p", "--markdown", "--units", "si", "--pressures", "1,1.01325"});
+    auto r = table_command({"saturation-p", "--markdown", "--units", "si", "--pressures", "0.1,0.101325"});
     ASSERT_EQ(r.status, 0) << r.err;
     auto lines = lines_of(r.out);
     ASSERT_GE(lines.size(), 8u);
     EXPECT_EQ(lines[0], "### Table 2. Saturation: Pressures");
     EXPECT_EQ(lines[4],
-              "| P bar | T C | vf cumeter/kg | vfg cumeter/kg | vg cumeter/kg | hf Joule/g | hfg Joule/g | hg Joule/g "
-              "| sf Joule/g/K | sfg Joule/g/K | sg Joule/g/K |");
-    // C is reckoned from the triple point, 32.018 F: one atmosphere boils at 99.99 C.
-    EXPECT_EQ(lines[6].substr(0, 22), "| 1 | 99.6216 | 0.0010");
-    EXPECT_EQ(lines[7].substr(0, 19), "| 1.01325 | 99.9899");
+              "| P MPa | T degC | vf m3/kg | vfg m3/kg | vg m3/kg | hf kJ/kg | hfg kJ/kg | hg kJ/kg | sf kJ/(kg\\*K) "
+              "| sfg kJ/(kg\\*K) | sg kJ/(kg\\*K) |");
+    // degC is reckoned from 32 F: one atmosphere boils at 212 F, 100 degC.
+    EXPECT_EQ(lines[6].substr(0, 22), "| 0.1 | 99.6316 | 0.00");
+    EXPECT_EQ(lines[7].substr(0, 20), "| 0.101325 | 99.9999");
 }
 
 TEST(SteamTables, OptionFaultsAreUsageErrors) {

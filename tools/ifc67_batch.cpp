@@ -222,8 +222,15 @@ class output_writer {
 public:
     explicit output_writer(platform::byte_sink& sink) : sink_(sink) { buffer_.reserve(capacity); }
     void write(std::string_view text) {
+        if (buffer_.size() + text.size() > capacity) {
+            flush();
+            // A whole block's output goes out as it is, not through the buffer.
+            if (text.size() >= capacity) {
+                if (!failed_) failed_ = !sink_.write(text.data(), text.size());
+                return;
+            }
+        }
         buffer_ += text;
-        if (buffer_.size() >= capacity) flush();
     }
     void flush() {
         if (!buffer_.empty() && !failed_) failed_ = !sink_.write(buffer_.data(), buffer_.size());

@@ -2,7 +2,9 @@
 // shortest representation.
 #include "tools/ifc67_csv.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -74,6 +76,57 @@ std::string_view field_text(std::string_view raw, std::string& scratch) {
     return scratch;
 }
 
+namespace {
+
+constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common decimal: at most 2^53 as an integer of its digits, times a power
+// of ten that a double holds exactly. One multiplication or division of two
+// exact numbers, rounded once, is the correctly rounded value, which is what
+// from_chars gives. False for anything else (from_chars then decides).
+bool read_short_decimal(const char* p, const char* end, double& value) {
+    bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    int scale = 0;
+    bool point = false, any = false;
+    for (; p != end; ++p) {
+        char c = *p;
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (digits >= (std::uint64_t{1} << 53)) return false;
+            digits = digits * 10 + static_cast<unsigned>(c - '0');
+            if (point) --scale;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any) return false;
+    if (p != end) {
+        if (*p != 'e' && *p != 'E') return false;
+        ++p;
+        bool negative_exponent = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+')) ++p;
+        if (p == end) return false;
+        int exponent = 0;
+        for (; p != end; ++p) {
+            if (*p < '0' || *p > '9' || exponent > 1000) return false;
+            exponent = exponent * 10 + (*p - '0');
+        }
+        scale += negative_exponent ? -exponent : exponent;
+    }
+    if (digits > (std::uint64_t{1} << 53) || scale > 22 || scale < -22) return false;
+    double magnitude = static_cast<double>(digits);
+    magnitude = scale >= 0 ? magnitude * exact_powers[scale] : magnitude / exact_powers[-scale];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+}  // namespace
+
 number_status read_number(std::string_view raw, bool decimal_comma, double& value) {
     std::string_view text = trim_blanks(raw);
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = trim_blanks(text.substr(1, text.size() - 2));
@@ -95,6 +148,10 @@ number_status read_number(std::string_view raw, bool decimal_comma, double& valu
             return number_status::not_a_number;
         }
         buffer[length++] = c;
+    }
+    if (read_short_decimal(buffer, buffer + length, value)) {
+        if (value == 0.0) value = 0.0;
+        return number_status::number;
     }
     auto [end, error] = std::from_chars(buffer, buffer + length, value, std::chars_format::general);
     if (end != buffer + length) return number_status::not_a_number;
@@ -143,39 +200,95 @@ char* layout_g(char* out, bool negative, const char* digits, int n, int exponent
 
 }  // namespace
 
-// The shortest digits that read back as value are exact at ten significant
-// digits when there are at most ten. With twelve or more, rounding them to
-// ten gives what rounding the exact binary value gives: a midpoint between
-// two ten-digit numbers has eleven digits, and one lying between the value
-// and its shortest digits would itself read back as the value, so it would
-// have been the shortest. Only eleven digits ending in 5 can be such a
-// midpoint; those take the exact path. (Both hold for the 53 bits of a
-// normal double.)
-void append_number(std::string& out, double value, bool decimal_comma) {
-    const char point = decimal_comma ? ',' : '.';
+// Powers of ten that doubles hold exactly.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int largest_exact_power = 22;
+
+// 10^-20 .. 10^30 (the nearest doubles: a value within an ulp of one may get
+// the wrong exponent at first, and the digit count puts that right).
+constexpr double decimal_boundaries[] = {
+    1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4,
+    1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11, 1e12,
+    1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22,  1e23,  1e24,  1e25,  1e26,  1e27, 1e28,
+    1e29,  1e30};
+
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Ten significant digits of a (a positive normal double) rounded as printf
+// rounds them, and the decimal exponent of the first: a times an exact power
+// of ten is rounded once, so the product is within a millionth of the exact
+// one (half a unit in the last place of a number below 2^34) and its nearest
+// integer is the exact one's, unless the product lies within 1e-4 of a
+// midpoint: then false, and the caller takes the exact path. False also
+// where no exact power of ten reaches.
+bool ten_digits_by_scaling(double a, char* digits, int& exponent) {
+    int binary_exponent = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
+    int e = (binary_exponent * 1233) >> 12;  // floor(binary_exponent * log10(2)), or one less
+    if (e >= -20 && e < 30 && a >= decimal_boundaries[e + 21]) ++e;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int k = 9 - e;
+        if (k > largest_exact_power || k < -largest_exact_power) return false;
+        double scaled = k >= 0 ? a * exact_powers_of_ten[k] : a / exact_powers_of_ten[-k];
+        auto whole = static_cast<std::uint64_t>(scaled);  // exact: scaled < 2^37
+        double fraction = scaled - static_cast<double>(whole);
+        if (std::fabs(fraction - 0.5) < 1e-4) return false;
+        std::uint64_t m = whole + (fraction > 0.5 ? 1 : 0);
+        if (m < 1000000000u) {
+            --e;
+            continue;
+        }
+        if (m > 10000000000u) {
+            ++e;
+            continue;
+        }
+        if (m == 10000000000u) {
+            m = 1000000000u;
+            ++e;
+        }
+        // Two halves of five digits, each by 32-bit steps.
+        auto high = static_cast<std::uint32_t>(m / 100000), low = static_cast<std::uint32_t>(m % 100000);
+        for (std::uint32_t* half : {&high, &low}) {
+            std::uint32_t h = *half;
+            char* d = digits + (half == &high ? 0 : 5);
+            std::uint32_t top = h / 10000, rest = h % 10000;
+            d[0] = static_cast<char>('0' + top);
+            std::uint32_t a = rest / 100, b = rest % 100;
+            d[1] = digit_pairs[2 * a];
+            d[2] = digit_pairs[2 * a + 1];
+            d[3] = digit_pairs[2 * b];
+            d[4] = digit_pairs[2 * b + 1];
+        }
+        exponent = e;
+        return true;
+    }
+    return false;
+}
+
+// The digits of value to ten places from its shortest representation: those
+// are exact at ten significant digits when there are at most ten. With twelve
+// or more, rounding them to ten gives what rounding the exact binary value
+// gives: a midpoint between two ten-digit numbers has eleven digits, and one
+// lying between the value and its shortest digits would itself read back as
+// the value, so it would have been the shortest. Only eleven digits ending in
+// 5 can be such a midpoint; false for those (and for subnormal values, with
+// too few bits for the argument), which take the exact path.
+bool ten_digits_from_shortest(double value, char* digits, int& n, int& exponent) {
     char text[40];
     char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
     // text: [-]d[.ddd]e(+|-)XX
     const char* p = text;
-    bool negative = *p == '-';
-    if (negative) ++p;
-    char digits[20];
-    int n = 0;
+    if (*p == '-') ++p;
+    n = 0;
     while (*p != 'e') {
         if (*p != '.') digits[n++] = *p;
         ++p;
     }
-    int exponent = 0;
     std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exponent);
-    // A subnormal value has too few bits for the argument above.
-    if ((n == 11 && digits[10] == '5') || std::fpclassify(value) == FP_SUBNORMAL) {
-        end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10).ptr;
-        if (decimal_comma)
-            for (char* c = text; c != end; ++c)
-                if (*c == '.') *c = ',';
-        out.append(text, static_cast<std::size_t>(end - text));
-        return;
-    }
+    if ((n == 11 && digits[10] == '5') || std::fpclassify(value) == FP_SUBNORMAL) return false;
     if (n > 10) {
         bool up = digits[10] >= '5';
         n = 10;
@@ -189,6 +302,27 @@ void append_number(std::string& out, double value, bool decimal_comma) {
                 ++exponent;
             }
         }
+    }
+    return true;
+}
+
+void append_number(std::string& out, double value, bool decimal_comma) {
+    const char point = decimal_comma ? ',' : '.';
+    const bool negative = std::signbit(value);
+    char digits[24];
+    int n = 10, exponent = 0;
+    if (value == 0.0) {
+        digits[0] = '0';
+        n = 1;
+    } else if (!(std::fpclassify(value) == FP_NORMAL && ten_digits_by_scaling(std::fabs(value), digits, exponent)) &&
+               !ten_digits_from_shortest(value, digits, n, exponent)) {
+        char text[40];
+        char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10).ptr;
+        if (decimal_comma)
+            for (char* c = text; c != end; ++c)
+                if (*c == '.') *c = ',';
+        out.append(text, static_cast<std::size_t>(end - text));
+        return;
     }
     while (n > 1 && digits[n - 1] == '0') --n;
     char formatted[40];

@@ -77,6 +77,34 @@ TEST(Ifc67Numbers, SameBytesAsPrintfOnMillionsOfValues) {
     EXPECT_EQ(c.mismatches, 0);
 }
 
+// Every number the writer writes, and long and odd decimals, read back as
+// strtod reads them.
+TEST(Ifc67Numbers, ReadsAsStrtodReads) {
+    std::mt19937_64 random(89);
+    int mismatches = 0;
+    auto check = [&](const std::string& text) {
+        double ours = -1, theirs = std::strtod(text.c_str(), nullptr);
+        if (ifc67_tool::read_number(text, false, ours) != ifc67_tool::number_status::number ||
+            std::bit_cast<std::uint64_t>(ours) != std::bit_cast<std::uint64_t>(theirs == 0.0 ? 0.0 : theirs))
+            if (++mismatches <= 5) ADD_FAILURE() << text << ": " << ours << " against " << theirs;
+    };
+    char text[64];
+    for (int i = 0; i < 300000; ++i) {
+        double value = std::pow(10.0, std::uniform_real_distribution<double>(-12, 12)(random));
+        check(ours(value));
+        for (int digits : {3, 9, 15, 16, 17, 19, 25}) {
+            std::snprintf(text, sizeof text, "%.*g", digits, value);
+            check(text);
+        }
+        std::snprintf(text, sizeof text, "%.25f", value);
+        check(text);
+    }
+    for (const char* t : {"9007199254740993", "9007199254740992", "0.1", "1e22", "1e23", "123456789012345678901234567890",
+                          "0.000000000000000000000000000001", "4.9e-324", "1.7976931348623157e308", "00012.50"})
+        check(t);
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST(Ifc67Numbers, DecimalCommaWritesAComma) {
     std::string out;
     ifc67_tool::append_number(out, 1.5, true);

@@ -514,6 +514,9 @@ std::string version_text() { return std::string("ifc67 ") + ifc67::version() + "
 std::string help_text() {
     std::string text =
         "Usage: ifc67 [OPTION]... [FILE]\n"
+        "       ifc67 table KIND [OPTION]...   the 1967 book's tables (ifc67 table --help)\n"
+        "       ifc67 chart KIND [OPTION]...   Mollier, T-s and P-h charts as SVG\n"
+        "                                      (ifc67 chart --help)\n"
         "\n"
         "Batch steam table calculator on the 1967 IFC formulation. Reads CSV from\n"
         "FILE (or standard input when FILE is missing or \"-\") and writes CSV to\n"

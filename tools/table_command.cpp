@@ -67,6 +67,7 @@ bool write_output(const std::string& file, const std::string& text, std::ostream
     if (file.empty() || file == "-") {
         out << text;
         out.flush();
+        if (!out) err << "ifc67: cannot write standard output\n";
         return static_cast<bool>(out);
     }
     std::ofstream stream(file, std::ios::binary | std::ios::trunc);

@@ -292,6 +292,12 @@ TEST(SteamTables, OptionFaultsAreUsageErrors) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty());
     }
+    // Standard output that takes nothing (a full disk, a closed pipe).
+    std::ostream full(nullptr);
+    std::ostringstream message;
+    const char* args[] = {"table", "saturation-t"};
+    EXPECT_EQ(run_table_command(2, args, full, message), 1);
+    EXPECT_EQ(message.str(), "ifc67: cannot write standard output\n");
     auto unwritable = table_command({"saturation-t", "-o", "/nonexistent-dir/table.txt"});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos);

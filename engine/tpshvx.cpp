@@ -222,37 +222,61 @@ bool scan(const search& s, trial& found) {
     }
     return false;
 }
-// The fitted start of a search at a known pressure, for the sides and
-// properties that have one (a liquid's volume turns back near 39 F and has none).
-const fitted_starts::side_piece* fitted_table(const search& s) {
-    if (s.known_variable != known_pressure) return nullptr;
+// The fitted start of a search, for the sides and properties that have one:
+// at a known pressure all but the liquid's volume (which turns back near
+// 39 F); at a known temperature all but the liquid's enthalpy (which rises
+// and falls with pressure below about 560 F).
+struct fitted_table {
+    const fitted_starts::side_piece* pieces = nullptr;
+    bool logarithmic_unknown = false;  // the pressure placed in ln p
+};
+fitted_table fitted_table_of(const search& s) {
+    using namespace fitted_starts;
     const bool liquid = s.quality_pct == 0;
+    if (s.known_variable == known_pressure) {
+        switch (s.code) {
+        case code_enthalpy: return {liquid ? liquid_enthalpy : vapour_enthalpy};
+        case code_entropy: return {liquid ? liquid_entropy : vapour_entropy};
+        default: return {liquid ? nullptr : vapour_volume};
+        }
+    }
     switch (s.code) {
-    case code_enthalpy: return liquid ? fitted_starts::liquid_enthalpy : fitted_starts::vapour_enthalpy;
-    case code_entropy: return liquid ? fitted_starts::liquid_entropy : fitted_starts::vapour_entropy;
-    default: return liquid ? nullptr : fitted_starts::vapour_volume;
+    case code_enthalpy: return {liquid ? nullptr : pressure_vapour_enthalpy, false};
+    case code_entropy: return {liquid ? pressure_liquid_entropy : pressure_vapour_entropy, !liquid};
+    default: return {liquid ? pressure_liquid_volume : pressure_vapour_volume, !liquid};
     }
 }
 
-// From the fitted start, one Newton step with the fit's own slope dt/dy,
-// then secant steps to polish_tolerance. False, with the record as it was,
-// where that does not meet the search's tolerance: the search then runs.
+// From the fitted start, one Newton step with the fit's own slope, then
+// secant steps to polish_tolerance. False, with the record as it was, where
+// that does not meet the search's tolerance: the search then runs.
 bool fitted_search(const search& s, trial& found) {
-    const fitted_starts::side_piece* table = fitted_table(s);
-    if (table == nullptr) return false;
-    const bool logarithmic = s.code == code_volume;  // the volume's fit is in ln v
+    const fitted_table table = fitted_table_of(s);
+    if (table.pieces == nullptr) return false;
+    const bool logarithmic = s.code == code_volume;  // the volume's fits are in ln v
     const double y = logarithmic ? std::log(s.y) : s.y;
-    const fitted_starts::side_start start = fitted_starts::evaluate(
-        table[fitted_starts::side_piece_of(s.known_value)], s.known_value, y, s.low, s.high);
-    if (!std::isfinite(start.t_F) || !std::isfinite(start.dt_dy)) return false;
+    double g0 = 0, dg_dy = 0;
+    if (s.known_variable == known_pressure) {
+        const fitted_starts::side_start start = fitted_starts::evaluate(
+            table.pieces[fitted_starts::side_piece_of(s.known_value)], s.known_value, y, s.low, s.high);
+        g0 = start.t_F;
+        dg_dy = start.dt_dy;
+    } else {
+        const fitted_starts::pressure_start start = fitted_starts::evaluate_pressure(
+            table.pieces[fitted_starts::temperature_piece_of(s.known_value)], s.known_value, y, s.low, s.high,
+            table.logarithmic_unknown);
+        g0 = start.p_psia;
+        dg_dy = start.dp_dy;
+    }
+    if (!std::isfinite(g0) || !std::isfinite(dg_dy)) return false;
     trial first;
-    if (!s.try_at(s.within(start.t_F), first)) return false;
+    if (!s.try_at(s.within(g0), first)) return false;
     if (std::fabs(first.err) <= polish_tolerance) {
         found = first;
         return true;
     }
     const double yc = logarithmic ? std::log(first.yc) : first.yc;
-    const double g = s.within(first.g + (y - yc) * start.dt_dy);
+    const double g = s.within(first.g + (y - yc) * dg_dy);
     trial second;
     if (!std::isfinite(g) || g == first.g || !s.try_at(g, second)) return false;
     found = polish(s, first, second);

@@ -149,12 +149,20 @@ const std::vector<double> side_bounds = {
 const int side_piece_count = static_cast<int>(side_bounds.size()) - 1;
 constexpr int side_p_degree = 4, side_u_degree = 9, side_bound_degree = 6;
 
+// Pieces of temperature for the searches at a known temperature, narrower
+// towards the critical point.
+const std::vector<double> temperature_bounds = {
+    32.018, 50, 80, 120, 160, 200, 250, 300, 350, 400, 450, 500, 550, 600, 630, 662, 680, 690,
+    698, 703, 705.47, 708, 715, 730, 760, 800, 860, 950, 1100, 1300, 1600};
+
 struct side_kind {
     const char* name;
     const char* what;
     bool liquid;
     engine::property_code code;
     bool logarithmic;  // fitted in ln v
+    bool known_temperature = false;  // else the pressure is known and t sought
+    bool logarithmic_unknown = false;  // the sought pressure placed in ln p
 };
 const side_kind sides[] = {
     {"liquid_enthalpy", "Liquid (quality 0), enthalpy", true, engine::code_enthalpy, false},
@@ -163,28 +171,58 @@ const side_kind sides[] = {
     {"vapour_entropy", "Vapour (quality 100), entropy", false, engine::code_entropy, false},
     {"vapour_volume", "Vapour (quality 100), volume (fitted in ln v)", false, engine::code_volume, true},
 };
+// The liquid's enthalpy at fixed t rises and falls with pressure (below
+// about 560 F) and has no such start; its entropy turns near 39 F, so its
+// pieces start at 50 F.
+const side_kind pressure_sides[] = {
+    {"pressure_liquid_volume", "Liquid (quality 0), volume (fitted in ln v)", true, engine::code_volume, true, true, false},
+    {"pressure_liquid_entropy", "Liquid (quality 0), entropy, from 50 F", true, engine::code_entropy, false, true, false},
+    {"pressure_vapour_enthalpy", "Vapour (quality 100), enthalpy", false, engine::code_enthalpy, false, true, false},
+    {"pressure_vapour_entropy", "Vapour (quality 100), entropy", false, engine::code_entropy, false, true, true},
+    {"pressure_vapour_volume", "Vapour (quality 100), volume (fitted in ln v)", false, engine::code_volume, true, true, true},
+};
 
-double property_at(const side_kind& k, double p, double t) {
+const std::vector<double>& bounds_of(const side_kind& k) { return k.known_temperature ? temperature_bounds : side_bounds; }
+
+// The property at the known value x and the sought value g.
+double property_at(const side_kind& k, double x, double g) {
     engine::reset_calc_error();
     engine::reset_vptx3_state();
+    const double p = k.known_temperature ? g : x, t = k.known_temperature ? x : g;
     const double y = engine::property_from_ptx(p, t, k.liquid ? 0.0 : 100.0, k.code);
     return k.logarithmic ? std::log(y) : y;
 }
 
-// The side's temperature bracket at p, as TPSHVX has it.
+// The side's bracket for the sought value at x, as TPSHVX has it.
 double saturation_end_F(double p) { return p < engine::critical_pressure_psia ? saturation_temperature_F(p) : 705.47; }
-double bracket_low(const side_kind& k, double p) { return k.liquid ? 32.018 : saturation_end_F(p); }
-double bracket_high(const side_kind& k, double p) { return k.liquid ? saturation_end_F(p) : 1600.0; }
+double saturation_pressure_psia(double t) {
+    double slope = 0;
+    engine::reset_calc_error();
+    return engine::Psl(t, slope);
+}
+double bracket_low(const side_kind& k, double x) {
+    if (k.known_temperature) return k.liquid ? saturation_pressure_psia(x) : 0.08865;
+    return k.liquid ? 32.018 : saturation_end_F(x);
+}
+double bracket_high(const side_kind& k, double x) {
+    if (k.known_temperature) return k.liquid || x >= 705.47 ? 6000.0 : saturation_pressure_psia(x);
+    return k.liquid ? saturation_end_F(x) : 1600.0;
+}
+// The sought value as the fit places it (ln p or the value itself).
+double placed(const side_kind& k, double g) { return k.logarithmic_unknown ? std::log(g) : g; }
+double unplaced(const side_kind& k, double m) { return k.logarithmic_unknown ? std::exp(m) : m; }
 
-// The temperature at which the side's property is y, by bisection (the
-// property rises with t at fixed p).
-double temperature_of(const side_kind& k, double p, double y) {
-    double low = bracket_low(k, p), high = bracket_high(k, p);
-    for (int i = 0; i < 100 && high - low > 1e-11; ++i) {
+// The sought value at which the side's property is y, by bisection (the
+// property rises with t at fixed p and falls with p at fixed t).
+double unknown_of(const side_kind& k, double x, double y) {
+    double low = placed(k, bracket_low(k, x)), high = placed(k, bracket_high(k, x));
+    const double tolerance = k.known_temperature ? 1e-13 : 1e-11;
+    for (int i = 0; i < 100 && high - low > tolerance; ++i) {
         const double middle = (low + high) / 2;
-        (property_at(k, p, middle) < y ? low : high) = middle;
+        const bool below = property_at(k, x, unplaced(k, middle)) < y;
+        (below != k.known_temperature ? low : high) = middle;
     }
-    return (low + high) / 2;
+    return unplaced(k, (low + high) / 2);
 }
 
 // Where the saturated values come from the fits; nearer the critical point
@@ -222,10 +260,11 @@ std::vector<double> chebyshev_to_powers(const std::vector<double>& c) {
 }
 
 struct start_estimate {
-    double t_F, dt_dy;
+    double g, dg_dy;
 };
 
-start_estimate evaluate_side(const side_piece& pc, double p, double y, double t_low, double t_high) {
+start_estimate evaluate_side(const side_kind& k, const side_piece& pc, double p, double y, double t_low,
+                             double t_high) {
     const double zp = (p - pc.centre) * pc.inverse_half_width;
     const double y_low = horner(pc.low, zp), y_high = horner(pc.high, zp);
     const double u = 2 * (y - y_low) / (y_high - y_low) - 1;
@@ -239,11 +278,17 @@ start_estimate evaluate_side(const side_piece& pc, double p, double y, double t_
         w = w * zp + wi;
         dw = dw * zp + dwi;
     }
+    if (k.logarithmic_unknown) {
+        const double low = std::log(t_low), span = (std::log(t_high) - low) / 2;
+        const double g = std::exp(low + (w + 1) * span);
+        return {g, g * span * dw * 2 / (y_high - y_low)};
+    }
     const double span = (t_high - t_low) / 2;
     return {t_low + (w + 1) * span, span * dw * 2 / (y_high - y_low)};
 }
 
-int subregion_of(const side_kind& k, double p, double t) {
+int subregion_of(const side_kind& k, double x, double g) {
+    const double p = k.known_temperature ? g : x, t = k.known_temperature ? x : g;
     if (k.liquid) return t <= 662 ? 1 : 3;
     engine::reset_calc_error();
     return engine::boundary_pressure(t) >= p ? 2 : 3;
@@ -260,9 +305,14 @@ struct side_result {
 side_result fit_side(const side_kind& k) {
     constexpr int p_nodes = 12, u_nodes = 32;
     side_result r;
-    r.pieces.assign(side_piece_count, side_piece{});
-    for (int n = 0; n < side_piece_count; ++n) {
-        const double a = side_bounds[n], b = side_bounds[n + 1];
+    const std::vector<double>& bounds = bounds_of(k);
+    const int piece_count = static_cast<int>(bounds.size()) - 1;
+    r.pieces.assign(piece_count, side_piece{});
+    for (int n = 0; n < piece_count; ++n) {
+        const double a = bounds[n], b = bounds[n + 1];
+        // Liquid has no pieces above the critical temperature, nor its entropy below 50 F.
+        if (k.known_temperature && k.liquid && (a >= 705.47 || (k.code == engine::code_entropy && b <= 50)))
+            continue;
         side_piece& pc = r.pieces[n];
         pc.used = true;
         pc.centre = (a + b) / 2;
@@ -283,7 +333,10 @@ side_result fit_side(const side_kind& k) {
             const double lo = y_low(p), hi = y_high(p), t_low = bracket_low(k, p), t_high = bracket_high(k, p);
             for (int j = 0; j < u_nodes; ++j) {
                 const double y = lo + (u_node[j] + 1) / 2 * (hi - lo);
-                values[i][j] = 2 * (temperature_of(k, p, y) - t_low) / (t_high - t_low) - 1;
+                values[i][j] = k.logarithmic_unknown
+                                   ? 2 * (placed(k, unknown_of(k, p, y)) - placed(k, t_low)) /
+                                             (placed(k, t_high) - placed(k, t_low)) - 1
+                                   : 2 * (unknown_of(k, p, y) - t_low) / (t_high - t_low) - 1;
             }
         }
         std::vector<std::vector<double>> c(side_p_degree + 1, std::vector<double>(side_u_degree + 1, 0.0));
@@ -307,7 +360,7 @@ side_result fit_side(const side_kind& k) {
         }
 
         // The end of the bracket on the saturation line, below the critical pressure.
-        for (int i = 0; i <= 400; ++i) {
+        for (int i = 0; !k.known_temperature && i <= 400; ++i) {
             const double p = a + (b - a) * i / 400.0;
             if (p >= saturated_fit_limit_psia) break;
             const double exact = k.liquid ? y_high(p) : y_low(p);
@@ -316,7 +369,7 @@ side_result fit_side(const side_kind& k) {
         }
 
         // The liquid's bracket end at 705.47 F above the critical pressure.
-        for (int i = 0; k.liquid && i <= 400; ++i) {
+        for (int i = 0; !k.known_temperature && k.liquid && i <= 400; ++i) {
             const double p = a + (b - a) * i / 400.0;
             if (p < critical_isotherm_fit_from_psia) continue;
             const double fitted = horner(pc.high, (p - pc.centre) * pc.inverse_half_width);
@@ -328,12 +381,14 @@ side_result fit_side(const side_kind& k) {
             const double p = a + (b - a) * i / 16.0;
             const double lo = y_low(p), hi = y_high(p), t_low = bracket_low(k, p), t_high = bracket_high(k, p);
             for (int j = 0; j <= 40; ++j) {
-                const double t = t_low + (t_high - t_low) * j / 40.0;
+                const double t = unplaced(k, placed(k, t_low) + (placed(k, t_high) - placed(k, t_low)) * j / 40.0);
                 const double y = property_at(k, p, t);
                 if (!(y >= std::min(lo, hi) && y <= std::max(lo, hi))) continue;
-                const double error = std::fabs(evaluate_side(pc, p, y, t_low, t_high).t_F - t);
+                // In psia relative to the pressure where the pressure is sought.
+                const double found = evaluate_side(k, pc, p, y, t_low, t_high).g;
+                const double error = k.known_temperature ? std::fabs(found - t) / t : std::fabs(found - t);
                 const int region = subregion_of(k, p, t);
-                const bool near_critical = p >= 3150 && p <= 3300;
+                const bool near_critical = k.known_temperature ? p >= 700 && p <= 712 : p >= 3150 && p <= 3300;
                 double& worst = near_critical ? r.worst_near_critical[region] : r.worst[region];
                 worst = std::max(worst, error);
                 if (std::getenv("FIT_STARTS_VERBOSE") && error > 0.05)
@@ -344,15 +399,23 @@ side_result fit_side(const side_kind& k) {
     return r;
 }
 
+void write_pieces(const side_result& r);
+
 void write_side(const side_kind& k, const side_result& r) {
+    const char* unit = k.known_temperature ? " (relative)" : " F";
     std::printf("// %s. Largest start error on a grid of 17 x 41 states per piece:\n//  ", k.what);
     for (int region = 1; region <= 3; ++region)
-        if (r.worst[region] > 0) std::printf(" sub-region %d %.3g F;", region, r.worst[region]);
-    std::printf(" from 3150 to 3300 psia");
+        if (r.worst[region] > 0) std::printf(" sub-region %d %.3g%s;", region, r.worst[region], unit);
+    std::printf(k.known_temperature ? " from 700 to 712 F" : " from 3150 to 3300 psia");
     for (int region = 1; region <= 3; ++region)
         if (r.worst_near_critical[region] > 0)
-            std::printf(" sub-region %d %.3g F;", region, r.worst_near_critical[region]);
+            std::printf(" sub-region %d %.3g%s;", region, r.worst_near_critical[region], unit);
     std::printf("\n");
+    if (k.known_temperature) {
+        std::printf("inline constexpr side_piece %s[temperature_piece_count] = {\n", k.name);
+        write_pieces(r);
+        return;
+    }
     std::printf("// Largest error of its saturated value (the bracket end on the line) below\n"
                 "// saturated_fit_limit_psia%s.\n",
                 k.logarithmic ? ", in ln v" : "");
@@ -362,6 +425,10 @@ void write_side(const side_kind& k, const side_result& r) {
                     "inline constexpr double %s_critical_isotherm_error = %.3g;\n",
                     k.name, r.critical_isotherm_error);
     std::printf("inline constexpr side_piece %s[side_piece_count] = {\n", k.name);
+    write_pieces(r);
+}
+
+void write_pieces(const side_result& r) {
     for (const side_piece& pc : r.pieces) {
         if (!pc.used) {
             std::printf("    {},\n");
@@ -456,6 +523,40 @@ void write_side_header() {
         side_piece_count, side_p_degree, side_u_degree, side_bound_degree, bounds.c_str(),
         saturated_fit_limit_psia, critical_isotherm_fit_from_psia);
 }
+void write_pressure_header() {
+    std::string bounds;
+    for (double b : temperature_bounds) bounds += (bounds.empty() ? "" : ", ") + std::to_string(b);
+    std::printf(
+        "// Pressure (psia) from temperature and v, h or s on one side of the line, for\n"
+        "// TPSHVX's searches at a known temperature: the same pieces (side_piece) in\n"
+        "// temperature between temperature_bounds, with the sought pressure placed in\n"
+        "// its bracket in ln p (in p itself for the vapour's enthalpy, which changes\n"
+        "// little with pressure where the steam is nearly ideal).\n"
+        "inline constexpr int temperature_piece_count = %d;\n"
+        "inline constexpr double temperature_bounds[temperature_piece_count + 1] = {%s};\n"
+        "inline int temperature_piece_of(double t_F) {\n"
+        "    int low = 0, high = temperature_piece_count;  // bounds[low] <= t < bounds[high]\n"
+        "    while (high - low > 1) {\n"
+        "        const int middle = (low + high) / 2;\n"
+        "        (t_F < temperature_bounds[middle] ? high : low) = middle;\n"
+        "    }\n"
+        "    return low;\n"
+        "}\n"
+        "// The start and the slope dp/dy of the fit there.\n"
+        "struct pressure_start {\n    double p_psia, dp_dy;\n};\n"
+        "inline pressure_start evaluate_pressure(const side_piece& pc, double t_F, double y, double p_low_psia,\n"
+        "                                        double p_high_psia, bool logarithmic) {\n"
+        "    // t takes the place of p in the piece; low and high are the property at the\n"
+        "    // ends of the pressure bracket.\n"
+        "    const side_start start = evaluate(pc, t_F, y, logarithmic ? std::log(p_low_psia) : p_low_psia,\n"
+        "                                      logarithmic ? std::log(p_high_psia) : p_high_psia);\n"
+        "    if (!logarithmic) return {start.t_F, start.dt_dy};\n"
+        "    const double p = std::exp(start.t_F);\n"
+        "    return {p, p * start.dt_dy};\n"
+        "}\n\n",
+        static_cast<int>(temperature_bounds.size()) - 1, bounds.c_str());
+}
+
 }  // namespace
 
 int main() {
@@ -469,7 +570,7 @@ int main() {
         "// tools/main_fit_starts.cpp (build/bin/fit_starts > engine/fitted_starts.h);\n"
         "// change that program, not this file.\n"
         "#pragma once\n\n"
-        "#include <bit>\n#include <cstdint>\n\n"
+        "#include <bit>\n#include <cmath>\n#include <cstdint>\n\n"
         "namespace engine::fitted_starts {\n\n"
         "// A piece: z = (p - centre) * inverse_half_width on -1..1, value = sum c[j] z^j.\n"
         "inline constexpr int degree = %d;\n"
@@ -500,6 +601,14 @@ int main() {
         const side_result r = fit_side(k);
         write_side(k, r);
         std::fprintf(stderr, "%s: largest start error sub-region 1 %.3g, 2 %.3g, 3 %.3g F (3150..3300 psia: %.3g, %.3g, %.3g)\n",
+                     k.name, r.worst[1], r.worst[2], r.worst[3], r.worst_near_critical[1], r.worst_near_critical[2],
+                     r.worst_near_critical[3]);
+    }
+    write_pressure_header();
+    for (const side_kind& k : pressure_sides) {
+        const side_result r = fit_side(k);
+        write_side(k, r);
+        std::fprintf(stderr, "%s: largest relative start error sub-region 1 %.3g, 2 %.3g, 3 %.3g (700..712 F: %.3g, %.3g, %.3g)\n",
                      k.name, r.worst[1], r.worst[2], r.worst[3], r.worst_near_critical[1], r.worst_near_critical[2],
                      r.worst_near_critical[3]);
     }

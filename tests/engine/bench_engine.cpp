@@ -347,11 +347,7 @@ const row_name random_rows[] = {{TP, "T_P"},     {T_alone, "T_alone"}, {P_alone,
 bool row_applies(state_set set, row r) {
     const bool saturated_row = r == T_alone || r == P_alone;
     if (set == state_set::wet) return r != TP;
-    if (saturated_row) return false;
-    // Above the critical point TPSHVX's vapour pressure bracket ends at the
-    // critical pressure: T with v, h or s has no answer there.
-    if (set == state_set::supercritical) return r != Tv && r != Th && r != Ts;
-    return true;
+    return !saturated_row;
 }
 
 void register_random_sets() {

@@ -62,12 +62,6 @@ steam_values inputs_of(const steam_values& c, const inverse_pair& pair) {
     return in;
 }
 
-// T with v, h or s above the critical point: TPSHVX's vapour pressure bracket
-// ends at the critical pressure.
-bool applies(state_set set, const inverse_pair& pair) {
-    return !(set == state_set::supercritical && pair.temperature_known);
-}
-
 }  // namespace
 
 TEST(Closeness, InversePairsGiveTheirGivenValuesBack) {
@@ -77,7 +71,6 @@ TEST(Closeness, InversePairsGiveTheirGivenValuesBack) {
         int failures = 0;
         for (int k = 0; k < static_cast<int>(std::size(set_names)); ++k) {
             const state_set set = static_cast<state_set>(k);
-            if (!applies(set, pair)) continue;
             for (const steam_values& c : random_states(set)) {
                 steam_values s = inputs_of(c, pair);
                 run_steam(s);

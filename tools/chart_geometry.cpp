@@ -332,9 +332,10 @@ std::vector<placed_label> place_labels(const std::vector<label_request>& request
             double chord = distance(before, after);
             pixel_point direction = chord > 1e-9 ? pixel_point{(after.x - before.x) / chord, (after.y - before.y) / chord}
                                                  : pixel_point{1, 0};
-            // Text reads left to right, and upwards along a steep line.
-            bool steep = std::fabs(direction.y) > 0.9;
-            if (steep ? direction.y > 0 : direction.x < 0) direction = {-direction.x, -direction.y};
+            // Text reads left to right (never upside down), and upwards
+            // along a line within 3 degrees of the vertical.
+            bool vertical = std::fabs(direction.x) < 0.05;
+            if (vertical ? direction.y > 0 : direction.x < 0) direction = {-direction.x, -direction.y};
             // Nearly vertical text reads badly: such places rank lower.
             const double steepness = std::fabs(direction.y);
             const pixel_point up{direction.y, -direction.x};

@@ -20,6 +20,7 @@ constexpr double liquid_high_pressure_psia = 6000.0;
 constexpr double vapour_low_pressure_psia = 0.08865;
 
 constexpr double supercritical_high_pressure_psia = 6000.0;
+constexpr double subregion1_highest_temperature_F = 662.0;
 
 constexpr double first_step_factor = 0.5;
 constexpr double clamped_step_factor = 1.0;
@@ -139,26 +140,67 @@ trial bisect(const search& s, trial a, trial b) {
 // past the root without coming closer, the two trials bracket it and the
 // Illinois steps close in (on the root, or on the jump when the root lies
 // in it). The best trial is kept.
+// Where a side changes sub-region between two trials: the liquid at 662 F,
+// the vapour at the boundary line. Each property steps there, so a given
+// value next to the seam may be met only at the seam itself, which belongs
+// to the side below it (t <= 662 is sub-region 1, p <= the boundary
+// pressure sub-region 2).
+bool seam_between(const search& s, double a, double b, double& seam) {
+    using namespace boundary_constants;
+    const bool liquid = s.quality_pct == 0;
+    if (s.known_variable == known_pressure) {
+        if (liquid) {
+            seam = subregion1_highest_temperature_F;
+        } else {
+            // The boundary line in reduced temperature, on its rising branch.
+            const double beta = s.known_value / critical_pressure_psia;
+            const double root = L1 * L1 - 4 * L2 * (L0 - beta);
+            if (!(root >= 0)) return false;
+            seam = (-L1 + std::sqrt(root)) / (2 * L2) * critical_temperature_R - absolute_offset_R;
+        }
+    } else {
+        if (liquid) return false;
+        seam = boundary_pressure(s.known_value);
+    }
+    return (a <= seam) != (b <= seam) && seam >= s.low && seam <= s.high;
+}
+
 trial polish(const search& s, trial previous, trial current) {
     trial best = current;
+    // The closest trials on either side of the root, once there are both.
+    trial above = current, below = current;
+    bool have_above = false, have_below = false;
+    auto note_side = [&](const trial& t) {
+        if (t.err > 0 && (!have_above || t.err < above.err)) above = t, have_above = true;
+        if (t.err < 0 && (!have_below || t.err > below.err)) below = t, have_below = true;
+    };
+    note_side(previous);
+    note_side(current);
     int without_progress = 0;
     for (int step = 0; step < polish_limit && std::fabs(best.err) > polish_tolerance; ++step) {
         if (current.yc == previous.yc) break;
-        const double g = s.within(current.g + (current.g - previous.g) * (s.y - current.yc) /
-                                                  (current.yc - previous.yc));
+        double g = s.within(current.g + (current.g - previous.g) * (s.y - current.yc) /
+                                            (current.yc - previous.yc));
+        double seam = 0;
+        if (seam_between(s, current.g, g, seam)) g = seam;
         if (!std::isfinite(g) || g == current.g) break;
         trial next;
         if (!s.try_at(g, next)) break;
+        note_side(next);
         if (std::fabs(next.err) < std::fabs(best.err)) {
             best = next;
             without_progress = 0;
         } else if ((next.err > 0) != (best.err > 0)) {
-            return bisect(s, best, next);
+            break;
         } else if (++without_progress == 2) {
             break;
         }
         previous = current;
         current = next;
+    }
+    if (std::fabs(best.err) > polish_tolerance && have_above && have_below) {
+        const trial closed_in = bisect(s, above, below);
+        if (std::fabs(closed_in.err) < std::fabs(best.err)) best = closed_in;
     }
     return best;
 }

@@ -224,6 +224,7 @@ TEST(SteamConsistency, InversePairsMeetTheirGivenValuesClosely) {
         bool by_temperature;
         property_code code;
         double p_figure;  // relative, on the solved pressure (T-pairs)
+        double t_figure = 1e-6;  // F, on the solved temperature (P-pairs)
     };
     const pair_case cases[] = {
         {"liquid volume at 100 F", 100, 1000, 0, true, code_volume, 1e-6},
@@ -241,6 +242,12 @@ TEST(SteamConsistency, InversePairsMeetTheirGivenValuesClosely) {
         {"steam by P and v", 500, 100, 100, false, code_volume, 0},
         {"steam by P and h", 1000, 1000, 100, false, code_enthalpy, 0},
         {"supercritical by P and s", 800, 4000, 100, false, code_entropy, 0},
+        // At 662 F the liquid leaves sub-region 1 with a step in every
+        // property: the state on the seam is found on the seam.
+        {"liquid at 662 F by P and h", 662, 3000, 0, false, code_enthalpy, 0},
+        {"liquid at 662 F by P and s", 662, 4000, 0, false, code_entropy, 0},
+        // Sub-region 3 has this volume too, 0.025 F above the seam.
+        {"liquid at 662 F by P and v", 662, 5000, 0, false, code_volume, 0, 0.03},
     };
     for (const pair_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,7 +261,7 @@ TEST(SteamConsistency, InversePairsMeetTheirGivenValuesClosely) {
         ASSERT_EQ(calc_error.flag, 0) << calc_error.line1;
         EXPECT_NEAR(property_at(s.P, s.T, s.X, c.code), y, 1e-10 * y);
         if (c.by_temperature) EXPECT_NEAR(s.P, c.p_psia, c.p_figure * c.p_psia);
-        else EXPECT_NEAR(s.T, c.t_F, 1e-6);
+        else EXPECT_NEAR(s.T, c.t_F, c.t_figure);
     }
 }
 

@@ -268,7 +268,9 @@ struct block {
         ends.push_back(input.size());
         kinds.push_back(k);
     }
-    bool full() const { return ends.size() >= 1024 || input.size() >= 256 * 1024; }
+    // Small enough that a few per thread keep memory low, large enough that
+    // handing one to a thread costs little beside solving it.
+    bool full() const { return ends.size() >= 256 || input.size() >= 64 * 1024; }
     bool empty() const { return ends.empty(); }
 };
 
@@ -302,7 +304,10 @@ void solve_block(block& b, const column_layout& layout, std::size_t limit_bytes,
 class block_pipeline {
 public:
     block_pipeline(const column_layout& layout, std::size_t limit_bytes, output_writer& out, int threads)
-        : layout_(layout), limit_(limit_bytes), out_(out), most_in_flight_(static_cast<std::size_t>(threads) * 4) {
+        : layout_(layout),
+          limit_(limit_bytes),
+          out_(out),
+          most_in_flight_(threads > 1 ? static_cast<std::size_t>(threads) * 2 + 2 : 1) {
         current_ = take_free_block();
         if (threads > 1)
             for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });

@@ -2,6 +2,7 @@
 // or trickle and a sink that can fill up.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sstream>

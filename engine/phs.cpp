@@ -5,8 +5,11 @@
 
 #include <cmath>
 
+#include "engine/derivatives.h"
 #include "engine/error.h"
+#include "engine/fitted_starts.h"
 #include "engine/quality.h"
+#include "engine/saturation.h"
 #include "engine/state.h"
 #include "engine/subregion3.h"
 #include "engine/tpshvx.h"
@@ -210,10 +213,110 @@ double polished_pressure(double p_a, double r_a, double p_b, double r_b, residua
 }
 }  // namespace
 
+namespace {
+// The fitted temperature of steam at p with the vapour-side property y.
+double fitted_vapour_temperature(const fitted_starts::side_piece* table, double p_psia, double y) {
+    using namespace fitted_starts;
+    const double t_sat = p_psia < critical_pressure_psia
+                             ? fitted_starts::evaluate(saturation_temperature_F[piece_of(p_psia)], p_psia)
+                             : critical_temperature_F;
+    return fitted_starts::evaluate(table[side_piece_of(p_psia)], p_psia, y, t_sat, 1600.0).t_F;
+}
+
+// Superheated steam by Newton steps on (ln p, t) together: the start where
+// the fitted isenthalp and isentrope cross (the fitted t(p, h) and t(p, s)
+// agree, found by secant steps in ln p on the fits alone), the Jacobian of h
+// and s from their analytic derivatives (dh/dt = cp, ds/dt = cp/T, and the
+// pressure derivatives), kept from step to step while the residual falls
+// fast and renewed when it does not. False, with the record as it was,
+// where that does not end at a steam state meeting h and s to 1e-12: PHSD
+// then takes over.
+bool superheated_by_newton(double h, double s, double& p_found) {
+    constexpr double lowest_temperature_F = 32.018, highest_temperature_F = 1600.0;
+    constexpr double newton_tolerance = 1e-12;
+    constexpr int start_steps = 16, newton_steps = 10;
+    const calc_error_record before = calc_error;
+
+    auto gap = [&](double ln_p) {
+        const double p = std::exp(ln_p);
+        return fitted_vapour_temperature(fitted_starts::vapour_enthalpy, p, h) -
+               fitted_vapour_temperature(fitted_starts::vapour_entropy, p, s);
+    };
+    const double ln_low = std::log(lowest_pressure_psia), ln_high = std::log(highest_pressure_psia);
+    auto within = [&](double x) { return std::fmin(std::fmax(x, ln_low), ln_high); };
+    // PHSD's own first trial and one beside it.
+    double x0 = within(std::log(superheated_start_pressure(h)) + 21738.0 * (1.9 - s) / (h + 750.0));
+    double x1 = within(x0 + 0.1);
+    if (x1 == x0) x1 = x0 - 0.1;
+    double g0 = gap(x0), g1 = gap(x1);
+    // The fits are good to about 0.01 F, and so is the crossing: the secant
+    // stops there.
+    for (int step = 0; step < start_steps && std::fabs(x1 - x0) > 1e-5 && std::fabs(g1) > 1e-3; ++step) {
+        if (!(g1 != g0) || !std::isfinite(g1)) break;
+        const double x2 = within(x1 - g1 * (x1 - x0) / (g1 - g0));
+        x0 = x1;
+        g0 = g1;
+        x1 = x2;
+        g1 = gap(x1);
+    }
+    if (!std::isfinite(x1) || !std::isfinite(g1)) return false;
+    double p = std::exp(x1);
+    double t = std::fmin(std::fmax(fitted_vapour_temperature(fitted_starts::vapour_enthalpy, p, h),
+                                   lowest_temperature_F),
+                         highest_temperature_F);
+
+    // Newton (chord) steps; the Jacobian in (t, ln p).
+    double jht = 0, jhp = 0, jst = 0, jsp = 0, previous = 0;
+    bool have_jacobian = false;
+    for (int step = 0; step < newton_steps; ++step) {
+        double hc = 0, sc = 0;
+        const bool renew = !have_jacobian;
+        clear_volume_cache();
+        if (renew) {
+            phase_derivatives d;
+            if (!phase_derivatives_at(p, t, vapour_quality, d)) break;
+            hc = d.h_btu_per_lbm;
+            sc = d.s_btu_per_lbm_R;
+            jht = d.dh_dT_at_P_btu_per_lbm_R;
+            jst = d.ds_dT_at_P_btu_per_lbm_R2;
+            jhp = d.dh_dP_at_T_btu_per_lbm_psi * p;
+            jsp = d.ds_dP_at_T_btu_per_lbm_R_psi * p;
+            have_jacobian = true;
+        } else {
+            properties_from_ptx(p, t, vapour_quality, nullptr, &hc, &sc);
+            if (calc_error.flag != 0) break;
+        }
+        const double rh = hc - h, rs = sc - s;
+        const double size = std::fmax(std::fabs(rh / h), std::fabs(rs / s));
+        if (!std::isfinite(size)) break;
+        if (size <= newton_tolerance) {
+            // Steam, as xpshv will find it: above the saturation line.
+            if (p <= critical_pressure_psia && t < Tsl(p)) break;
+            if (calc_error.flag != 0) break;
+            p_found = p;
+            return true;
+        }
+        // The kept Jacobian is renewed where the residual falls slowly.
+        if (!renew && size > 0.1 * previous) have_jacobian = false;
+        previous = size;
+        const double det = jht * jsp - jhp * jst;
+        const double dt = (jhp * rs - jsp * rh) / det;
+        const double dlnp = (jst * rh - jht * rs) / det;
+        if (!std::isfinite(dt) || !std::isfinite(dlnp)) break;
+        t = std::fmin(std::fmax(t + dt, lowest_temperature_F), highest_temperature_F);
+        p = std::exp(within(std::log(p) + dlnp));
+    }
+    calc_error = before;
+    return false;
+}
+}  // namespace
+
 double phs(double h, double s) {
     if (calc_error.flag != 0) return 0;
     if (h > saturated_vapour_enthalpy(s) && h > superheat_enthalpy_floor) {
-        double p_psia = PHSD(h, s);
+        double p_psia = 0;
+        if (superheated_by_newton(h, s, p_psia)) return p_psia;
+        p_psia = PHSD(h, s);
         if (calc_error.flag == 0) return p_psia;
         // A few degrees of superheat at low pressure can send PHSD's first
         // trial into the wet region, where no steam has that enthalpy: the

@@ -176,9 +176,6 @@ struct by_design {
 };
 
 const by_design unsolvable[] = {
-    {"h and s at the 1600 F end of the temperature bracket: PHSD's trial pressures need steam "
-     "just above 1600 F",
-     hs, [](const reference& r) { return r.z[qT] == 1600; }, 1},
     {"h and s of liquid at the triple point: an entropy of 0 counts as not given",
      hs, [](const reference& r) { return r.z[qT] == 32.018 && r.X == 0; }, 1},
 };

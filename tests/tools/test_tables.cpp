@@ -303,4 +303,42 @@ TEST(SteamTables, OptionFaultsAreUsageErrors) {
     EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos);
 }
 
+// The README's examples are what the program prints.
+TEST(SteamTables, ReadmeExamplesAreCurrent) {
+    std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(in);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    int examples = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string command_prefix = "    ifc67 table ";
+        if (lines[i].rfind(command_prefix, 0) != 0) continue;
+        // The arguments, then the block indented by four after one blank line.
+        std::vector<std::string> words;
+        std::istringstream split(lines[i].substr(command_prefix.size()));
+        for (std::string word; split >> word;) words.push_back(word);
+        std::vector<const char*> args;
+        for (const auto& w : words) args.push_back(w.c_str());
+        std::string shown;
+        std::size_t j = i + 2;
+        for (; j < lines.size() && (lines[j].empty() || lines[j].rfind("    ", 0) == 0); ++j) {
+            if (lines[j].rfind(command_prefix, 0) == 0) break;
+            shown += (lines[j].size() > 4 ? lines[j].substr(4) : std::string()) + "\n";
+        }
+        while (shown.size() >= 2 && shown.substr(shown.size() - 2) == "\n\n") shown.pop_back();
+        auto r = table_command(args);
+        ASSERT_EQ(r.status, 0) << lines[i] << ": " << r.err;
+        std::string printed;
+        for (const auto& line : lines_of(r.out)) {
+            std::string trimmed = line;
+            while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+            printed += trimmed + "\n";
+        }
+        EXPECT_EQ(shown, printed) << "README.md example \"" << lines[i].substr(4) << "\" is not what it prints";
+        ++examples;
+        i = j - 1;
+    }
+    EXPECT_EQ(examples, 4);
+}
+
 }  // namespace

@@ -21,7 +21,7 @@ ifdef WARNINGS_AS_ERRORS
 CMAKE_FLAGS += -DWARNINGS_AS_ERRORS=$(WARNINGS_AS_ERRORS)
 endif
 
-.PHONY: all build programs test run install uninstall clean docs
+.PHONY: all build programs test test-tsan run install uninstall clean docs
 
 all: build
 
@@ -35,8 +35,19 @@ build: $(BUILD)/CMakeCache.txt
 programs: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target suite_programs
 
+# SLOW=1 adds the tests that build the suite again (CI sets it).
+CTEST_FLAGS := $(if $(SLOW),,-LE slow)
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
+
+# The engine's and the library's tests, the thread tests among them, under
+# ThreadSanitizer (build-tsan/).
+TSAN_BUILD := build-tsan
+test-tsan:
+	[ -f $(TSAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(TSAN_BUILD) -DSANITIZE_THREAD=ON $(filter-out -DSANITIZE=ON,$(CMAKE_FLAGS))
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests ifc67_tests
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/bin/engine_tests --gtest_brief=1
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/bin/ifc67_tests --gtest_brief=1
 
 run: programs
 	mkdir -p run
@@ -44,17 +55,15 @@ run: programs
 
 install: programs
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+	cp $(BUILD)/install_manifest.txt $(BUILD)/installed_files.txt
 
-# cmake --install lists every file it wrote in install_manifest.txt.
+# The list of what the last `make install` wrote (cmake --install's own
+# manifest when cmake --install was run by hand).
 uninstall:
-	@if [ ! -f $(BUILD)/install_manifest.txt ]; then echo "nothing installed from $(BUILD)"; exit 0; fi; \
-	while IFS= read -r f || [ -n "$$f" ]; do rm -f -- "$$f"; done < $(BUILD)/install_manifest.txt; \
-	rm -f $(BUILD)/install_manifest.txt
-
-# The pictures in docs/, drawn by the programs (a test checks they are current).
-docs: programs
-	mkdir -p docs
-	$(BUILD)/bin/ifc67 chart mollier -o docs/mollier.svg
+	@list=$(BUILD)/installed_files.txt; [ -f $$list ] || list=$(BUILD)/install_manifest.txt; \
+	if [ ! -f $$list ]; then echo "nothing installed from $(BUILD)"; exit 0; fi; \
+	while IFS= read -r f || [ -n "$$f" ]; do rm -f -- "$$f"; echo "removed $$f"; done < $$list; \
+	rm -f $(BUILD)/installed_files.txt $(BUILD)/install_manifest.txt
 
 clean:
 	rm -rf build build-sanitize build-tsan

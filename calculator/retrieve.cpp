@@ -101,8 +101,11 @@ bool load(browser& b) {
     if (list_dataset_files(b.list, &left_out) < 0) return false;
     draw_panel_frame();
     if (left_out > 0) {
-        const bool only_files = std::any_of(b.list.begin(), b.list.end(), [](const retrieve_entry& e) { return !e.directory; });
-        const std::string notice = " " + std::to_string(left_out) + (only_files ? " dataset files" : " entries") + " not listed ";
+        // The directories come first: a file in the list means they all fit.
+        const bool only_files_left_out =
+            std::any_of(b.list.begin(), b.list.end(), [](const retrieve_entry& e) { return !e.directory; });
+        const std::string notice =
+            " " + std::to_string(left_out) + (only_files_left_out ? " dataset files" : " entries") + " not listed ";
         ui::put_text(notice, ui::screen_colors.background, ui::screen_colors.text, 10, 21);
     }
     b.draw_window();

@@ -513,6 +513,11 @@ bool saturation_at_temperature(double t_F, saturation_record& out) {
     return saturation_record_at(p_psia, t_F, out);
 }
 
+bool saturation_at_state(double t_F, double p_psia, saturation_record& out) {
+    if (calc_error.flag != 0) return false;
+    return saturation_record_at(p_psia, t_F, out);
+}
+
 bool saturation_at_pressure(double p_psia, saturation_record& out) {
     if (calc_error.flag != 0) return false;
     const double t_F = Tsl(p_psia);  // its own range test, message 4

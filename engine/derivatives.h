@@ -91,5 +91,9 @@ struct saturation_record {
 bool saturation_at_temperature(double t_F, saturation_record& out);
 // By pressure (0.08865 .. 3208.23474 psia; outside: message 4), t = Tsl(p).
 bool saturation_at_pressure(double p_psia, saturation_record& out);
+// At a saturated state Steam completed, its own t and p (t from Tsl(p) or p
+// from Psl(t)), so that the f and g values are those behind its v, h and s.
+// No range test of its own: the sub-regions' messages apply.
+bool saturation_at_state(double t_F, double p_psia, saturation_record& out);
 
 }  // namespace engine

@@ -15,6 +15,8 @@
 #include <ostream>
 #include <thread>
 
+#include "engine/derivatives.h"
+#include "engine/error.h"
 #include "ifc67/ifc67.h"
 #include "tables/limits.h"
 #include "tools/ifc67_records.h"
@@ -65,6 +67,53 @@ std::optional<double> applicable_value(const solved_state& state, int index, con
     }
 }
 
+// The derived properties and saturation values of a solved state, where
+// they exist: derived ones for a single phase the formulation makes stable,
+// saturation values for a state on the saturation line.
+struct state_extras {
+    std::optional<engine::derived_properties> derived;
+    std::optional<engine::saturation_record> saturation;
+};
+
+bool on_saturation_line(const solved_state& state) {
+    const auto& v = state.values;
+    return v[superheat_index] == 0.0 && v[subcooling_index] == 0.0 && v[0] <= engine::critical_temperature_F;
+}
+
+state_extras extras_of(const solved_state& state, const column_layout& layout) {
+    state_extras extras;
+    const auto& v = state.values;
+    const double t_F = v[0], p_psia = v[1], x_pct = v[quality_index];
+    const bool single_phase = x_pct == liquid_quality_pct || x_pct == vapour_quality_pct;
+    if (layout.wants_derived && single_phase) {
+        engine::derived_properties d;
+        if (engine::derived_properties_at(p_psia, t_F, x_pct, d)) extras.derived = d;
+        engine::reset_calc_error();  // an unstable phase leaves empty fields, not an error
+    }
+    if (layout.wants_saturation && on_saturation_line(state)) {
+        engine::saturation_record r;
+        if (engine::saturation_at_state(t_F, p_psia, r)) extras.saturation = r;
+        engine::reset_calc_error();
+    }
+    return extras;
+}
+
+double derived_value(const engine::derived_properties& d, int index) {
+    const double values[] = {d.density_lbm_per_ft3,          d.internal_energy_btu_per_lbm,
+                             d.cp_btu_per_lbm_R,             d.cv_btu_per_lbm_R,
+                             d.speed_of_sound_ft_per_s,      d.isentropic_exponent,
+                             d.isothermal_compressibility_per_psi, d.volume_expansivity_per_R,
+                             d.joule_thomson_F_per_psi};
+    return values[index];
+}
+
+double saturation_value(const engine::saturation_record& r, int index) {
+    const double values[] = {r.liquid.v_ft3_per_lbm, r.vfg_ft3_per_lbm, r.vapour.v_ft3_per_lbm,
+                             r.liquid.h_btu_per_lbm, r.hfg_btu_per_lbm, r.vapour.h_btu_per_lbm,
+                             r.liquid.s_btu_per_lbm_R, r.sfg_btu_per_lbm_R, r.vapour.s_btu_per_lbm_R};
+    return values[index];
+}
+
 void append_delimiter(std::string& out, const column_layout& layout, bool& first) {
     if (!first) out += layout.dialect.delimiter;
     first = false;
@@ -85,6 +134,9 @@ void append_unsolved(const column_layout& layout, const std::vector<std::string_
                     if (at >= 0 && static_cast<std::size_t>(at) < fields.size()) out += field_text(fields[at], scratch.text);
                 }
                 break;
+            case output_kind::derived:
+            case output_kind::saturation:
+                break;
             case output_kind::pass_through:
                 if (static_cast<std::size_t>(column.index) < fields.size()) out += fields[column.index];
                 break;
@@ -100,7 +152,7 @@ void append_unsolved(const column_layout& layout, const std::vector<std::string_
 }
 
 void append_solved(const column_layout& layout, const std::vector<std::string_view>& fields,
-                   const solved_state& state, std::string& out) {
+                   const solved_state& state, const state_extras& extras, std::string& out) {
     bool first = true;
     const bool comma = layout.dialect.decimal_comma;
     for (const auto& column : layout.outputs) {
@@ -114,6 +166,13 @@ void append_solved(const column_layout& layout, const std::vector<std::string_vi
                 append_number(out, shown, comma);
                 break;
             }
+            case output_kind::derived:
+                if (extras.derived) append_number(out, derived_value(*extras.derived, column.index) * column.factor, comma);
+                break;
+            case output_kind::saturation:
+                if (extras.saturation)
+                    append_number(out, from_engine(*column.unit, saturation_value(*extras.saturation, column.index)), comma);
+                break;
             case output_kind::pass_through:
                 if (static_cast<std::size_t>(column.index) < fields.size()) out += fields[column.index];
                 break;
@@ -205,7 +264,7 @@ record_outcome solve_record(std::string_view record, const column_layout& layout
         append_unsolved(layout, fields, true, state.error, state.message, out, scratch);
         return {true, false};
     }
-    append_solved(layout, fields, state, out);
+    append_solved(layout, fields, state, extras_of(state, layout), out);
     return {true, true};
 }
 
@@ -583,6 +642,21 @@ std::string help_text() {
         "                    then ; unless --delimiter says otherwise)\n"
         "  --quality-single-phase=N  writes N (0, 100 or -1) as the quality of a\n"
         "                    single-phase state instead of an empty field\n"
+        "  --properties LIST adds columns of derived properties after viscosity:\n"
+        "                    all, or some of rho (density), u (internal energy),\n"
+        "                    cp, cv (heat capacities), w (speed of sound), kappa\n"
+        "                    (isentropic exponent), kappa_T (isothermal\n"
+        "                    compressibility), alpha (volume expansivity), mu_JT\n"
+        "                    (Joule-Thomson coefficient), comma separated. Each\n"
+        "                    is in the unit of its nearest column: u in h's, cp\n"
+        "                    and cv in s's, kappa_T per unit of P, alpha and mu_JT\n"
+        "                    with the superheat's degree, rho and w in the\n"
+        "                    system's (lbm/cuft, ft/s; si kg/m3, m/s). Empty for\n"
+        "                    wet steam, and for a phase the formulation makes\n"
+        "                    unstable (within 0.17 F below the critical point)\n"
+        "  --saturation      adds vf,vfg,vg,hf,hfg,hg,sf,sfg,sg: the saturated\n"
+        "                    liquid, evaporation and vapour values of a state on\n"
+        "                    the saturation line (empty for any other state)\n"
         "  --strict          exit status 1 when any state was not solved\n"
         "  -j N, --jobs N    solves with N threads (default: every processor the\n"
         "                    process may use); the output is the same\n"
@@ -678,6 +752,12 @@ int run_ifc67(int argc, const char* const argv[], platform::byte_source& standar
                 return usage("--delimiter takes one character (or tab), not \"" + quoted_excerpt(value) + "\"");
             options.batch.dialect.delimiter = value[0];
             delimiter_given = true;
+        } else if (takes_value("--properties", missing)) {
+            if (missing) return usage("--properties needs all or a list such as cp,w,rho");
+            std::string error;
+            if (!parse_property_list(value, options.batch.derived_properties, error)) return usage(error);
+        } else if (arg == "--saturation") {
+            options.batch.saturation = true;
         } else if (takes_value("--quality-single-phase", missing)) {
             if (missing || (value != "0" && value != "100" && value != "-1"))
                 return usage("--quality-single-phase takes 0, 100 or -1");

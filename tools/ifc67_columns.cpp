@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "tables/derived_properties.h"
 #include "tables/properties.h"
 
 namespace ifc67_tool {
@@ -82,7 +83,113 @@ std::string column_header(const property_column& column, const batch_unit& unit)
     return header;
 }
 
+// One engine unit of a quantity in unit (every unit here but the temperature
+// scales is proportional, or for a density reciprocal, to the engine's).
+double per_engine_unit(const batch_unit& unit) { return from_engine(unit, 1.0); }
+
+std::string bracketed(std::string_view name, std::string_view unit) {
+    return std::string(name) + "[" + std::string(unit) + "]";
+}
+
+// The derived and saturation columns, in the units of the columns nearest to
+// them: u in h's unit, cp and cv in s's, the compressibility per unit of P,
+// the expansivity per degree of the superheat's unit, the density in the
+// system's density unit (or the header's, when it gives rho), the speed in
+// ft/s or m/s with the system.
+void add_derived_columns(const batch_options& options, const unit_system& system,
+                         const std::array<const batch_unit*, property_column_count>& units, column_layout& layout) {
+    const batch_unit& pressure = *units[1];
+    const batch_unit& enthalpy = *units[4];
+    const batch_unit& entropy = *units[5];
+    const batch_unit& difference = *units[8];
+    const batch_unit& density = units[volume_index]->reciprocal ? *units[volume_index] : *density_unit_of(system);
+    const bool metric = &system == &si_system();
+    for (int index : options.derived_properties) {
+        const auto q = static_cast<derived_quantity>(index);
+        std::string unit_name;
+        double factor = 1.0;
+        switch (q) {
+        case derived_quantity::density:
+            unit_name = density.name;
+            factor = per_engine_unit(density);
+            break;
+        case derived_quantity::internal_energy:
+            unit_name = enthalpy.name;
+            factor = per_engine_unit(enthalpy);
+            break;
+        case derived_quantity::isobaric_heat_capacity:
+        case derived_quantity::isochoric_heat_capacity:
+            unit_name = entropy.name;
+            factor = per_engine_unit(entropy);
+            break;
+        case derived_quantity::speed_of_sound:
+            unit_name = metric ? "m/s" : "ft/s";
+            factor = metric ? 0.3048 : 1.0;  // exact
+            break;
+        case derived_quantity::isentropic_exponent:
+            unit_name = "1";
+            break;
+        case derived_quantity::isothermal_compressibility:
+            unit_name = "1/" + std::string(pressure.name);
+            factor = 1 / per_engine_unit(pressure);
+            break;
+        case derived_quantity::volume_expansivity:
+            unit_name = "1/" + std::string(difference.name);
+            factor = 1 / per_engine_unit(difference);
+            break;
+        case derived_quantity::joule_thomson_coefficient:
+            unit_name = std::string(difference.name) + "/" + std::string(pressure.name);
+            factor = per_engine_unit(difference) / per_engine_unit(pressure);
+            break;
+        }
+        layout.outputs.push_back({output_kind::derived, index, nullptr,
+                                  bracketed(derived_quantity_table[index].column, unit_name), factor});
+        layout.wants_derived = true;
+    }
+    if (!options.saturation) return;
+    // f, fg and g volumes as volumes, even when the header reads a density.
+    const batch_unit& volume = units[volume_index]->reciprocal ? system.unit(quantity::specific_volume) : *units[volume_index];
+    const batch_unit* saturation_units[3] = {&volume, &enthalpy, &entropy};
+    for (int i = 0; i < saturation_column_count; ++i) {
+        const batch_unit& unit = *saturation_units[i / 3];
+        layout.outputs.push_back(
+            {output_kind::saturation, i, &unit, bracketed(saturation_column_names[i], unit.name)});
+    }
+    layout.wants_saturation = true;
+}
+
 }  // namespace
+
+bool parse_property_list(std::string_view list, std::vector<int>& chosen, std::string& error) {
+    chosen.clear();
+    if (same_ignoring_case(trim(list), "all")) {
+        for (int i = 0; i < derived_quantity_count; ++i) chosen.push_back(i);
+        return true;
+    }
+    std::string names;
+    for (const auto& q : derived_quantity_table) names += (names.empty() ? "" : ", ") + std::string(q.column);
+    while (true) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = trim(list.substr(0, comma));
+        int found = -1;
+        for (int i = 0; i < derived_quantity_count; ++i)
+            if (derived_quantity_table[i].column == name) found = i;
+        if (found < 0)
+            for (int i = 0; i < derived_quantity_count; ++i)
+                if (same_ignoring_case(derived_quantity_table[i].column, name)) found = i;
+        if (found < 0) {
+            error = "unknown property \"" + quoted_excerpt(name) + "\" for --properties; the properties are all, " + names;
+            return false;
+        }
+        if (std::find(chosen.begin(), chosen.end(), found) != chosen.end()) {
+            error = "--properties names " + std::string(derived_quantity_table[found].column) + " twice";
+            return false;
+        }
+        chosen.push_back(found);
+        if (comma == std::string_view::npos) return true;
+        list.remove_prefix(comma + 1);
+    }
+}
 
 bool parse_header(std::string_view header, const batch_options& options, column_layout& layout,
                   std::string& error) {
@@ -191,6 +298,7 @@ bool parse_header(std::string_view header, const batch_options& options, column_
     for (const auto& column : property_columns)
         layout.outputs.push_back({output_kind::property, column.value_index, units[column.value_index],
                                   column_header(column, *units[column.value_index])});
+    add_derived_columns(options, *system, units, layout);
     for (std::size_t i = first_property; i < layout.inputs.size(); ++i)
         if (!layout.inputs[i].property) pass_through(i);
     layout.outputs.push_back({output_kind::error, 0, nullptr, "error"});

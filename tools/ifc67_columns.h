@@ -32,10 +32,24 @@ struct quality_convention {
     double value_pct = 0.0;
 };
 
+// The derived-property columns (--properties) by their names in
+// tables/derived_properties.h (rho, u, cp, cv, w, kappa, kappa_T, alpha,
+// mu_JT), and the saturation columns (--saturation).
+inline constexpr int saturation_column_count = 9;
+inline constexpr std::array<std::string_view, saturation_column_count> saturation_column_names{
+    "vf", "vfg", "vg", "hf", "hfg", "hg", "sf", "sfg", "sg"};
+
+// "all", or names separated by commas (case ignored), into indices of the
+// derived-property table in the order given. False, with a message naming
+// the fault, for an unknown or repeated name or an empty list.
+bool parse_property_list(std::string_view list, std::vector<int>& chosen, std::string& error);
+
 struct batch_options {
     const unit_system* system = nullptr;  // --units: every column in it; nullptr: as the header's units
     csv_dialect dialect;
     quality_convention single_phase_quality;
+    std::vector<int> derived_properties;  // --properties: columns after the properties, in this order
+    bool saturation = false;              // --saturation: the f, fg and g columns after those
 };
 
 struct input_column {
@@ -47,13 +61,14 @@ struct input_column {
     double engine_minimum = 0.0, engine_maximum = 0.0;
 };
 
-enum class output_kind { property, pass_through, error, message };
+enum class output_kind { property, derived, saturation, pass_through, error, message };
 
 struct output_column {
     output_kind kind;
-    int index;  // property value index, or the input column passed through
-    const batch_unit* unit;  // of a property
+    int index;  // property value index, derived or saturation index, or the input column passed through
+    const batch_unit* unit;  // of a property or a saturation value
     std::string header;
+    double factor = 1.0;  // of a derived property: value written = engine value * factor
 };
 
 struct column_layout {
@@ -62,6 +77,8 @@ struct column_layout {
     csv_dialect dialect;
     quality_convention single_phase_quality;
     bool last_input_unnamed = false;  // a trailing delimiter in the header
+    bool wants_derived = false;       // some output column is a derived property
+    bool wants_saturation = false;    // some output column is a saturation value
     // The input column of each readable property, -1 when not given.
     std::array<int, 6> column_of_property{-1, -1, -1, -1, -1, -1};
 };

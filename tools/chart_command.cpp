@@ -1,6 +1,8 @@
 // `ifc67 chart KIND`: options, the states and the process path read and
 // solved, the chart drawn and written as SVG.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <ostream>
@@ -203,6 +205,15 @@ int run_chart_command(int argc, const char* const argv[], std::ostream& out, std
         if (!read_pair(text, ':', low, high) || !(low < high))
             return usage(err, std::string("--") + quantity + " needs MIN:MAX with MIN below MAX");
         if (quantity == 'P' && !(low > 0)) return usage(err, "--P needs pressures above 0 (the axis is logarithmic)");
+        // Ranges a chart can be drawn on: a grid of a few lines, numbers
+        // that print.
+        constexpr double largest = 1e9, smallest_P = 1e-9, widest_P_ratio = 1e12;
+        if (std::fabs(low) > largest || std::fabs(high) > largest ||
+            (quantity == 'P' ? low < smallest_P || high / low > widest_P_ratio
+                             : (high - low) < 1e-9 * std::max(std::fabs(low), std::fabs(high))))
+            return usage(err, std::string("--") + quantity + " " + std::string(text) +
+                                  (quantity == 'P' ? ": pressures from 1e-9 to 1e9, at most 12 decades apart"
+                                                   : ": values within +-1e9, MAX above MIN by more than 1e-9 of them"));
         auto& range = quantity == 'h' ? request.h_range
                       : quantity == 's' ? request.s_range
                       : quantity == 'T' ? request.T_range

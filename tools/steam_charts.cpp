@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
 
 #include "engine/constants.h"
 #include "tools/chart_geometry.h"
@@ -59,7 +62,7 @@ std::vector<double> decade_series(double low, double high, std::initializer_list
     std::vector<double> values;
     for (int k = static_cast<int>(std::floor(std::log10(low))) - 1; k <= std::log10(high) + 1; ++k)
         for (double m : mantissas) {
-            double v = std::stod(short_number(m) + "e" + std::to_string(k));
+            double v = std::strtod((short_number(m) + "e" + std::to_string(k)).c_str(), nullptr);
             if (v >= low * (1 - 1e-9) && v <= high * (1 + 1e-9)) values.push_back(v);
         }
     std::sort(values.begin(), values.end());

@@ -1,8 +1,12 @@
-// Table rows: each value is one Steam call in engine units, kept as the
-// engine returned it; the units and the layout are the writers' business.
+// Table rows: each value one call of the library's solve (or the engine's
+// saturation record) in engine units, kept as it came; the units and the
+// layout are the writers' business.
 #include "tools/steam_tables.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "engine/constants.h"
 #include "tables/limits.h"
@@ -82,7 +86,8 @@ std::vector<double> preferred_series(double low, double high, bool with_ends) {
     for (int decade = static_cast<int>(std::floor(std::log10(low))); decade <= std::log10(high) + 1; ++decade) {
         for (double m : mantissas) {
             // m * 10^decade written through the decimal text, so 0.3 is 0.3.
-            double value = std::stod(std::to_string(static_cast<int>(m * 10)) + "e" + std::to_string(decade - 1));
+            double value =
+                std::strtod((std::to_string(static_cast<int>(m * 10)) + "e" + std::to_string(decade - 1)).c_str(), nullptr);
             if (value > low * (1 + 1e-9) && value < high * (1 - 1e-9)) values.push_back(value);
         }
     }

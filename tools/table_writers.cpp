@@ -178,12 +178,14 @@ table_view view_of(const steam_table& table) {
 
 // ---- numbers as text -----------------------------------------------------
 
-// A key as given: at most six significant digits, never an exponent.
+// A key as given: at most six significant digits, no exponent between
+// 1e-6 and 1e9.
 std::string key_text(double value) {
     char text[64];
     auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
     std::string out(text, end);
-    if (out.find('e') == std::string::npos) return out;
+    // An exponent only where fixed notation would run on: far from 1.
+    if (out.find('e') == std::string::npos || !(std::fabs(value) >= 1e-6 && std::fabs(value) < 1e9)) return out;
     int decimals = std::max(0, 5 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     out = text;

@@ -167,6 +167,15 @@ TEST(SteamTables, GridCellsAreTheEnginesStatesInTheirRegion) {
 // its limit (20 F is not the triple point).
 TEST(SteamTables, UnsolvableRowsAreMarkedNotDropped) {
     table_request request{table_kind::saturation_t, engine_units(), {20, 100, 710, 1700}, {}};
+    // Keys far from any limit keep a narrow column.
+    {
+        table_request far{table_kind::saturation_p, engine_units(), {}, {1e-300, 1e300, -5, 0}};
+        std::string text = table_text(build_table(far), {});
+        EXPECT_NE(text.find("\n1e-300  not solved (error 103)"), std::string::npos) << text;
+        EXPECT_NE(text.find("\n1e+300  not solved (error 102)"), std::string::npos) << text;
+        EXPECT_NE(text.find("\n     0  not solved (error 103)"), std::string::npos) << text;
+        for (const auto& line : lines_of(text)) EXPECT_LE(line.size(), 80u) << line;
+    }
     steam_table table = build_table(request);
     ASSERT_EQ(table.rows.size(), 4u);
     EXPECT_EQ(table.rows[0].pair.failed().error, 103);

@@ -1,5 +1,6 @@
 // Inverse of property_from_ptx in T or P: proportional steps with an adaptive
-// factor, secant steps once the error falls fast or changes sign.
+// factor, secant steps once the error falls fast or changes sign, then secant
+// steps past the 1e-5 tolerance; a sampled search of the bracket behind it.
 #include "engine/tpshvx.h"
 
 #include <algorithm>

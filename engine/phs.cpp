@@ -214,44 +214,53 @@ double polished_pressure(double p_a, double r_a, double p_b, double r_b, residua
 }  // namespace
 
 namespace {
-// The fitted temperature of steam at p with the vapour-side property y.
-double fitted_vapour_temperature(const fitted_starts::side_piece* table, double p_psia, double y) {
+// The fitted temperature at p with the property y on one side of the line.
+double fitted_temperature(const fitted_starts::side_piece* table, bool liquid, double p_psia, double y) {
     using namespace fitted_starts;
     const double t_sat = p_psia < critical_pressure_psia
                              ? fitted_starts::evaluate(saturation_temperature_F[piece_of(p_psia)], p_psia)
                              : critical_temperature_F;
-    return fitted_starts::evaluate(table[side_piece_of(p_psia)], p_psia, y, t_sat, 1600.0).t_F;
+    return fitted_starts::evaluate(table[side_piece_of(p_psia)], p_psia, y, liquid ? 32.018 : t_sat,
+                                   liquid ? t_sat : 1600.0)
+        .t_F;
 }
 
-// Superheated steam by Newton steps on (ln p, t) together: the start where
-// the fitted isenthalp and isentrope cross (the fitted t(p, h) and t(p, s)
-// agree, found by secant steps in ln p on the fits alone), the Jacobian of h
-// and s from their analytic derivatives (dh/dt = cp, ds/dt = cp/T, and the
-// pressure derivatives), kept from step to step while the residual falls
-// fast and renewed when it does not. False, with the record as it was,
-// where that does not end at a steam state meeting h and s to 1e-12: PHSD
-// then takes over.
-bool superheated_by_newton(double h, double s, double& p_found) {
+// One side of the line (liquid, or steam) by Newton steps on (ln p, t)
+// together: the start where the fitted isenthalp and isentrope of the side
+// cross (the fitted t(p, h) and t(p, s) agree, found by secant steps in ln p
+// on the fits alone), the Jacobian of h and s from their analytic
+// derivatives (dh/dt = cp, ds/dt = cp/T, and the pressure derivatives), kept
+// from step to step while the residual falls fast and renewed when it does
+// not. False, with the record as it was, where that does not end at a state
+// of the side meeting h and s to 1e-12: PHSD or PHSW then take over.
+bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& p_found) {
     constexpr double lowest_temperature_F = 32.018, highest_temperature_F = 1600.0;
-    constexpr double newton_tolerance = 1e-12;
-    constexpr int start_steps = 16, newton_steps = 10;
+    constexpr double newton_tolerance = 1e-12, enough_tolerance = 1e-10;
+    constexpr int start_steps = 16, newton_steps = 12;
     const calc_error_record before = calc_error;
+    const double quality = liquid ? 0.0 : vapour_quality;
+    const fitted_starts::side_piece* enthalpy_table =
+        liquid ? fitted_starts::liquid_enthalpy : fitted_starts::vapour_enthalpy;
+    const fitted_starts::side_piece* entropy_table =
+        liquid ? fitted_starts::liquid_entropy : fitted_starts::vapour_entropy;
 
     auto gap = [&](double ln_p) {
         const double p = std::exp(ln_p);
-        return fitted_vapour_temperature(fitted_starts::vapour_enthalpy, p, h) -
-               fitted_vapour_temperature(fitted_starts::vapour_entropy, p, s);
+        return fitted_temperature(enthalpy_table, liquid, p, h) - fitted_temperature(entropy_table, liquid, p, s);
     };
     const double ln_low = std::log(lowest_pressure_psia), ln_high = std::log(highest_pressure_psia);
     auto within = [&](double x) { return std::fmin(std::fmax(x, ln_low), ln_high); };
-    // PHSD's own first trial and one beside it.
-    double x0 = within(std::log(superheated_start_pressure(h)) + 21738.0 * (1.9 - s) / (h + 750.0));
+    double x0 = within(first_ln_p);
     double x1 = within(x0 + 0.1);
     if (x1 == x0) x1 = x0 - 0.1;
-    double g0 = gap(x0), g1 = gap(x1);
+    // A liquid's h and s hardly tell pressures apart, so its fits cross at a
+    // shallow angle: its start is the fitted t(p, s) at first_ln_p, and the
+    // Newton steps find the pressure.
+    double g0 = liquid ? 0 : gap(x0), g1 = liquid ? 0 : gap(x1);
+    if (liquid) x1 = x0;
     // The fits are good to about 0.01 F, and so is the crossing: the secant
     // stops there.
-    for (int step = 0; step < start_steps && std::fabs(x1 - x0) > 1e-5 && std::fabs(g1) > 1e-3; ++step) {
+    for (int step = 0; !liquid && step < start_steps && std::fabs(x1 - x0) > 1e-5 && std::fabs(g1) > 1e-3; ++step) {
         if (!(g1 != g0) || !std::isfinite(g1)) break;
         const double x2 = within(x1 - g1 * (x1 - x0) / (g1 - g0));
         x0 = x1;
@@ -261,53 +270,163 @@ bool superheated_by_newton(double h, double s, double& p_found) {
     }
     if (!std::isfinite(x1) || !std::isfinite(g1)) return false;
     double p = std::exp(x1);
-    double t = std::fmin(std::fmax(fitted_vapour_temperature(fitted_starts::vapour_enthalpy, p, h),
-                                   lowest_temperature_F),
-                         highest_temperature_F);
+    double t = fitted_temperature(liquid ? entropy_table : enthalpy_table, liquid, p, liquid ? s : h);
+    // Where the fits cross on the wrong side of the line, the given pair
+    // belongs to the other side or to wet steam: no Newton steps.
+    {
+        using namespace fitted_starts;
+        const double t_sat = p < critical_pressure_psia ? evaluate(saturation_temperature_F[piece_of(p)], p)
+                                                        : critical_temperature_F;
+        // (The liquid's fits cross where h and s hardly tell pressures apart:
+        // the crossing says little about its side, so only steam is tested.)
+        constexpr double side_margin_F = 2;
+        if (!liquid && t < t_sat - side_margin_F) return false;
+    }
+    t = std::fmin(std::fmax(t, lowest_temperature_F), highest_temperature_F);
+    // A liquid lies above its saturation pressure: a crossing that says less
+    // than that starts there (sub-region 3's liquid has no value below it).
+    if (liquid) {
+        t = std::fmin(t, critical_temperature_F);
+        double slope = 0;
+        p = std::exp(within(std::log(std::fmax(p, 1.02 * Psl(t, slope)))));
+        if (calc_error.flag != 0) {
+            calc_error = before;
+            return false;
+        }
+    }
 
-    // Newton (chord) steps; the Jacobian in (t, ln p).
-    double jht = 0, jhp = 0, jst = 0, jsp = 0, previous = 0;
+    // Newton (chord) steps; the Jacobian in (t, ln p) for steam, in (t, p)
+    // for the liquid, whose h and s follow p nearly linearly. The residuals
+    // are taken relative to h and s, but not below 10 btu/lbm and 0.02
+    // btu/(lbm R): near the triple point both are close to 0, and their last
+    // digits there are rounding.
+    const double h_scale = std::fmax(std::fabs(h), 10.0), s_scale = std::fmax(std::fabs(s), 0.02);
+    double jht = 0, jhp = 0, jst = 0, jsp = 0, previous = 0, best = 0, best_p = 0, best_t = 0;
     bool have_jacobian = false;
+    int without_progress = 0;
     for (int step = 0; step < newton_steps; ++step) {
         double hc = 0, sc = 0;
         const bool renew = !have_jacobian;
         clear_volume_cache();
         if (renew) {
             phase_derivatives d;
-            if (!phase_derivatives_at(p, t, vapour_quality, d)) break;
+            if (!phase_derivatives_at(p, t, quality, d)) break;
             hc = d.h_btu_per_lbm;
             sc = d.s_btu_per_lbm_R;
             jht = d.dh_dT_at_P_btu_per_lbm_R;
             jst = d.ds_dT_at_P_btu_per_lbm_R2;
-            jhp = d.dh_dP_at_T_btu_per_lbm_psi * p;
-            jsp = d.ds_dP_at_T_btu_per_lbm_R_psi * p;
+            jhp = d.dh_dP_at_T_btu_per_lbm_psi * (liquid ? 1 : p);
+            jsp = d.ds_dP_at_T_btu_per_lbm_R_psi * (liquid ? 1 : p);
             have_jacobian = true;
         } else {
-            properties_from_ptx(p, t, vapour_quality, nullptr, &hc, &sc);
+            properties_from_ptx(p, t, quality, nullptr, &hc, &sc);
             if (calc_error.flag != 0) break;
         }
         const double rh = hc - h, rs = sc - s;
-        const double size = std::fmax(std::fabs(rh / h), std::fabs(rs / s));
+        const double size = std::fmax(std::fabs(rh) / h_scale, std::fabs(rs) / s_scale);
         if (!std::isfinite(size)) break;
-        if (size <= newton_tolerance) {
-            // Steam, as xpshv will find it: above the saturation line.
-            if (p <= critical_pressure_psia && t < Tsl(p)) break;
-            if (calc_error.flag != 0) break;
-            p_found = p;
-            return true;
+        if (step == 0 || size < best) {
+            best = size;
+            best_p = p;
+            best_t = t;
+            without_progress = 0;
+        } else if (++without_progress == 3) {
+            break;
         }
+        if (size <= newton_tolerance) break;
         // The kept Jacobian is renewed where the residual falls slowly.
-        if (!renew && size > 0.1 * previous) have_jacobian = false;
+        if (!renew && size > 0.03 * previous) have_jacobian = false;
         previous = size;
         const double det = jht * jsp - jhp * jst;
         const double dt = (jhp * rs - jsp * rh) / det;
-        const double dlnp = (jst * rh - jht * rs) / det;
-        if (!std::isfinite(dt) || !std::isfinite(dlnp)) break;
-        t = std::fmin(std::fmax(t + dt, lowest_temperature_F), highest_temperature_F);
-        p = std::exp(within(std::log(p) + dlnp));
+        const double dp = (jst * rh - jht * rs) / det;
+        if (!std::isfinite(dt) || !std::isfinite(dp)) break;
+        // Steps far beyond what the start can be off are cut back.
+        t = std::fmin(std::fmax(t + std::fmax(std::fmin(dt, 100.0), -100.0), lowest_temperature_F),
+                      highest_temperature_F);
+        p = liquid ? std::exp(within(std::log(std::fmax(p + dp, 0.5 * p))))
+                   : std::exp(within(std::log(p) + std::fmax(std::fmin(dp, 2.0), -2.0)));
+    }
+    // Met to 1e-12, or to 1e-10 where rounding keeps the steps from doing better.
+    if (best <= enough_tolerance) {
+        // A state of the side, as xpshv will find it: steam above the
+        // saturation line (or the critical temperature), liquid below.
+        const double t_sat = best_p <= critical_pressure_psia ? Tsl(best_p) : critical_temperature_F;
+        if (calc_error.flag == 0 && (liquid ? best_t <= t_sat : best_t >= t_sat)) {
+            p_found = best_p;
+            return true;
+        }
     }
     calc_error = before;
     return false;
+}
+}  // namespace
+
+namespace {
+// The enthalpy of the saturated liquid (or vapour) with entropy s, from the
+// fits: the pressure whose fitted saturated entropy is s, by Illinois steps
+// in ln p, and the fitted saturated enthalpy there, with the margin the two
+// fits' errors allow. False where s lies beyond the line below 3050 psia,
+// where the fitted saturated values end.
+bool fitted_line_enthalpy(double s, bool liquid, double& h_line, double& margin) {
+    using namespace fitted_starts;
+    const side_piece* entropy = liquid ? liquid_entropy : vapour_entropy;
+    const side_piece* enthalpy = liquid ? liquid_enthalpy : vapour_enthalpy;
+    const double ln_low = std::log(lowest_pressure_psia);
+    const double ln_high = std::log(saturated_fit_limit_psia * 0.999);
+    // Positive where the line's entropy exceeds s: the liquid's rises with
+    // pressure, the vapour's falls.
+    auto excess = [&](double ln_p) {
+        const double p = std::exp(ln_p);
+        const double line = bracket_end_value(entropy[side_piece_of(p)], p, liquid);
+        return liquid ? line - s : s - line;
+    };
+    double a = ln_low, b = ln_high, fa = excess(a), fb = excess(b);
+    if (!(fa < 0 && fb > 0)) return false;
+    int kept_side = 0;
+    // The line is wanted to within its margin, about 1e-3 in ln p.
+    for (int step = 0; step < 30 && b - a > 1e-4; ++step) {
+        const double m = (a * fb - b * fa) / (fb - fa);
+        const double fm = excess(m);
+        if (fm > 0) {
+            b = m;
+            fb = fm;
+            if (kept_side == -1) fa /= 2;
+            kept_side = -1;
+        } else {
+            a = m;
+            fa = fm;
+            if (kept_side == 1) fb /= 2;
+            kept_side = 1;
+        }
+    }
+    const double p = std::exp((a + b) / 2);
+    h_line = bracket_end_value(enthalpy[side_piece_of(p)], p, liquid);
+    // Four times each fit's largest error, the entropy's turned into
+    // enthalpy along the line (dh = T ds there), and the step left in ln p.
+    const double t_R = evaluate(saturation_temperature_F[piece_of(p)], p) + absolute_offset_R;
+    margin = liquid ? 4 * (liquid_enthalpy_saturated_error + t_R * liquid_entropy_saturated_error)
+                    : 4 * (vapour_enthalpy_saturated_error + t_R * vapour_entropy_saturated_error);
+    margin += 1e-5 * std::fabs(h_line);
+    return std::isfinite(h_line);
+}
+
+// Wet steam lies below the saturated-liquid line of the h-s plane and below
+// the saturated-vapour line (along an isentrope h rises with pressure, and
+// the lines bound the wet region).
+// Between the entropies the two lines reach below 3050 psia the wet region
+// rises above the saturated liquid of 3050 psia, which bounds it from below.
+bool plainly_wet(double h, double s) {
+    double h_line = 0, margin = 0;
+    if (fitted_line_enthalpy(s, true, h_line, margin)) return h < h_line - margin;
+    if (fitted_line_enthalpy(s, false, h_line, margin)) return h < h_line - margin;
+    using namespace fitted_starts;
+    const double p_top = saturated_fit_limit_psia * 0.999;
+    const double s_liquid_top = bracket_end_value(liquid_entropy[side_piece_of(p_top)], p_top, true);
+    const double s_vapour_top = bracket_end_value(vapour_entropy[side_piece_of(p_top)], p_top, false);
+    if (!(s > s_liquid_top && s < s_vapour_top)) return false;
+    const double h_liquid_top = bracket_end_value(liquid_enthalpy[side_piece_of(p_top)], p_top, true);
+    return h < h_liquid_top - 4 * liquid_enthalpy_saturated_error;
 }
 }  // namespace
 
@@ -315,7 +434,9 @@ double phs(double h, double s) {
     if (calc_error.flag != 0) return 0;
     if (h > saturated_vapour_enthalpy(s) && h > superheat_enthalpy_floor) {
         double p_psia = 0;
-        if (superheated_by_newton(h, s, p_psia)) return p_psia;
+        // PHSD's own first trial as the start of the crossing.
+        const double first_ln_p = std::log(superheated_start_pressure(h)) + 21738.0 * (1.9 - s) / (h + 750.0);
+        if (side_by_newton(h, s, false, first_ln_p, p_psia)) return p_psia;
         p_psia = PHSD(h, s);
         if (calc_error.flag == 0) return p_psia;
         // A few degrees of superheat at low pressure can send PHSD's first
@@ -325,6 +446,17 @@ double phs(double h, double s) {
         reset_calc_error();
         calc_error.routine = routine;
     }
+    // Wet steam lies below the saturated-liquid line of the h-s plane (along
+    // an isentrope h rises with pressure): it goes to PHSW at once.
+    if (plainly_wet(h, s)) return PHSW(h, s);
+    // Compressed liquid and dense supercritical fluid on the liquid side, from
+    // the middle of the pressures in ln p.
+    double p_psia = 0;
+    if (side_by_newton(h, s, true, std::log(1000.0), p_psia)) return p_psia;
+    // Steam just above the line that the fitted saturated-vapour line h(s)
+    // places below it (near the critical point).
+    const double first_ln_p = std::log(superheated_start_pressure(h)) + 21738.0 * (1.9 - s) / (h + 750.0);
+    if (side_by_newton(h, s, false, first_ln_p, p_psia)) return p_psia;
     return PHSW(h, s);
 }
 

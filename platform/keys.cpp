@@ -131,7 +131,7 @@ int alt_letter_code(char c) {
     return 0;
 }
 
-decoded_key decode_key(std::string_view b, bool more, bool utf8) {
+decoded_key decode_key(std::string_view b, bool more, bool utf8, bool esc_ended_a_read) {
     if (b.empty()) return {0, 0};
     unsigned char c0 = static_cast<unsigned char>(b[0]);
     if (c0 == esc) {
@@ -143,7 +143,8 @@ decoded_key decode_key(std::string_view b, bool more, bool utf8) {
             if (b.size() == 2 && !more) return {alt_letter_code('O'), 2};
             return decode_ss3(b, more);
         }
-        if (int alt = alt_code(c1)) return {alt, 2};
+        const bool digit = c1 >= '0' && c1 <= '9';
+        if (int alt = alt_code(c1); alt != 0 && !(digit && esc_ended_a_read)) return {alt, 2};
         return {key::escape, 1};  // Esc, then the next byte on its own
     }
     if (c0 < 0x80) return {plain_code(c0), 1};

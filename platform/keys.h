@@ -10,7 +10,7 @@ namespace platform {
 
 namespace key {
 inline constexpr int tab = 9, backspace = 8, enter = 13, escape = 27;
-inline constexpr int ctrl_c = 3, ctrl_backslash = 28;
+inline constexpr int ctrl_c = 3, ctrl_l = 12, ctrl_backslash = 28;
 inline constexpr int f1 = 315, f2 = 316, f3 = 317, f4 = 318, f5 = 319;
 inline constexpr int f6 = 320, f7 = 321, f8 = 322, f9 = 323, f10 = 324;
 inline constexpr int f11 = 389, f12 = 390;
@@ -35,6 +35,10 @@ struct decoded_key {
 // little; once false, a lone Esc is the Esc key. utf8: the terminal sends
 // UTF-8, so bytes of 128 and above are read as UTF-8 characters (mapped to
 // code page 437), and only bytes that are not valid UTF-8 count as 8-bit meta.
-decoded_key decode_key(std::string_view bytes, bool more_may_follow, bool utf8);
+// esc_ended_a_read: the Esc at the front was the last byte of a read from
+// the terminal, so the byte after it came later. Esc and a digit stand for
+// Alt-digit (F1..F10) only when they came in one read, as a terminal sends
+// Alt-5; a person typing Esc and then a digit gets those two keys.
+decoded_key decode_key(std::string_view bytes, bool more_may_follow, bool utf8, bool esc_ended_a_read = false);
 
 }  // namespace platform

@@ -240,7 +240,11 @@ class terminal_backend : public backend {
 public:
     terminal_backend(SCREEN* screen, bool owns_terminal) : screen_(screen), owns_terminal_(owns_terminal) {
         utf8_ = locale_is_utf8();
-        if (has_colors() && start_color() == OK) {
+        // NO_COLOR set and not empty: the user wants no colour, so the
+        // screen is drawn as on a terminal without colours (mode 7).
+        const char* no_color = std::getenv("NO_COLOR");
+        const bool colour_wanted = no_color == nullptr || *no_color == '\0';
+        if (colour_wanted && has_colors() && start_color() == OK) {
             if (COLORS >= 16 && COLOR_PAIRS >= colour_pair_count(display_kind::colour16))
                 kind_ = display_kind::colour16;
             else if (COLORS >= 8 && COLOR_PAIRS >= colour_pair_count(display_kind::colour8))
@@ -335,6 +339,7 @@ public:
 
 private:
     void take_signals_into_account();
+    bool too_small() const;
     void draw_cell(int x, int y, const cell& c);
     void read_input(int wait_ms);
     void decode_input(bool complete);
@@ -351,6 +356,7 @@ private:
     int cursor_x_ = 1, cursor_y_ = 1;
     bool cursor_visible_ = true;
     std::string input_;                 // bytes read, not yet decoded
+    std::size_t latest_read_from_ = 0;  // where in input_ the bytes of the latest read begin
     steady::time_point last_byte_time_;
     std::deque<int> keys_;
     printer_port printer_;
@@ -401,7 +407,7 @@ void terminal_backend::draw_cell(int x, int y, const cell& c) {
 
 void terminal_backend::present() {
     take_signals_into_account();
-    if (LINES < screen_rows || COLS < screen_columns) {
+    if (too_small()) {
         if (!size_message_shown_ || repaint_all_) {
             std::string msg = "Please enlarge the terminal to 80 x 25 (now " +
                               std::to_string(COLS) + " x " + std::to_string(LINES) + ").";
@@ -447,16 +453,28 @@ void terminal_backend::present() {
     refresh();
 }
 
+bool terminal_backend::too_small() const { return LINES < screen_rows || COLS < screen_columns; }
+
 void terminal_backend::decode_input(bool complete) {
     while (!input_.empty()) {
-        decoded_key d = decode_key(input_, !complete, utf8_);
+        decoded_key d = decode_key(input_, !complete, utf8_, latest_read_from_ == 1);
         if (d.length == 0) {
             if (!complete) return;
             d.length = 1;
         }
         input_.erase(0, static_cast<size_t>(d.length));
-        if (d.key > 0) keys_.push_back(d.key);
+        latest_read_from_ -= std::min(latest_read_from_, static_cast<std::size_t>(d.length));
+        if (d.key == key::ctrl_l) {
+            // Ctrl-L repaints the whole display from screen memory, whatever
+            // box or panel is open, as full-screen programs do.
+            repaint_all_ = true;
+        } else if (d.key > 0) {
+            keys_.push_back(d.key);
+        }
     }
+    // Keys typed while the terminal is too small to show the screen are
+    // dropped: the user cannot see what they would act on.
+    if (owns_terminal_ && too_small()) keys_.clear();
 }
 
 // Waits up to wait_ms (negative: for ever) for bytes and takes them in.
@@ -472,6 +490,7 @@ void terminal_backend::read_input(int wait_ms) {
     char buf[256];
     ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n > 0) {
+        latest_read_from_ = input_.size();
         input_.append(buf, static_cast<size_t>(n));
         last_byte_time_ = steady::now();
         return;
@@ -493,6 +512,7 @@ bool terminal_backend::key_waiting(int timeout_ms) {
         decode_input(false);
         if (!input_.empty() && steady::now() - last_byte_time_ >= std::chrono::milliseconds(escape_wait_ms))
             decode_input(true);  // a lone Esc, or a sequence cut short
+        if (repaint_all_) present();  // Ctrl-L
         if (!keys_.empty()) return true;
 
         auto now = steady::now();

@@ -207,6 +207,47 @@ TEST(quellor_end_to_end, save_print_retrieve_and_quit) {
     EXPECT_EQ(saved(t.dir / "sub"), std::vector<std::string>{"OLD.QUE"});
 }
 
+// Keys typed while the terminal is too small are not acted on blindly, and
+// Ctrl-L repaints a screen that something else wrote over, in the main
+// screen and in a dialog alike.
+TEST(quellor_end_to_end, keys_while_too_small_are_dropped_and_ctrl_l_repaints) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    const std::string program = std::string(SUITE_BIN_DIR) + "/quellor";
+    if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "quellor is not built";
+    tmux_session t;
+    run_command(t.tmux + " -f /dev/null new-session -d -s q -x 60 -y 20 \"cd '" + t.dir.string() +
+                "' && exec env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '" + program + "'\"");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(1, 1, 24) == "Please enlarge the termi"; })) << t.text(1, 1, 60);
+    t.keys("5 F2");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run_command(t.tmux + " resize-window -t q -x 80 -y 25");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(76, 1, 5) == "Ready"; })) << t.text(1, 1, 80);
+    EXPECT_EQ(t.text(31, 6, 12), "           0");  // no 5 typed
+    EXPECT_EQ(t.text(31, 7, 12), "           0");  // and nothing calculated
+
+    // Something writes over the screen behind the program's back.
+    const std::string tty = run_command(t.tmux + " display -p -t q '#{pane_tty}'");
+    auto scribble = [&] {
+        std::ofstream(tty.substr(0, tty.find('\n'))) << "\x1b[5;5HSCRIBBLED OVER THE SCREEN" << std::flush;
+    };
+    auto scribbled = [&] { return t.text(5, 5, 9) == "SCRIBBLED"; };
+    scribble();
+    ASSERT_TRUE(t.wait_for(scribbled)) << t.text(1, 5, 80);
+    t.keys("C-l");
+    EXPECT_TRUE(t.wait_for([&] { return t.text(5, 5, 9) == "         "; })) << t.text(1, 5, 80);
+    EXPECT_EQ(t.text(5, 6, 22), "Temperature           ");
+
+    t.keys("M-s");
+    ASSERT_TRUE(t.wait_for([&] { return t.text(16, 14, 11) == " Save Menu "; }));
+    scribble();
+    ASSERT_TRUE(t.wait_for(scribbled)) << t.text(1, 5, 80);
+    t.keys("C-l");
+    EXPECT_TRUE(t.wait_for([&] { return t.text(5, 5, 9) == "         "; })) << t.text(1, 5, 80);
+    EXPECT_EQ(t.text(16, 14, 11), " Save Menu ");  // still in the menu, which takes its keys
+    t.keys("Q");
+    EXPECT_TRUE(t.wait_for([&] { return t.text(16, 14, 11) != " Save Menu "; }));
+}
+
 // F2 computes from what was typed: an enthalpy typed over a result stays,
 // and of three typed rows the last pair wins (SI units chosen with F5).
 TEST(quellor_end_to_end, typed_values_are_kept_by_the_next_calculation) {

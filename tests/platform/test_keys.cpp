@@ -89,6 +89,29 @@ TEST(Keys, LoneEscapeWaitsThenIsEscape) {
     EXPECT_EQ(twice.length, 1);
 }
 
+// Esc and a digit are Alt-digit (an F-key) only when they came in one read;
+// Esc then a digit typed by a person stay two keys. Letters after Esc and
+// the terminals' own sequences are read as before either way.
+TEST(Keys, EscapeAndADigitFromTwoReadsAreTwoKeys) {
+    struct row {
+        std::string bytes;
+        bool esc_ended_a_read;
+        int key;
+        int length;
+    };
+    const row rows[] = {
+        {"\x1b" "5", false, key::f5, 2},      {"\x1b" "5", true, key::escape, 1},
+        {"\x1b" "0", false, key::f10, 2},     {"\x1b" "0", true, key::escape, 1},
+        {"\x1bs", true, key::alt_s, 2},       {"\x1bs", false, key::alt_s, 2},
+        {"\x1b[21~", true, key::f10, 5},      {"\x1bOP", true, key::f1, 3},
+    };
+    for (const row& r : rows) {
+        auto d = decode_key(r.bytes, false, true, r.esc_ended_a_read);
+        EXPECT_EQ(d.key, r.key) << r.bytes.substr(1) << " " << r.esc_ended_a_read;
+        EXPECT_EQ(d.length, r.length) << r.bytes.substr(1) << " " << r.esc_ended_a_read;
+    }
+}
+
 TEST(Keys, IncompleteSequencesWaitAndKeysAfterThemAreKept) {
     for (std::string partial : {"\x1b[", "\x1b[1", "\x1b[15", "\x1b[1;5", "\x1bO", "\x1b[["})
         EXPECT_EQ(decode_key(partial, true, true).length, 0) << partial.substr(1);

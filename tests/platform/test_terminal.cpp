@@ -268,6 +268,48 @@ TEST(TerminalKeys, CtrlCAndCtrlBackslashAreKeysAndSplitSequencesAreWaitedFor) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit status " << WEXITSTATUS(status);
 }
 
+// Alt-5 arrives as one write: F5. Esc and 5 typed one after the other,
+// even within the Esc wait, arrive in two reads: Esc, then 5.
+TEST(TerminalKeys, EscapeThenADigitInTwoReadsIsNotAnFKey) {
+    pty_child c;
+    start(c, [](backend& b) {
+        const int expected[] = {key::f5, key::escape, '5', key::f10, 'q'};
+        int n = 0;
+        for (int want : expected) {
+            if (b.read_key() != want) return 10 + n;
+            ++n;
+        }
+        return 0;
+    });
+    ASSERT_TRUE(c.wait_for("READY"));
+    c.send("\x1b" "5");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    c.send("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));  // well inside the Esc wait
+    c.send("5");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    c.send("\x1b" "0q");
+    int status = c.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit status " << WEXITSTATUS(status);
+}
+
+// Ctrl-L is no key for the program: it repaints the whole display.
+TEST(TerminalKeys, CtrlLRepaintsTheWholeScreen) {
+    pty_child c;
+    start(c, [](backend& b) { return b.read_key() == 'q' ? 0 : 1; });
+    ASSERT_TRUE(c.wait_for("READY"));
+    const std::size_t before = c.output.size();
+    c.send("\x0c");
+    // Cleared and everything drawn again, the unchanged cells included.
+    for (int waited = 0; c.output.find("READY", before) == std::string::npos && waited < 5000; waited += 50)
+        c.read_some(50);
+    EXPECT_NE(c.output.find("READY", before), std::string::npos);
+    EXPECT_NE(c.output.find("\x1b[2J", before), std::string::npos) << testing::PrintToString(c.output.substr(before));
+    c.send("q");
+    int status = c.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the Ctrl-L reached the program: " << status;
+}
+
 TEST(TerminalScreen, FramesInUtf8AndOnlyAsciiOtherwise) {
     auto draw_frame = [](backend& b) {
         put(b, 1, 5, "\xC9\xCD\xCD\xBB\xB3\xDB\xF1", 0x07);
@@ -340,6 +382,49 @@ TEST(TerminalScreen, TooSmallTerminalSaysSoUntilResized) {
     EXPECT_TRUE(c.wait_for("READY"));
     kill(c.pid, SIGTERM);
     c.finish();
+}
+
+// What is typed while the screen cannot be shown is not acted on: the
+// first key after the resize is the first one typed after it.
+TEST(TerminalScreen, KeysTypedWhileTooSmallAreDropped) {
+    pty_child c;
+    start(c, [](backend& b) { return b.read_key() == 'q' ? 0 : 1; }, "xterm-256color", "C.UTF-8", 60, 20);
+    ASSERT_TRUE(c.wait_for("80 x 25"));
+    c.send("5\x1bOQ");  // 5 and F2
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    ioctl(c.master, TIOCSWINSZ, &ws);
+    ASSERT_TRUE(c.wait_for("READY"));
+    c.send("q");
+    int status = c.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a key typed while too small was read: " << status;
+}
+
+// NO_COLOR set and not empty: drawn as on a terminal without colours.
+TEST(TerminalScreen, NoColorGivesTheMonochromeMode) {
+    for (const char* value : {"1", ""}) {
+        setenv("NO_COLOR", value, 1);
+        pty_child c;
+        start(c, [](backend& b) {
+            put(b, 1, 7, "WB", 0x1F);
+            put(b, 1, 8, "SHOWN");
+            b.present();
+            b.read_key();
+            return b.video_mode();
+        });
+        unsetenv("NO_COLOR");
+        ASSERT_TRUE(c.wait_for("SHOWN")) << value;
+        c.send("q");
+        int status = c.finish();
+        const bool monochrome = *value != '\0';
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (monochrome ? 7 : 3)) << value << " " << status;
+        const std::size_t wb = c.output.find("WB");
+        ASSERT_NE(wb, std::string::npos);
+        const std::string before = c.output.substr(wb > 40 ? wb - 40 : 0, wb > 40 ? 40 : wb);
+        EXPECT_EQ(before.find("\x1b[44m") == std::string::npos, monochrome) << value << testing::PrintToString(before);
+    }
 }
 
 TEST(TerminalOpen, RefusesWhatIsNoTerminalWithAReason) {

@@ -98,7 +98,10 @@ bool load(browser& b) {
     b.selected = 0;
     b.top = 0;
     int left_out = 0;
-    if (list_dataset_files(b.list, &left_out) < 0) return false;
+    ui::status_busy();
+    const int listed = list_dataset_files(b.list, &left_out);
+    ui::status_ready();
+    if (listed < 0) return false;
     draw_panel_frame();
     if (left_out > 0) {
         // The directories come first: a file in the list means they all fit.
@@ -226,6 +229,7 @@ void retrieve_dataset() {
                 if (b.count() == 0) continue;
                 const retrieve_entry& entry = b.list[b.selected];
                 if (!entry.directory) {
+                    ui::status_busy();
                     read_dataset_file(entry.name);
                     break;
                 }

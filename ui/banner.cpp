@@ -48,7 +48,12 @@ void show_clock() {
 }
 
 void status_ready() { status_word("Ready", screen_colors.background); }
-void status_busy() { status_word("Busy ", screen_colors.background + color::blink); }
+// Shown at once, not at the next key wait: the work that follows may keep the
+// program from the key wait for a while (a slow disk, a printer).
+void status_busy() {
+    status_word("Busy ", screen_colors.background + color::blink);
+    if (!deferred_drawing) platform::current().present();
+}
 void status_edit() { status_word("Edit ", screen_colors.background); }
 void status_error() { status_word("Error", screen_colors.background); }
 

@@ -97,7 +97,7 @@ std::string clock_time_text(const platform::local_time& t);
 std::string clock_date_text(const platform::local_time& t);
 
 void status_ready();
-void status_busy();   // blinking
+void status_busy();   // blinking, and shown on the display at once
 void status_edit();
 void status_error();
 

@@ -3,7 +3,9 @@
 // batch call, the C records, the SI helper.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -35,6 +37,12 @@ table12 steam(double T, double P, double X, double v, double h, double s) {
 }
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Every value bit for bit and the same phase; the bytes after the phase are
+// padding, which a copy need not carry.
+bool same_state(const ifc67::state& a, const ifc67::state& b) {
+    return std::memcmp(&a, &b, offsetof(ifc67::state, phase)) == 0 && a.phase == b.phase;
+}
 
 TEST(ifc67_solve, gives_the_drivers_values_bit_for_bit_for_every_input_row) {
     struct row {
@@ -172,7 +180,7 @@ TEST(ifc67_solve_many, gives_what_solve_gives_for_each_state) {
         const ifc67::result r = ifc67::solve(given[i]);
         expected_failures += !r.ok();
         EXPECT_EQ(numbers[i], r.error.number) << i;
-        EXPECT_EQ(std::memcmp(&states[i], &r.state, sizeof r.state), 0) << i;
+        EXPECT_TRUE(same_state(states[i], r.state)) << i;
     }
     EXPECT_EQ(failed, expected_failures);
     EXPECT_GE(failed, 2u);
@@ -199,7 +207,7 @@ TEST(ifc67_solve_many, shared_among_threads_gives_the_one_thread_results_bit_for
     for (unsigned threads : {8u, 3u, 0u}) {
         EXPECT_EQ(ifc67::solve_many(given, many, many_numbers, {.threads = threads}), failed) << threads;
         EXPECT_EQ(many_numbers, one_numbers) << threads;
-        EXPECT_EQ(std::memcmp(many.data(), one.data(), one.size() * sizeof one[0]), 0) << threads;
+        EXPECT_TRUE(std::equal(many.begin(), many.end(), one.begin(), same_state)) << threads;
     }
 }
 

@@ -174,6 +174,9 @@ TEST_F(Ifc67Program, FullDiskEndsWithTheReason) {
 // A line of 100 MB in a process limited to 256 MB of address space: one
 // error line, the next line solved.
 TEST_F(Ifc67Program, HugeLineInConstantMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit in a 256 MB address space";
+#endif
     auto r = shell("ulimit -v 262144; (printf 'T,P\\n'; head -c 100000000 /dev/zero | tr '\\0' ,; printf '\\n212,\\n') | " +
                    program + " -j 1");
     EXPECT_EQ(r.status, 1) << r.err;

@@ -68,6 +68,7 @@ void calculate_quellor_properties(std::int16_t set_index) {
     // shows engine units with their matching names. Nothing the user gave is
     // lost on a failure: the input rows stay as they were.
     const std::array<std::int16_t, properties_in_set> chosen_units = set.units;
+    const double quality_before = set.values[prop_quality];
     const int failed = ifc67::solve_in_units(
         set.values, set.units, chosen_units, inputs, "calculate_quellor_properties", {},
         [](const ifc67::solve_error& e) {
@@ -78,7 +79,7 @@ void calculate_quellor_properties(std::int16_t set_index) {
         // Recomputed rows are results now; so is a typed quality that the
         // driver replaced (temperature and pressure off the saturation line).
         for (int p = 0; p < input_property_count; ++p)
-            if (!inputs[p] || (p == prop_quality && set.values[p] != in_engine_units.values[p]))
+            if (!inputs[p] || (p == prop_quality && set.values[p] != quality_before))
                 set.typed_order[p] = 0;
     }
 }

@@ -133,6 +133,25 @@ TEST_F(typed_inputs, the_last_typed_pair_wins_and_the_older_row_is_recomputed) {
     EXPECT_EQ(props().typed_order[prop_pressure], 0u);
 }
 
+// A typed quality goes with temperature and pressure: on the saturation line
+// it is used and stays typed; off the line the driver computes the quality,
+// which is then a result like any other.
+TEST_F(typed_inputs, a_quality_typed_before_temperature_and_pressure) {
+    type_into(prop_quality, "50");
+    type_into(prop_temperature, "212");
+    type_into(prop_pressure, "14.696");  // within 0.01 % of the saturation pressure
+    keys({f2});
+    EXPECT_EQ(props().values[prop_quality], 50);
+    EXPECT_GT(props().typed_order[prop_quality], 0u);
+    EXPECT_GT(props().values[prop_specific_volume], 10);  // wet steam, half vapour
+
+    type_into(prop_pressure, "100");  // compressed water at 212 F
+    keys({f2});
+    EXPECT_EQ(props().values[prop_quality], 0);
+    EXPECT_EQ(props().typed_order[prop_quality], 0u);
+    EXPECT_GT(props().typed_order[prop_temperature], 0u);
+}
+
 // Nothing given is lost by a failed calculation, and the rows stay typed.
 TEST_F(typed_inputs, a_failed_calculation_keeps_the_typed_rows_and_their_marks) {
     type_into(prop_temperature, "300");

@@ -31,7 +31,7 @@ std::string run(const std::string& command) {
 struct tmux_session {
     // A server of our own, so that nobody else's tmux is touched.
     std::string socket = "access_e2e_" + std::to_string(::getpid());
-    std::string tmux = "tmux -L " + socket + " ";
+    std::string tmux = "env -u TMUX tmux -L " + socket + " -f /dev/null ";
     ~tmux_session() { run(tmux + "kill-server 2>/dev/null"); }
 
     void start(const fs::path& dir, const std::string& program) {
@@ -126,6 +126,33 @@ TEST(end_to_end, setup_colours_reach_quellor_and_f10_comes_back) {
     t.keys("Space");
     t.keys("F10");
     ASSERT_TRUE(t.shows("ZANTHERM ACCESS SYSTEM")) << t.screen();
+    t.keys("E");
+    fs::remove_all(dir);
+}
+
+// Ctrl-L repaints ZANTHERM's screens too, here Setup's, after something
+// wrote over the pane behind the program's back.
+TEST(end_to_end, ctrl_l_repaints_zantherm_in_setup) {
+    const std::string zantherm = SUITE_BIN_DIR "/zantherm";
+    if (!fs::exists(zantherm)) GTEST_SKIP() << "programs not built";
+    if (run("command -v tmux").empty()) GTEST_SKIP() << "no tmux";
+    fs::path dir = fs::temp_directory_path() / ("access_e2e_l_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    tmux_session t;
+    t.start(dir, zantherm);
+    ASSERT_TRUE(t.shows("ZANTHERM ACCESS SYSTEM")) << t.screen();
+    t.keys("S");
+    ASSERT_TRUE(t.shows("Equipment Units")) << t.screen();
+    const std::string tty = run(t.tmux + "display -p -t e2e '#{pane_tty}'");
+    std::ofstream(tty.substr(0, tty.find('\n'))) << "\x1b[2;3HSCRIBBLED OVER THE MENU" << std::flush;
+    ASSERT_TRUE(t.shows("SCRIBBLED")) << t.screen();
+    t.keys("C-l");
+    for (int i = 0; i < 100 && t.screen().find("SCRIBBLED") != std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(t.screen().find("SCRIBBLED"), std::string::npos) << t.screen();
+    EXPECT_TRUE(t.shows("Colors  Property Units  Equipment Units")) << t.screen();
+    t.keys("Escape");
+    ASSERT_TRUE(t.shows("ZANTHERM ACCESS SYSTEM")) << t.screen();  // Setup still took its keys
     t.keys("E");
     fs::remove_all(dir);
 }

@@ -1,6 +1,8 @@
 // The C interface: its plain records to and from the C++ ones.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ifc67/ifc67.h"
@@ -64,6 +66,28 @@ int null_argument(ifc67_error* error) {
     return IFC67_ERROR_NULL_ARGUMENT;
 }
 
+// States begin..end, in blocks so that the C++ records take a fixed amount
+// of memory.
+long solve_c_range(std::size_t begin, std::size_t end, const ifc67_inputs* inputs, ifc67_state* states,
+                   int* error_numbers) {
+    constexpr std::size_t block = 256;
+    ifc67::inputs given[block];
+    ifc67::state solved[block];
+    int numbers[block];
+    long failed = 0;
+    for (std::size_t start = begin; start < end; start += block) {
+        const std::size_t n = std::min(block, end - start);
+        for (std::size_t i = 0; i < n; ++i) given[i] = from_c(inputs[start + i]);
+        failed += static_cast<long>(ifc67::solve_many(std::span<const ifc67::inputs>(given, n),
+                                                      std::span<ifc67::state>(solved, n), std::span<int>(numbers, n)));
+        for (std::size_t i = 0; i < n; ++i) {
+            to_c(solved[i], states[start + i]);
+            if (error_numbers) error_numbers[start + i] = numbers[i];
+        }
+    }
+    return failed;
+}
+
 }  // namespace
 
 extern "C" {
@@ -79,25 +103,30 @@ int ifc67_solve(const ifc67_inputs* inputs, ifc67_state* state, ifc67_error* err
 }
 
 long ifc67_solve_many(size_t count, const ifc67_inputs* inputs, ifc67_state* states, int* error_numbers) {
+    return ifc67_solve_many_threads(count, inputs, states, error_numbers, 1);
+}
+
+long ifc67_solve_many_threads(size_t count, const ifc67_inputs* inputs, ifc67_state* states, int* error_numbers,
+                              unsigned int threads) {
     if (count == 0) return 0;
     if (!inputs || !states) return -1;
-    long failed = 0;
-    // In blocks, so that the C++ records take a fixed amount of memory.
-    constexpr std::size_t block = 256;
-    ifc67::inputs given[block];
-    ifc67::state solved[block];
-    int numbers[block];
-    for (std::size_t start = 0; start < count; start += block) {
-        const std::size_t n = count - start < block ? count - start : block;
-        for (std::size_t i = 0; i < n; ++i) given[i] = from_c(inputs[start + i]);
-        failed += static_cast<long>(ifc67::solve_many(std::span<const ifc67::inputs>(given, n),
-                                                      std::span<ifc67::state>(solved, n), std::span<int>(numbers, n)));
-        for (std::size_t i = 0; i < n; ++i) {
-            to_c(solved[i], states[start + i]);
-            if (error_numbers) error_numbers[start + i] = numbers[i];
-        }
-    }
-    return failed;
+    std::size_t workers = threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+    workers = std::min(workers, std::max<std::size_t>(1, count / 256));
+    if (workers == 1) return solve_c_range(0, count, inputs, states, error_numbers);
+    // Contiguous shares, one per thread, each converted in blocks.
+    std::vector<long> failed(workers, 0);
+    std::vector<std::thread> started;
+    const std::size_t share = (count + workers - 1) / workers;
+    auto run = [&](std::size_t t) {
+        const std::size_t begin = std::min(count, t * share), end = std::min(count, begin + share);
+        failed[t] = solve_c_range(begin, end, inputs, states, error_numbers);
+    };
+    for (std::size_t t = 1; t < workers; ++t) started.emplace_back(run, t);
+    run(0);
+    for (std::thread& w : started) w.join();
+    long total = 0;
+    for (long f : failed) total += f;
+    return total;
 }
 
 int ifc67_saturation_pressure_psia(double temperature_F, double* pressure_psia, ifc67_error* error) {

@@ -105,6 +105,11 @@ IFC67_C_API int ifc67_solve(const ifc67_inputs* inputs, ifc67_state* state, ifc6
 IFC67_C_API long ifc67_solve_many(size_t count, const ifc67_inputs* inputs, ifc67_state* states,
                                   int* error_numbers);
 
+/* The same, the states shared among threads (0: one per core); the results
+ * are the same bit for bit whatever the number. */
+IFC67_C_API long ifc67_solve_many_threads(size_t count, const ifc67_inputs* inputs, ifc67_state* states,
+                                          int* error_numbers, unsigned int threads);
+
 /* The saturation line: *pressure_psia at temperature_F (32.018..705.47 F),
  * *temperature_F at pressure_psia (0.08865..3208.23474 psia). Return the
  * error number, 0 when the value was written. */

@@ -68,17 +68,26 @@ inline int check_value(int property, double value, solve_error* error) {
     return value_accepted(property, value) ? 0 : value_error(property, value, error);
 }
 
-inline int check_field(int property, const std::optional<double>& field, solve_error* error) {
-    return field.has_value() ? check_value(property, *field, error) : 0;
+// A given value, checked, into its place in the state.
+inline int take_input(int property, const std::optional<double>& field, double& place, solve_error* error) {
+    if (!field.has_value()) return 0;
+    const double value = *field;
+    if (!value_accepted(property, value)) return value_error(property, value, error);
+    place = value;
+    return 0;
 }
 
-inline int check_inputs(const inputs& given, solve_error* error) {
-    int number = check_field(prop_temperature, given.temperature_F, error);
-    if (number == 0) number = check_field(prop_pressure, given.pressure_psia, error);
-    if (number == 0) number = check_field(prop_quality, given.quality_pct, error);
-    if (number == 0) number = check_field(prop_specific_volume, given.volume_cuft_per_lbm, error);
-    if (number == 0) number = check_field(prop_specific_enthalpy, given.enthalpy_btu_per_lbm, error);
-    if (number == 0) number = check_field(prop_specific_entropy, given.entropy_btu_per_lbm_R, error);
+// The given values into a zeroed state's first six fields, which stand in
+// the driver's order; the first value that is not accepted stops it.
+inline int take_inputs(const inputs& given, state& out, solve_error* error) {
+    int number = take_input(prop_temperature, given.temperature_F, out.temperature_F, error);
+    if (number == 0) number = take_input(prop_pressure, given.pressure_psia, out.pressure_psia, error);
+    if (number == 0) number = take_input(prop_quality, given.quality_pct, out.quality_pct, error);
+    if (number == 0) number = take_input(prop_specific_volume, given.volume_cuft_per_lbm, out.volume_cuft_per_lbm, error);
+    if (number == 0)
+        number = take_input(prop_specific_enthalpy, given.enthalpy_btu_per_lbm, out.enthalpy_btu_per_lbm, error);
+    if (number == 0)
+        number = take_input(prop_specific_entropy, given.entropy_btu_per_lbm_R, out.entropy_btu_per_lbm_R, error);
     return number;
 }
 
@@ -100,18 +109,10 @@ phase phase_of(double quality_pct, double temperature_F, double pressure_psia) {
     return phase::vapour;
 }
 
-// Checked inputs straight into the state's fields, which stand in the
-// driver's order, and the driver run on them; the error number, and the
+// The driver on a zeroed state holding the given values, which it completes
+// in place; a failed state is zeroed again. The error number, and the
 // record left for the caller to copy.
-int solve_checked(const inputs& given, state& out, const options& how) {
-    out.temperature_F = given.temperature_F.value_or(0);
-    out.pressure_psia = given.pressure_psia.value_or(0);
-    out.quality_pct = given.quality_pct.value_or(0);
-    out.volume_cuft_per_lbm = given.volume_cuft_per_lbm.value_or(0);
-    out.enthalpy_btu_per_lbm = given.enthalpy_btu_per_lbm.value_or(0);
-    out.entropy_btu_per_lbm_R = given.entropy_btu_per_lbm_R.value_or(0);
-    out.saturation_temperature_F = out.saturation_pressure_psia = 0;
-    out.superheat_F = out.subcooling_F = out.viscosity_lbf_s_per_ft2 = 0;
+int run_driver(state& out, const options& how) {
     double critical_velocity_ft_per_s = 0;  // neither read nor written
     engine::calc_error.routine = library_routine;
     engine::Steam(out.temperature_F, out.pressure_psia, out.quality_pct, out.volume_cuft_per_lbm,
@@ -159,8 +160,11 @@ void engine_error(solve_error& error) { copy_engine_error(error); }
 
 result solve(const inputs& given, const options& how) {
     result r;
-    if (check_inputs(given, &r.error)) return r;
-    if (solve_checked(given, r.state, how)) {
+    if (take_inputs(given, r.state, &r.error)) {
+        r.state = state{};
+        return r;
+    }
+    if (run_driver(r.state, how)) {
         copy_engine_error(r.error);
         return r;
     }
@@ -173,11 +177,13 @@ std::size_t solve_range(std::span<const inputs> given, std::span<state> states, 
                         const options& how) {
     std::size_t failed = 0;
     for (std::size_t i = 0; i < given.size(); ++i) {
-        int number = check_inputs(given[i], nullptr);
+        state& out = states[i];
+        out = state{};
+        int number = take_inputs(given[i], out, nullptr);
         if (number != 0)
-            states[i] = state{};
+            out = state{};
         else
-            number = solve_checked(given[i], states[i], how);
+            number = run_driver(out, how);
         if (!error_numbers.empty()) error_numbers[i] = number;
         failed += number != 0;
     }

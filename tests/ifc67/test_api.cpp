@@ -279,6 +279,11 @@ TEST(ifc67_c, solve_many_over_more_states_than_one_block) {
     std::vector<int> numbers(in.size(), -1);
     EXPECT_EQ(ifc67_solve_many(in.size(), in.data(), out.data(), numbers.data()), 1);
     EXPECT_EQ(numbers[700], 1);
+    std::vector<ifc67_state> shared(in.size());
+    std::vector<int> shared_numbers(in.size(), -1);
+    EXPECT_EQ(ifc67_solve_many_threads(in.size(), in.data(), shared.data(), shared_numbers.data(), 3), 1);
+    EXPECT_EQ(shared_numbers, numbers);
+    EXPECT_EQ(std::memcmp(shared.data(), out.data(), out.size() * sizeof out[0]), 0);
     for (std::size_t i : {0u, 255u, 256u, 999u}) {
         EXPECT_EQ(numbers[i], 0);
         const ifc67::result r = ifc67::solve({.temperature_F = in[i].temperature_F, .pressure_psia = 500});

@@ -73,23 +73,34 @@ bool fitted_saturated_value(double p_psia, property_code code, bool vapour, doub
         margin = safety * (vapour ? vapour_entropy_saturated_error : liquid_entropy_saturated_error);
         return true;
     default:
-        if (!vapour) return false;
-        value = std::exp(bracket_end_value(vapour_volume[piece], p_psia, false));
-        margin = value * std::expm1(safety * vapour_volume_saturated_error);
+        value = std::exp(vapour ? bracket_end_value(vapour_volume[piece], p_psia, false)
+                                : bracket_end_value(liquid_volume[piece], p_psia, true));
+        margin = value * std::expm1(safety * (vapour ? vapour_volume_saturated_error : liquid_volume_saturated_error));
         return true;
     }
 }
 
 namespace {
-// The liquid's h or s at 705.47 F above the critical pressure, from the fits.
+// The liquid's h, s or v at 705.47 F above the critical pressure, from the fits.
 bool fitted_critical_isotherm_value(double p_psia, property_code code, double& value, double& margin) {
     using namespace fitted_starts;
-    if (!(p_psia >= critical_isotherm_fit_from_psia) || code == code_volume) return false;
+    if (!(p_psia >= critical_isotherm_fit_from_psia)) return false;
     constexpr double safety = 4;
-    const bool enthalpy = code == code_enthalpy;
-    value = bracket_end_value((enthalpy ? liquid_enthalpy : liquid_entropy)[side_piece_of(p_psia)], p_psia, true);
-    margin = safety * (enthalpy ? liquid_enthalpy_critical_isotherm_error : liquid_entropy_critical_isotherm_error);
-    return true;
+    const int piece = side_piece_of(p_psia);
+    switch (code) {
+    case code_enthalpy:
+        value = bracket_end_value(liquid_enthalpy[piece], p_psia, true);
+        margin = safety * liquid_enthalpy_critical_isotherm_error;
+        return true;
+    case code_entropy:
+        value = bracket_end_value(liquid_entropy[piece], p_psia, true);
+        margin = safety * liquid_entropy_critical_isotherm_error;
+        return true;
+    default:  // fitted in ln v
+        value = std::exp(bracket_end_value(liquid_volume[piece], p_psia, true));
+        margin = value * std::expm1(safety * liquid_volume_critical_isotherm_error);
+        return true;
+    }
 }
 }  // namespace
 

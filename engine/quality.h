@@ -29,8 +29,7 @@ struct saturation_found {
 
 // The saturated liquid or vapour value of the property at p_psia from the
 // fitted starts, and a margin it is sure to lie within of the exact value:
-// false where there is none (the liquid's volume, near and above the
-// critical pressure). A value farther than that from it needs no evaluation
+// false where there is none (near and above the critical pressure). A value farther than that from it needs no evaluation
 // to tell which side of the line it is on.
 bool fitted_saturated_value(double p_psia, property_code code, bool vapour, double& value,
                             double& margin);

@@ -266,9 +266,9 @@ bool scan(const search& s, trial& found) {
     return false;
 }
 // The fitted start of a search, for the sides and properties that have one:
-// at a known pressure all but the liquid's volume (which turns back near
-// 39 F); at a known temperature all but the liquid's enthalpy (which rises
-// and falls with pressure below about 560 F).
+// at a known pressure all (the liquid's volume from 45 F: it turns back
+// near 39 F); at a known temperature all but the liquid's enthalpy (which
+// rises and falls with pressure below about 560 F).
 struct fitted_table {
     const fitted_starts::side_piece* pieces = nullptr;
     bool logarithmic_unknown = false;  // the pressure placed in ln p
@@ -280,7 +280,7 @@ fitted_table fitted_table_of(const search& s) {
         switch (s.code) {
         case code_enthalpy: return {liquid ? liquid_enthalpy : vapour_enthalpy};
         case code_entropy: return {liquid ? liquid_entropy : vapour_entropy};
-        default: return {liquid ? nullptr : vapour_volume};
+        default: return {liquid ? liquid_volume : vapour_volume};
         }
     }
     switch (s.code) {
@@ -300,8 +300,10 @@ bool fitted_search(const search& s, trial& found) {
     const double y = logarithmic ? std::log(s.y) : s.y;
     double g0 = 0, dg_dy = 0;
     if (s.known_variable == known_pressure) {
+        const bool liquid_volume = s.code == code_volume && s.quality_pct == 0;
+        const double t_low = liquid_volume ? fitted_starts::liquid_volume_low_temperature_F : s.low;
         const fitted_starts::side_start start = fitted_starts::evaluate(
-            table.pieces[fitted_starts::side_piece_of(s.known_value)], s.known_value, y, s.low, s.high);
+            table.pieces[fitted_starts::side_piece_of(s.known_value)], s.known_value, y, t_low, s.high);
         g0 = start.t_F;
         dg_dy = start.dt_dy;
     } else {

@@ -170,6 +170,7 @@ const side_kind sides[] = {
     {"vapour_enthalpy", "Vapour (quality 100), enthalpy", false, engine::code_enthalpy, false},
     {"vapour_entropy", "Vapour (quality 100), entropy", false, engine::code_entropy, false},
     {"vapour_volume", "Vapour (quality 100), volume (fitted in ln v)", false, engine::code_volume, true},
+    {"liquid_volume", "Liquid (quality 0), volume (fitted in ln v) from 45 F", true, engine::code_volume, true},
 };
 // The liquid's enthalpy at fixed t rises and falls with pressure (below
 // about 560 F) and has no such start; its entropy turns near 39 F, so its
@@ -200,8 +201,12 @@ double saturation_pressure_psia(double t) {
     engine::reset_calc_error();
     return engine::Psl(t, slope);
 }
+// The liquid's volume falls with temperature up to about 39 F (water is
+// densest there): its pieces start above that.
+constexpr double liquid_volume_low_temperature_F = 45;
 double bracket_low(const side_kind& k, double x) {
     if (k.known_temperature) return k.liquid ? saturation_pressure_psia(x) : 0.08865;
+    if (k.liquid && k.code == engine::code_volume) return liquid_volume_low_temperature_F;
     return k.liquid ? 32.018 : saturation_end_F(x);
 }
 double bracket_high(const side_kind& k, double x) {
@@ -313,6 +318,8 @@ side_result fit_side(const side_kind& k) {
         // Liquid has no pieces above the critical temperature, nor its entropy below 50 F.
         if (k.known_temperature && k.liquid && (a >= 705.47 || (k.code == engine::code_entropy && b <= 50)))
             continue;
+        // Nor the liquid's volume below 0.25 psia, where the line lies under 45 F.
+        if (!k.known_temperature && k.liquid && k.code == engine::code_volume && a < 0.25) continue;
         side_piece& pc = r.pieces[n];
         pc.used = true;
         pc.centre = (a + b) / 2;
@@ -484,6 +491,8 @@ void write_side_header() {
         "    }\n"
         "    return low;\n"
         "}\n"
+        "// The liquid's volume table starts here (water is densest near 39 F).\n"
+        "inline constexpr double liquid_volume_low_temperature_F = %g;\n"
         "// The fitted saturated values serve below this pressure.\n"
         "inline constexpr double saturated_fit_limit_psia = %g;\n"
         "// Above the critical pressure, the liquid's values at 705.47 F serve from here up.\n"
@@ -521,7 +530,7 @@ void write_side_header() {
         "    return {t_low_F + (w + 1) * span, span * dw * 2 / (y_high - y_low)};\n"
         "}\n\n",
         side_piece_count, side_p_degree, side_u_degree, side_bound_degree, bounds.c_str(),
-        saturated_fit_limit_psia, critical_isotherm_fit_from_psia);
+        liquid_volume_low_temperature_F, saturated_fit_limit_psia, critical_isotherm_fit_from_psia);
 }
 void write_pressure_header() {
     std::string bounds;

@@ -131,10 +131,13 @@ TEST_F(TpshvxTest, HugePropertyValueIsCutTo80Characters) {
 }
 
 TEST_F(TpshvxTest, MidpointOfTheBracketReturnsAtOnce) {
-    // Liquid at 1000 psia: bracket 32.018 F .. Tsl(1000).
-    const double mid = (32.018 + Tsl(1000)) / 2;
-    const double v = SHVpt1(1000, mid, 3);
-    EXPECT_DOUBLE_EQ(TPSHVX(1000, v, 0, code_volume, known_pressure), mid);
+    // The search without a fitted start begins at the middle of its bracket:
+    // the liquid's enthalpy at a known temperature (it rises and falls with
+    // pressure, so it has none). Liquid at 600 F: bracket Psl(600) .. 6000 psia.
+    double slope = 0;
+    const double mid = (Psl(600, slope) + 6000) / 2;
+    const double h = SHVpt1(mid, 600, 2);
+    EXPECT_DOUBLE_EQ(TPSHVX(600, h, 0, code_enthalpy, known_temperature), mid);
 }
 
 TEST_F(TpshvxTest, SetFlagShortCircuits) {

@@ -27,6 +27,7 @@ struct display_units {
     double dT(double difference_F) const { return ifc67_tool::from_engine(*temperature_difference, difference_F); }
     double T_to_F(double value) const { return ifc67_tool::to_engine(*temperature, value); }
     double P_to_psia(double value) const { return ifc67_tool::to_engine(*pressure, value); }
+    double s_to_btu(double value) const { return ifc67_tool::to_engine(*entropy, value); }
 
     std::string_view T_name() const { return temperature->name; }
     std::string_view P_name() const { return pressure->name; }

@@ -185,6 +185,13 @@ struct chart {
         return out;
     }
 
+    // By log pressure at constant entropy: the engine's inverse pair (P, s).
+    std::vector<std::vector<pixel_point>> isentrope(double s_btu_per_lbm_R) {
+        return trace([&](double lnP) {
+            return pixel_if_solved(point_from_inputs(0, std::exp(lnP), 0, 0, 0, s_btu_per_lbm_R));
+        }, std::log(highest_P_psia), std::log(lowest_P_psia));
+    }
+
     std::vector<std::vector<pixel_point>> quality_line(double X_pct) {
         return trace([&](double T) { return pixel_if_solved(saturated_at_t(T, X_pct)); }, lowest_T_F, critical_T_F);
     }
@@ -227,6 +234,16 @@ struct chart {
         }
     }
 
+    void add_isentropes(double fraction) {
+        // 0.2 btu/lbm/R apart, or 1 kJ/(kg*K) (0.24 btu/lbm/R) in SI-sized units.
+        const double step = u.s(1.0) > 2 ? 1.0 : 0.2;
+        for (double s : multiples(u.s(0.2), u.s(2.4), step)) {
+            if (s <= 0) continue;
+            curve c{"isentrope", "s " + short_number(s), s, {}, fraction};
+            add(std::move(c), isentrope(u.s_to_btu(s)));
+        }
+    }
+
     void add_saturation(bool with_liquid) {
         if (with_liquid) add({"saturation", "saturated liquid", 0, {}, 0.5}, quality_line(0));
         add({"saturation", "saturated vapour", 100, {}, 0.5}, quality_line(100));
@@ -262,6 +279,7 @@ struct chart {
                 add_saturation(true);
                 add_qualities({10, 20, 30, 40, 50, 60, 70, 80, 90}, 0.3);
                 add_isotherms(true, true, 100, 0.9);
+                add_isentropes(0.12);
                 break;
         }
         add_states();
@@ -344,10 +362,12 @@ const char* const chart_style =
     ".isobar polyline{stroke:#1f5fbf;stroke-width:1}\n"
     ".isotherm polyline{stroke:#c0392b;stroke-width:0.9}\n"
     ".quality polyline{stroke:#2e8b57;stroke-width:0.8;stroke-dasharray:5 3}\n"
+    ".isentrope polyline{stroke:#7a4fb0;stroke-width:0.7;stroke-dasharray:1.5 2}\n"
     ".saturation polyline{stroke:#000;stroke-width:1.8}\n"
     ".state-isobar polyline,.state-isotherm polyline{stroke:#b0138f;stroke-width:0.8;stroke-dasharray:2 2}\n"
     ".process polyline{stroke:#e67e00;stroke-width:2.2}\n"
-    ".label.isobar{fill:#1f5fbf}.label.isotherm{fill:#c0392b}.label.quality{fill:#2e8b57}\n"
+    ".label.isobar{fill:#1f5fbf}.label.isotherm{fill:#c0392b}.label.quality{fill:#2e8b57}"
+    ".label.isentrope{fill:#7a4fb0}\n"
     ".label{paint-order:stroke;stroke:#fff;stroke-width:3px;stroke-linejoin:round}\n"
     ".state{fill:#b0138f;stroke:#fff;stroke-width:1}\n"
     ".process-state{fill:#e67e00;stroke:#fff;stroke-width:1}\n"

@@ -1,5 +1,7 @@
 // The charts of the 1967 book drawn from the engine as SVG: the Mollier
 // (h-s) chart, the T-s chart and the P-h chart with a log pressure axis.
+// Lines come from the engine's forward calls (T and P, T or P with the
+// quality) and its inverse pair P and s.
 #pragma once
 
 #include <optional>

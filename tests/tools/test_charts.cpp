@@ -286,6 +286,26 @@ TEST(SteamCharts, IsobarsRiseWithEntropy) {
     }
 }
 
+// Along an isentrope dh = v dP: on the P-h chart h rises with P, so x
+// grows as y goes up the screen.
+TEST(SteamCharts, IsentropesRiseWithPressure) {
+    auto r = chart_command({"ph"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto chart = parse_chart(r.out);
+    int isentropes = 0;
+    for (const auto& [id, curve] : chart.curves) {
+        if (curve.family != "isentrope") continue;
+        ++isentropes;
+        for (const auto& line : curve.lines)
+            for (std::size_t i = 1; i < line.size(); ++i) {
+                // Traced from high pressure down: y grows, x falls.
+                ASSERT_GE(line[i].y - line[i - 1].y, -0.02) << "s " << curve.value;
+                ASSERT_LE(line[i].x - line[i - 1].x, 0.02) << "s " << curve.value;
+            }
+    }
+    EXPECT_GE(isentropes, 8);
+}
+
 double distance_to_curve(const drawn_chart& chart, const std::string& family, const std::string& value, pixel_point p) {
     double best = 1e9;
     for (const auto& [id, curve] : chart.curves)

@@ -65,6 +65,11 @@ uninstall:
 	while IFS= read -r f || [ -n "$$f" ]; do rm -f -- "$$f"; echo "removed $$f"; done < $$list; \
 	rm -f $(BUILD)/installed_files.txt $(BUILD)/install_manifest.txt
 
+# The pictures in docs/, drawn by the programs (a test checks they are current).
+docs: programs
+	mkdir -p docs
+	$(BUILD)/bin/ifc67 chart mollier -o docs/mollier.svg
+
 clean:
 	rm -rf build build-sanitize build-tsan
 

@@ -5,6 +5,7 @@
 #include "tools/ifc67_batch.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <condition_variable>
 #include <cstdlib>
@@ -138,7 +139,7 @@ void append_unsolved(const column_layout& layout, const std::vector<std::string_
             case output_kind::saturation:
                 break;
             case output_kind::pass_through:
-                if (static_cast<std::size_t>(column.index) < fields.size()) out += fields[column.index];
+                if (static_cast<std::size_t>(column.index) < fields.size()) append_raw_field(out, fields[column.index]);
                 break;
             case output_kind::error:
                 append_int(out, error);
@@ -174,7 +175,7 @@ void append_solved(const column_layout& layout, const std::vector<std::string_vi
                     append_number(out, from_engine(*column.unit, saturation_value(*extras.saturation, column.index)), comma);
                 break;
             case output_kind::pass_through:
-                if (static_cast<std::size_t>(column.index) < fields.size()) out += fields[column.index];
+                if (static_cast<std::size_t>(column.index) < fields.size()) append_raw_field(out, fields[column.index]);
                 break;
             case output_kind::error:
                 append_int(out, state.error);
@@ -210,15 +211,16 @@ record_values read_record_values(const std::vector<std::string_view>& fields, co
     if (!count_fits)
         return unreadable("line has " + std::to_string(fields.size()) + " fields, the header names " +
                           std::to_string(named));
+    // Every field read first, so that a row with a limit error writes back
+    // only numbers; then each value against its limits.
+    std::array<double, given_value_count> typed{};
     for (std::size_t i = 0; i < named && i < fields.size(); ++i) {
         const auto& column = layout.inputs[i];
         if (!column.property) continue;
-        double value = 0.0;
-        switch (read_number(fields[i], layout.dialect.decimal_comma, value)) {
+        switch (read_number(fields[i], layout.dialect.decimal_comma, typed[column.index])) {
             case number_status::number:
-                break;
             case number_status::empty:
-                continue;
+                break;
             case number_status::not_a_number:
                 return unreadable(field_label(layout, i) + " is not a number: " +
                                   quoted_excerpt(field_text(fields[i], scratch.text)));
@@ -226,7 +228,12 @@ record_values read_record_values(const std::vector<std::string_view>& fields, co
                 return unreadable(field_label(layout, i) + " is out of range: " +
                                   quoted_excerpt(field_text(fields[i], scratch.text)));
         }
-        if (value == 0.0) continue;  // 0 means not given, as in the calculator
+    }
+    for (std::size_t i = 0; i < named && i < fields.size(); ++i) {
+        const auto& column = layout.inputs[i];
+        if (!column.property) continue;
+        double value = typed[column.index];
+        if (value == 0.0) continue;  // 0 (or empty) means not given, as in the calculator
         // The limit test in the unit the value is written in, as number entry
         // makes it; a value within the tolerance of a limit is that limit.
         int error = limit_error(value, column.maximum, column.minimum);

@@ -290,8 +290,9 @@ bool parse_header(std::string_view header, const batch_options& options, column_
     units[8] = units[9] = &difference_unit_for(*units[6]);
 
     auto pass_through = [&](std::size_t i) {
-        std::string_view raw = i < fields.size() ? fields[i] : std::string_view{};
-        layout.outputs.push_back({output_kind::pass_through, static_cast<int>(i), nullptr, std::string(raw)});
+        std::string raw;
+        if (i < fields.size()) append_raw_field(raw, fields[i]);
+        layout.outputs.push_back({output_kind::pass_through, static_cast<int>(i), nullptr, std::move(raw)});
     };
     std::size_t first_property = 0;
     while (!layout.inputs[first_property].property) pass_through(first_property++);

@@ -330,6 +330,34 @@ void append_number(std::string& out, double value, bool decimal_comma) {
     out.append(formatted, static_cast<std::size_t>(formatted_end - formatted));
 }
 
+void append_raw_field(std::string& out, std::string_view raw) {
+    if (raw.find('"') == std::string_view::npos) {
+        out += raw;
+        return;
+    }
+    scan_state state = scan_state::field_start;
+    for (char c : raw) {
+        switch (state) {
+            case scan_state::field_start:
+                if (c == '"') state = scan_state::quoted;
+                else if (c != ' ' && c != '\t') state = scan_state::unquoted;
+                break;
+            case scan_state::unquoted:
+                break;
+            case scan_state::quoted:
+                if (c == '"') state = scan_state::quote_in_quoted;
+                break;
+            case scan_state::quote_in_quoted:
+                state = c == '"' ? scan_state::quoted : scan_state::unquoted;
+                break;
+        }
+    }
+    // Left in the quote, every quote after the opening one is half of a
+    // doubled pair: closing it is all it needs.
+    out += raw;
+    if (state == scan_state::quoted) out += '"';
+}
+
 void append_quoted(std::string& out, std::string_view text) {
     out += '"';
     for (char c : text) {

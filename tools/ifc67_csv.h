@@ -39,6 +39,11 @@ number_status read_number(std::string_view raw, bool decimal_comma, double& valu
 // for the point when decimal_comma is set.
 void append_number(std::string& out, double value, bool decimal_comma = false);
 
+// Appends a raw field as it is, unless it opens a quote it never closes (a
+// record cut at the end of the input): then closed, so that the columns
+// after it stay columns.
+void append_raw_field(std::string& out, std::string_view raw);
+
 // Appends text in double quotes, every quote inside doubled.
 void append_quoted(std::string& out, std::string_view text);
 

@@ -109,7 +109,11 @@ record_reader::result record_reader::next(std::string_view& record) {
     for (;;) {
         if (failed_) return result::failed;
         const char* base = buffer_.data();
-        const char* line_end = find_record_end(base + scan_, base + end_, delimiter_, state_);
+        // A comment line ends at its line end, whatever quotes it holds.
+        if (scan_ == start_ && start_ < end_) comment_ = base[start_] == '#';
+        const char* line_end =
+            comment_ ? static_cast<const char*>(std::memchr(base + scan_, '\n', end_ - scan_))
+                     : find_record_end(base + scan_, base + end_, delimiter_, state_);
         std::size_t stop = line_end ? static_cast<std::size_t>(line_end - base) : end_;
         if (stop - start_ > limit_) {
             pass_over_long_record();

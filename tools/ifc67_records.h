@@ -1,6 +1,7 @@
 // CSV records read from a byte source in constant memory: a record ends at
-// a line end outside double quotes, and one longer than the limit is passed
-// over up to the next line end without being held.
+// a line end outside double quotes (a comment, beginning with '#', at its
+// line end), and one longer than the limit is passed over up to the next
+// line end without being held.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +50,7 @@ private:
     std::vector<char> buffer_;
     std::size_t start_ = 0, scan_ = 0, end_ = 0;
     scan_state state_ = scan_state::field_start;
+    bool comment_ = false;  // the record begins with '#'
     bool at_end_ = false, failed_ = false;
 };
 

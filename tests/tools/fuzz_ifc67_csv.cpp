@@ -4,10 +4,12 @@
 // than the longest input line allows.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "tests/tools/ifc67_fixture.h"
+#include "tools/ifc67_records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
@@ -26,15 +28,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     char delimiter = comma ? ';' : ',';
     std::vector<std::size_t> property_fields;
     bool header_seen = false;
-    for (const auto& line : ifc67_test::lines_of(r.out)) {
+    // The output's records, split as the tool splits its input.
+    std::vector<std::string> records;
+    for (const char *p = r.out.data(), *end = p + r.out.size(); p < end;) {
+        ifc67_tool::scan_state state = ifc67_tool::scan_state::field_start;
+        const char* stop = *p == '#' ? static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))
+                                     : ifc67_tool::find_record_end(p, end, delimiter, state);
+        if (!stop) std::abort();  // every output record ends with a line end
+        records.emplace_back(p, stop);
+        p = stop + 1;
+    }
+    for (const auto& line : records) {
         if (line.size() > 3 * 65536 + 4096) std::abort();
         if (!line.empty() && line[0] == '#') continue;
         auto fields = ifc67_test::fields_of(line, delimiter);
         if (!header_seen) {
             header_seen = true;
+            // The block of eleven starts at T, the first field named T[...]
+            // (a passed-through column of that name would have been read as T).
             for (std::size_t i = 0; i < fields.size(); ++i)
-                if (fields[i] == "x" || (fields[i].find('[') != std::string::npos && fields[i].back() == ']'))
-                    property_fields.push_back(i);
+                if (fields[i].substr(0, 2) == "T[") {
+                    for (std::size_t k = i; k < i + 11; ++k) property_fields.push_back(k);
+                    break;
+                }
             continue;
         }
         for (std::size_t i : property_fields) {

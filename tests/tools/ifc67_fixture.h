@@ -11,6 +11,7 @@
 
 #include "platform/byte_streams.h"
 #include "tools/ifc67_batch.h"
+#include "tools/ifc67_csv.h"
 
 namespace ifc67_test {
 
@@ -89,16 +90,12 @@ inline std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// Fields split at commas outside quotes.
+// Fields split as the tool splits them (a quote opens a quoted field only at
+// the field's start).
 inline std::vector<std::string> fields_of(const std::string& line, char delimiter = ',') {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (char c : line) {
-        if (c == '"') quoted = !quoted;
-        if (c == delimiter && !quoted) fields.emplace_back();
-        else fields.back() += c;
-    }
-    return fields;
+    std::vector<std::string_view> views;
+    ifc67_tool::split_fields(line, delimiter, views);
+    return {views.begin(), views.end()};
 }
 
 inline double field_value(const std::string& line, int index) { return std::stod(fields_of(line).at(index)); }

@@ -110,6 +110,12 @@ TEST(Ifc67Header, PassThroughColumns) {
     EXPECT_EQ(fields[0], "");
     EXPECT_EQ(fields[1], "400");
     EXPECT_EQ(fields[12], "");
+    // A quote left open at the end of the input is closed, so that error and
+    // message stay columns of their own.
+    auto open_quote = lines_of(run({}, "T,note\n212,\"abc, \"\"d").out);
+    ASSERT_EQ(open_quote.size(), 2u);
+    EXPECT_EQ(fields_of(open_quote[1]).at(11), "\"abc, \"\"d\"");
+    EXPECT_EQ(fields_of(open_quote[1]).at(12), "0");
     // Between property columns: after the block.
     auto between = lines_of(run({}, "T,id,P\n300,\"q \"\"z\"\"\",1000\n").out);
     EXPECT_EQ(fields_of(between[0]).at(11), "id");
@@ -264,6 +270,7 @@ TEST(Ifc67, EmptyFieldsForWhatDoesNotApply) {
         // An engine error: the given values as read, the rest empty.
         {{}, "P\n4000\n", ",4000,,,,,,,,,,1"},
         {{}, "T,P\n1e0,\n", "1e0,,,,,,,,,,,103"},  // a limit error: as read
+        {{}, "T,P\n42424,x\n", ",,,,,,,,,,,-1"},      // and a field that is no number: not read
     };
     for (const auto& c : cases) {
         auto lines = lines_of(run(c.args, c.input).out);
@@ -310,7 +317,7 @@ TEST(Ifc67, LimitErrorsUseNumberEntryTexts) {
 
 TEST(Ifc67, BadLinesGetTheirOwnErrorAndTheRestGoOn) {
     std::string long_field(200, 'z');
-    auto r = run({}, "T,P\n212,\nabc,1\n1,2,3\ninf,1\nnan,\n0x10,\n1e999,\n212,1e\n,\n\n# a note\n300,1000\n" +
+    auto r = run({}, "T,P\n212,\nabc,1\n1,2,3\ninf,1\nnan,\n0x10,\n1e999,\n212,1e\n,\n\n# a note, \"unclosed\n300,1000\n" +
                          long_field + ",1\n");
     EXPECT_EQ(r.status, 1);
     auto lines = lines_of(r.out);
@@ -321,7 +328,7 @@ TEST(Ifc67, BadLinesGetTheirOwnErrorAndTheRestGoOn) {
     EXPECT_NE(lines[3].find("\"line has 3 fields, the header names 2\""), std::string::npos);
     EXPECT_NE(lines[7].find("\"field 1 (T) is out of range: 1e999\""), std::string::npos);
     EXPECT_NE(lines[9].find("not enough input"), std::string::npos);
-    EXPECT_EQ(lines[10], "# a note");  // blank line skipped, comment copied
+    EXPECT_EQ(lines[10], "# a note, \"unclosed");  // blank line skipped, comment copied to its line end
     EXPECT_NEAR(field_value(lines[11], 3), 0.017379, 0.00001);
     // A message quotes at most 40 characters of a field.
     EXPECT_NE(lines[12].find("is not a number: " + long_field.substr(0, 40) + "...\""), std::string::npos);

@@ -25,7 +25,7 @@ constexpr int state_row = 5;
 constexpr int first_derived_row = 7;
 constexpr int equals_column = 34, derived_value_column = 36, derived_unit_column = 49;
 constexpr int saturation_header_row = 17;
-constexpr int saturation_unit_column = 24;
+constexpr int saturation_unit_column = 25;  // one blank after "Specific Enthalpy"
 constexpr int saturation_value_columns[3] = {35, 48, 61};  // f, fg, g
 constexpr int number_width = 12;
 

@@ -161,8 +161,9 @@ TEST_F(properties_panel, saturated_liquid_shows_f_fg_and_g_beside_its_properties
         {20, "Specific Entropy", "btu/lbm/R ", r.liquid.s_btu_per_lbm_R, r.sfg_btu_per_lbm_R, r.vapour.s_btu_per_lbm_R},
     };
     for (const row& w : rows) {
-        EXPECT_EQ(text(7, w.y, 17), padded(w.label, 17));
-        EXPECT_EQ(text(24, w.y, 10), w.unit);
+        // A blank between the longest label and its unit.
+        EXPECT_EQ(text(7, w.y, 18), padded(w.label, 18));
+        EXPECT_EQ(text(25, w.y, 10), w.unit);
         EXPECT_EQ(text(35, w.y, 12), format_number(w.f, 12)) << w.label;
         EXPECT_EQ(text(48, w.y, 12), format_number(w.fg, 12)) << w.label;
         EXPECT_EQ(text(61, w.y, 12), format_number(w.g, 12)) << w.label;

@@ -285,7 +285,7 @@ TEST(TerminalKeys, EscapeThenADigitInTwoReadsIsNotAnFKey) {
     c.send("\x1b" "5");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     c.send("\x1b");
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));  // well inside the Esc wait
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // inside the 50 ms Esc wait
     c.send("5");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     c.send("\x1b" "0q");

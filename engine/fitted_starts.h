@@ -124,6 +124,8 @@ inline constexpr double side_bounds[side_piece_count + 1] = {0.088650, 0.125000,
 // Below 1024 psia the pieces are octaves, found from the binary exponent;
 // above, a search among the narrower ones.
 inline int side_piece_of(double p_psia) {
+    // Below the first bound, and a pressure without a value, the first piece.
+    if (!(p_psia >= side_bounds[0])) return 0;
     if (p_psia < 1024) {
         const int k = static_cast<int>(std::bit_cast<std::uint64_t>(p_psia) >> 52) - 1023 + 4;
         return k < 0 ? 0 : k;

@@ -57,7 +57,7 @@ double xpt_with_saturation_temperature(double p_psia, double t_F,
 bool fitted_saturated_value(double p_psia, property_code code, bool vapour, double& value,
                             double& margin) {
     using namespace fitted_starts;
-    if (!(p_psia < saturated_fit_limit_psia)) return false;
+    if (!(p_psia < saturated_fit_limit_psia && p_psia >= triple_point_pressure_psia)) return false;
     // Four times the largest error the generator found on its grid.
     constexpr double safety = 4;
     const int piece = side_piece_of(p_psia);
@@ -84,7 +84,9 @@ namespace {
 // The liquid's h, s or v at 705.47 F above the critical pressure, from the fits.
 bool fitted_critical_isotherm_value(double p_psia, property_code code, double& value, double& margin) {
     using namespace fitted_starts;
-    if (!(p_psia >= critical_isotherm_fit_from_psia)) return false;
+    // Beyond 6000 psia the sub-regions have no value, and the exact
+    // evaluation reports it.
+    if (!(p_psia >= critical_isotherm_fit_from_psia && p_psia <= 6000)) return false;
     constexpr double safety = 4;
     const int piece = side_piece_of(p_psia);
     switch (code) {
@@ -120,6 +122,7 @@ double xpshv(double p_psia, double value, property_code code, saturation_found& 
         // Plainly outside the wet region: no saturated value is needed to
         // tell, and the exact comparison below would give the same answer.
         double fitted = 0, margin = 0;
+        if (calc_error.flag != 0) return quality_between(p_psia, found.saturation, value, code, found);
         if (fitted_saturated_value(p_psia, code, true, fitted, margin) && value > fitted + margin)
             return vapour_quality;
         if (fitted_saturated_value(p_psia, code, false, fitted, margin) && value < fitted - margin)

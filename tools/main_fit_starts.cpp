@@ -480,6 +480,8 @@ void write_side_header() {
         "// Below 1024 psia the pieces are octaves, found from the binary exponent;\n"
         "// above, a search among the narrower ones.\n"
         "inline int side_piece_of(double p_psia) {\n"
+        "    // Below the first bound, and a pressure without a value, the first piece.\n"
+        "    if (!(p_psia >= side_bounds[0])) return 0;\n"
         "    if (p_psia < 1024) {\n"
         "        const int k = static_cast<int>(std::bit_cast<std::uint64_t>(p_psia) >> 52) - 1023 + 4;\n"
         "        return k < 0 ? 0 : k;\n"

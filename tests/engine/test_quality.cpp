@@ -2,10 +2,13 @@
 // how wet.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/error.h"
 #include "engine/quality.h"
 #include "engine/saturation.h"
 #include "engine/state.h"
+#include "engine/subregion3.h"
 #include "steam_case.h"
 
 using namespace engine;
@@ -104,3 +107,20 @@ TEST_F(QualityTest, InnerFailureLeavesItsMessage) {
 }
 
 }  // namespace
+
+TEST_F(QualityTest, PressuresOutsideTheTablesAreJudgedByTheEngine) {
+    // The fitted saturated values that spare xpshv its evaluations cover
+    // 0.08865..3050 psia and, above the critical pressure, up to 6000 psia;
+    // outside them the engine's own messages stand, as without the fits.
+    struct row { double p_psia; std::int16_t message; };
+    const row rows[] = {{-5, 4}, {0.05, 4}, {7000, 12}, {std::numeric_limits<double>::quiet_NaN(), 12}};
+    for (const row& r : rows) {
+        for (property_code code : {code_entropy, code_enthalpy, code_volume}) {
+            reset_calc_error();
+            reset_vptx3_state();
+            xpshv(r.p_psia, 1.0, code);
+            EXPECT_EQ(calc_error.flag, 1) << r.p_psia << " code " << code;
+            EXPECT_EQ(calc_error.message_number, r.message) << r.p_psia << " code " << code;
+        }
+    }
+}

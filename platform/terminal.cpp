@@ -139,22 +139,24 @@ void hold_keyboard_signals() {
     sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
-// Once our modes make Ctrl-C and Ctrl-backslash keys: what they raised
-// before is dropped (setting SIG_IGN discards a pending signal), and a
-// SIGINT or SIGQUIT sent from outside ends the program as before.
-void release_keyboard_signals() {
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigpending(&pending);
-    for (int sig : {SIGINT, SIGQUIT}) {
-        if (!sigismember(&pending, sig)) continue;
-        struct sigaction current {};
-        sigaction(sig, nullptr, &current);
-        signal(sig, SIG_IGN);
-        sigaction(sig, &current, nullptr);
-    }
+// SIGINT and SIGQUIT stay held back while the program runs, and the key
+// wait takes them here. One that the terminal raised (from the kernel:
+// Ctrl-C or Ctrl-backslash typed while the terminal still had the shell's
+// modes; the line discipline may send it a moment after our modes are set)
+// is dropped, as the same keys are no signal now. One sent by kill ends the
+// program as every ending signal does.
+void take_keyboard_signals() {
     sigset_t set = keyboard_signals();
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    const timespec no_wait{0, 0};
+    siginfo_t info{};
+    for (int sig; (sig = sigtimedwait(&set, &info, &no_wait)) > 0;) {
+        if (info.si_code == SI_KERNEL) continue;
+        on_fatal_signal(sig);  // the signal is now pending with its default action
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, sig);
+        sigprocmask(SIG_UNBLOCK, &one, nullptr);
+    }
 }
 
 alignas(16) char signal_stack[64 * 1024];
@@ -366,6 +368,7 @@ terminal_backend* the_terminal = nullptr;
 
 void terminal_backend::take_signals_into_account() {
     if (!owns_terminal_) return;
+    take_keyboard_signals();
     if (resumed) {
         resumed = 0;
         // Someone else used the screen meanwhile: take it again whole.
@@ -553,8 +556,9 @@ int terminal_backend::exec(const std::string& path, const std::vector<std::strin
     args.push_back(nullptr);
     printer_.close();
     // From here the terminal has the shell's modes again, in which Ctrl-C
-    // and Ctrl-backslash raise signals: they stay held back across the exec,
-    // until the program started takes the terminal (the mask is inherited).
+    // and Ctrl-backslash raise signals: they stay held back across the exec
+    // (the mask is inherited), until the key wait of the program started
+    // takes them.
     hold_keyboard_signals();
     // The program started must find the terminal as the shell left it, and
     // SIGXFSZ with its default action (an ignored signal stays ignored
@@ -569,7 +573,6 @@ int terminal_backend::exec(const std::string& path, const std::vector<std::strin
     int error = errno;
     sigaction(SIGXFSZ, &file_size, nullptr);
     enter_terminal();
-    release_keyboard_signals();
     errno = error;
     return -1;
 }
@@ -653,8 +656,6 @@ backend* open_terminal(std::string& why_not) {
     intrflush(stdscr, FALSE);
     typeahead(-1);  // draw every change, even with keys waiting
     set_program_modes();
-    // Ctrl-C and Ctrl-backslash are keys from here on.
-    release_keyboard_signals();
     prepare_restore_bytes();
 
     the_terminal = new terminal_backend(screen, true);

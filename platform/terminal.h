@@ -10,11 +10,12 @@
 
 namespace platform {
 
-// The first call of each program's main. Until open_terminal has the
-// terminal, Ctrl-C and Ctrl-backslash cannot end the program: SIGINT and
-// SIGQUIT are held back (and exec keeps them held across the hand-over to
-// the other program), and open_terminal drops what they raised once they
-// arrive as keys. Every signal whose default action ends the program now
+// The first call of each program's main. Ctrl-C and Ctrl-backslash typed
+// before the terminal is ours (at start-up, and through the hand-over to the
+// other program) cannot end the program: SIGINT and SIGQUIT stay held back
+// for the whole run (the mask goes with exec), and the key wait drops those
+// that the terminal raised and ends the program by those sent with kill.
+// Every signal whose default action ends the program now
 // first removes the temporary files of unfinished saves and gives the
 // terminal back, then ends it as before. SIGXFSZ is ignored, so that a write
 // past the file size limit fails into the error box of what was written.

@@ -194,7 +194,9 @@ inline constexpr double Q[5] = {1.301023613, -2.642777743, 1.996765362, -6.66155
 inline constexpr double R[3] = {3.426663535e-4, -1.236521258e-3, 1.155018309e-3};
 inline constexpr double theta1 = 0.9626911787424687;  // reduced temperature of 662 F
 inline constexpr double one_minus_theta1 = 0.0373088212575313;
-// Stored products of the enthalpy and entropy derivatives.
+// Stored products of the enthalpy and entropy derivatives. 8 H8 is
+// -564284.51456: the printed -564284.5147 is one unit off in its tenth digit,
+// and is kept as printed so that the results stay those of the printed tables.
 inline constexpr double H8_8 = -564284.5147;
 inline constexpr double H9_9 = 394341.4285;
 }  // namespace subregion3_constants

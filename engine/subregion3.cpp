@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/error.h"
+#include "engine/fitted_starts.h"
 
 namespace engine {
 
@@ -143,6 +144,61 @@ double pressure_from_terms(const subregion3_temperature_terms& k, double v_ft3_p
         psi_chi += k.y3 * dPv + k.y4 * dQv + k.y32 * (R[1] + 2 * R[2] * chi);
     }
     return critical_pressure_psia * -psi_chi;
+}
+
+// The volume at p_psia on one side from the fitted start, then secant steps
+// on the pressure until it meets p to 1e-13 (as the iteration below ends
+// after its polish). False where that does not happen within a few steps
+// near the start, or outside the fitted pieces: the iteration then runs.
+void store_volume(bool liquid, double v, double p_psia, double t_F) {
+    if (liquid) {
+        volume_cache.liquid_volume = v;
+        volume_cache.liquid_p_psia = p_psia;
+        volume_cache.liquid_t_F = t_F;
+        volume_cache.liquid_valid = 1;
+    } else {
+        volume_cache.vapour_volume = v;
+        volume_cache.vapour_p_psia = p_psia;
+        volume_cache.vapour_t_F = t_F;
+        volume_cache.vapour_valid = 1;
+    }
+}
+
+bool fitted_volume(double p_psia, double t_F, bool liquid, const subregion3_temperature_terms& terms,
+                   double vmin, double vmax, double& v_found, double& p_found) {
+    const int piece = fitted_starts::volume_piece_of(t_F);
+    if (piece < 0) return false;
+    const fitted_starts::side_piece& pc = (liquid ? fitted_starts::volume_liquid : fitted_starts::volume_vapour)[piece];
+    if (pc.inverse_half_width == 0) return false;
+    const fitted_starts::volume_start start = fitted_starts::evaluate_volume(pc, t_F, std::log(p_psia));
+    const double high = std::fmin(vmax, 0.143);
+    auto within = [&](double v) { return std::fmin(std::fmax(v, vmin), high); };
+    if (!std::isfinite(start.v_ft3_per_lbm) || !std::isfinite(start.dv_dlnp)) return false;
+    const calc_error_record before = calc_error;
+    double v0 = within(start.v_ft3_per_lbm);
+    double p0 = subregion3_pressure(terms, v0, t_F);
+    double v1 = within(v0 + (std::log(p_psia) - std::log(p0)) * start.dv_dlnp);
+    double p1 = subregion3_pressure(terms, v1, t_F);
+    for (int step = 0; step < 8 && calc_error.flag == 0; ++step) {
+        if (std::fabs(p1 - p_psia) <= 1e-13 * p_psia) break;
+        if (p1 == p0) break;
+        const double v2 = within(v1 + (v1 - v0) * (p_psia - p1) / (p1 - p0));
+        if (!std::isfinite(v2) || v2 == v1) break;
+        v0 = v1;
+        p0 = p1;
+        v1 = v2;
+        p1 = subregion3_pressure(terms, v1, t_F);
+    }
+    // Converged, on the side the start lies on (not the other root of the
+    // isotherm, which lies farther than the start can be off).
+    if (calc_error.flag == 0 && std::fabs(p1 - p_psia) <= 1e-13 * p_psia &&
+        std::fabs(std::log(v1 / start.v_ft3_per_lbm)) < 0.3) {
+        v_found = v1;
+        p_found = p1;
+        return true;
+    }
+    calc_error = before;
+    return false;
 }
 
 }  // namespace
@@ -342,6 +398,13 @@ double Vptx3(double p_psia, double t_F, double x_percent,
     // same on every pass.
     const subregion3_temperature_terms& temperature_terms = temperature.terms();
 
+    double fitted_v = 0, fitted_p = 0;
+    const bool band = t_F >= 705 && t_F <= critical_temperature_F;
+    if (!band && fitted_volume(p_psia, t_F, liquid, temperature_terms, vmin, vmax, fitted_v, fitted_p)) {
+        store_volume(liquid, fitted_v, p_psia, t_F);
+        return fitted_v;
+    }
+
     double f = 0.25;
     double v_prev = 0, pc_prev = 0, e_prev = 0, pc = 0;
     for (int n = 1;; ++n) {
@@ -406,17 +469,7 @@ double Vptx3(double p_psia, double t_F, double x_percent,
         pc = p_next;
     }
 
-    if (liquid) {
-        volume_cache.liquid_volume = v;
-        volume_cache.liquid_p_psia = p_psia;
-        volume_cache.liquid_t_F = t_F;
-        volume_cache.liquid_valid = 1;
-    } else {
-        volume_cache.vapour_volume = v;
-        volume_cache.vapour_p_psia = p_psia;
-        volume_cache.vapour_t_F = t_F;
-        volume_cache.vapour_valid = 1;
-    }
+    store_volume(liquid, v, p_psia, t_F);
     return v;
 }
 

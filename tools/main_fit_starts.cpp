@@ -163,6 +163,9 @@ struct side_kind {
     bool logarithmic;  // fitted in ln v
     bool known_temperature = false;  // else the pressure is known and t sought
     bool logarithmic_unknown = false;  // the sought pressure placed in ln p
+    // Sub-region 3's volume at a known temperature from ln p, fitted as ln v
+    // itself (its bracket has no ends known beforehand).
+    bool subregion3_volume = false;
 };
 const side_kind sides[] = {
     {"liquid_enthalpy", "Liquid (quality 0), enthalpy", true, engine::code_enthalpy, false},
@@ -183,12 +186,26 @@ const side_kind pressure_sides[] = {
     {"pressure_vapour_volume", "Vapour (quality 100), volume (fitted in ln v)", false, engine::code_volume, true, true, true},
 };
 
-const std::vector<double>& bounds_of(const side_kind& k) { return k.known_temperature ? temperature_bounds : side_bounds; }
+// Pieces of temperature for sub-region 3's volumes, from 662 F to where the
+// boundary line passes 6000 psia; none in the band just below the critical
+// temperature, where Vptx3 starts between the sides.
+const std::vector<double> volume_bounds = {662, 672, 682, 690, 696, 700, 703, 705, 705.47,
+                                           708, 715, 730, 760, 800, 860};
+const side_kind volume_sides[] = {
+    {"volume_liquid", "Sub-region 3, liquid side: ln v from ln p", true, engine::code_pressure, true, true, true, true},
+    {"volume_vapour", "Sub-region 3, vapour side: ln v from ln p", false, engine::code_pressure, true, true, true, true},
+};
+
+const std::vector<double>& bounds_of(const side_kind& k) {
+    if (k.subregion3_volume) return volume_bounds;
+    return k.known_temperature ? temperature_bounds : side_bounds;
+}
 
 // The property at the known value x and the sought value g.
 double property_at(const side_kind& k, double x, double g) {
     engine::reset_calc_error();
     engine::reset_vptx3_state();
+    if (k.subregion3_volume) return std::log(engine::SHPvt3(g, x, engine::code_pressure));
     const double p = k.known_temperature ? g : x, t = k.known_temperature ? x : g;
     const double y = engine::property_from_ptx(p, t, k.liquid ? 0.0 : 100.0, k.code);
     return k.logarithmic ? std::log(y) : y;
@@ -204,12 +221,46 @@ double saturation_pressure_psia(double t) {
 // The liquid's volume falls with temperature up to about 39 F (water is
 // densest there): its pieces start above that.
 constexpr double liquid_volume_low_temperature_F = 45;
+// Sub-region 3's pressures at t on each side: the liquid's from the line to
+// 6000 psia, the vapour's from the boundary line to the line (or 6000 psia).
+double volume_pressure_low(const side_kind& k, double t) {
+    engine::reset_calc_error();
+    return k.liquid ? saturation_pressure_psia(t) : std::fmax(engine::boundary_pressure(t), 2002.78);
+}
+double volume_pressure_high(const side_kind& k, double t) {
+    return k.liquid || t >= 705.47 ? 6000.0 : saturation_pressure_psia(t);
+}
+// Vptx3's root, then bisection on the pressure in a bracket fixed by its
+// first eight digits, so that the fit does not depend on how Vptx3 (which
+// starts from this very fit) got there.
+double volume_at(const side_kind& k, double p, double t) {
+    engine::reset_calc_error();
+    engine::reset_vptx3_state();
+    const double v = engine::Vptx3(p, t, k.liquid ? 0.0 : 100.0);
+    if (!(v > 0)) return v;
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.7e", v);
+    const double rounded = std::strtod(digits, nullptr);
+    double low = rounded * (1 - 1e-6), high = rounded * (1 + 1e-6);
+    auto pressure = [&](double volume) {
+        engine::reset_calc_error();
+        return engine::SHPvt3(volume, t, engine::code_pressure);
+    };
+    for (int i = 0; i < 80; ++i) {
+        const double middle = (low + high) / 2;
+        if (middle == low || middle == high) break;
+        (pressure(middle) > p ? low : high) = middle;  // the pressure falls with the volume
+    }
+    return (low + high) / 2;
+}
 double bracket_low(const side_kind& k, double x) {
+    if (k.subregion3_volume) return volume_at(k, volume_pressure_high(k, x), x);
     if (k.known_temperature) return k.liquid ? saturation_pressure_psia(x) : 0.08865;
     if (k.liquid && k.code == engine::code_volume) return liquid_volume_low_temperature_F;
     return k.liquid ? 32.018 : saturation_end_F(x);
 }
 double bracket_high(const side_kind& k, double x) {
+    if (k.subregion3_volume) return volume_at(k, volume_pressure_low(k, x), x);
     if (k.known_temperature) return k.liquid || x >= 705.47 ? 6000.0 : saturation_pressure_psia(x);
     return k.liquid ? saturation_end_F(x) : 1600.0;
 }
@@ -220,6 +271,7 @@ double unplaced(const side_kind& k, double m) { return k.logarithmic_unknown ? s
 // The sought value at which the side's property is y, by bisection (the
 // property rises with t at fixed p and falls with p at fixed t).
 double unknown_of(const side_kind& k, double x, double y) {
+    if (k.subregion3_volume) return volume_at(k, std::exp(y), x);
     double low = placed(k, bracket_low(k, x)), high = placed(k, bracket_high(k, x));
     const double tolerance = k.known_temperature ? 1e-13 : 1e-11;
     for (int i = 0; i < 100 && high - low > tolerance; ++i) {
@@ -283,6 +335,10 @@ start_estimate evaluate_side(const side_kind& k, const side_piece& pc, double p,
         w = w * zp + wi;
         dw = dw * zp + dwi;
     }
+    if (k.subregion3_volume) {
+        const double g = std::exp(w);
+        return {g, g * dw * 2 / (y_high - y_low)};
+    }
     if (k.logarithmic_unknown) {
         const double low = std::log(t_low), span = (std::log(t_high) - low) / 2;
         const double g = std::exp(low + (w + 1) * span);
@@ -293,6 +349,7 @@ start_estimate evaluate_side(const side_kind& k, const side_piece& pc, double p,
 }
 
 int subregion_of(const side_kind& k, double x, double g) {
+    if (k.subregion3_volume) return 3;
     const double p = k.known_temperature ? g : x, t = k.known_temperature ? x : g;
     if (k.liquid) return t <= 662 ? 1 : 3;
     engine::reset_calc_error();
@@ -318,6 +375,13 @@ side_result fit_side(const side_kind& k) {
         // Liquid has no pieces above the critical temperature, nor its entropy below 50 F.
         if (k.known_temperature && k.liquid && (a >= 705.47 || (k.code == engine::code_entropy && b <= 50)))
             continue;
+        // Sub-region 3's volumes: the liquid below the critical temperature, the
+        // vapour where the boundary line lies below the line (or 6000 psia); none
+        // in the band 705..705.47 F.
+        if (k.subregion3_volume && ((a >= 705 && b <= 705.47) || (k.liquid && a >= 705.47) ||
+                                    !(volume_pressure_low(k, a) < volume_pressure_high(k, a)) ||
+                                    !(volume_pressure_low(k, b) < volume_pressure_high(k, b))))
+            continue;
         // Nor the liquid's volume below 0.25 psia, where the line lies under 45 F.
         if (!k.known_temperature && k.liquid && k.code == engine::code_volume && a < 0.25) continue;
         side_piece& pc = r.pieces[n];
@@ -340,7 +404,8 @@ side_result fit_side(const side_kind& k) {
             const double lo = y_low(p), hi = y_high(p), t_low = bracket_low(k, p), t_high = bracket_high(k, p);
             for (int j = 0; j < u_nodes; ++j) {
                 const double y = lo + (u_node[j] + 1) / 2 * (hi - lo);
-                values[i][j] = k.logarithmic_unknown
+                values[i][j] = k.subregion3_volume ? std::log(unknown_of(k, p, y))
+                               : k.logarithmic_unknown
                                    ? 2 * (placed(k, unknown_of(k, p, y)) - placed(k, t_low)) /
                                              (placed(k, t_high) - placed(k, t_low)) - 1
                                    : 2 * (unknown_of(k, p, y) - t_low) / (t_high - t_low) - 1;
@@ -418,6 +483,11 @@ void write_side(const side_kind& k, const side_result& r) {
         if (r.worst_near_critical[region] > 0)
             std::printf(" sub-region %d %.3g%s;", region, r.worst_near_critical[region], unit);
     std::printf("\n");
+    if (k.subregion3_volume) {
+        std::printf("inline constexpr side_piece %s[volume_piece_count] = {\n", k.name);
+        write_pieces(r);
+        return;
+    }
     if (k.known_temperature) {
         std::printf("inline constexpr side_piece %s[temperature_piece_count] = {\n", k.name);
         write_pieces(r);
@@ -568,6 +638,52 @@ void write_pressure_header() {
         static_cast<int>(temperature_bounds.size()) - 1, bounds.c_str());
 }
 
+void write_volume_header() {
+    std::string bounds;
+    for (double b : volume_bounds) bounds += (bounds.empty() ? "" : ", ") + std::to_string(b);
+    std::printf(
+        "// Sub-region 3's volume (ft3/lbm) from pressure and temperature on each side,\n"
+        "// for Vptx3: pieces of temperature between volume_bounds, the same side_piece\n"
+        "// with t in place of p, low and high the ln p at the ends of the side's\n"
+        "// pressures, and w = ln v itself.\n"
+        "inline constexpr int volume_piece_count = %d;\n"
+        "inline constexpr double volume_bounds[volume_piece_count + 1] = {%s};\n"
+        "// -1 outside the pieces.\n"
+        "inline int volume_piece_of(double t_F) {\n"
+        "    if (!(t_F >= volume_bounds[0] && t_F < volume_bounds[volume_piece_count])) return -1;\n"
+        "    int low = 0, high = volume_piece_count;\n"
+        "    while (high - low > 1) {\n"
+        "        const int middle = (low + high) / 2;\n"
+        "        (t_F < volume_bounds[middle] ? high : low) = middle;\n"
+        "    }\n"
+        "    return low;\n"
+        "}\n"
+        "// The start and the slope dv/d(ln p) of the fit there.\n"
+        "struct volume_start {\n    double v_ft3_per_lbm, dv_dlnp;\n};\n"
+        "inline volume_start evaluate_volume(const side_piece& pc, double t_F, double ln_p) {\n"
+        "    const double zt = (t_F - pc.centre) * pc.inverse_half_width;\n"
+        "    double y_low = pc.low[side_bound_degree], y_high = pc.high[side_bound_degree];\n"
+        "    for (int j = side_bound_degree - 1; j >= 0; --j) {\n"
+        "        y_low = y_low * zt + pc.low[j];\n"
+        "        y_high = y_high * zt + pc.high[j];\n"
+        "    }\n"
+        "    const double u = 2 * (ln_p - y_low) / (y_high - y_low) - 1;\n"
+        "    double w = 0, dw = 0;\n"
+        "    for (int i = side_p_degree; i >= 0; --i) {\n"
+        "        double wi = 0, dwi = 0;\n"
+        "        for (int j = side_u_degree; j >= 0; --j) {\n"
+        "            dwi = dwi * u + wi;\n"
+        "            wi = wi * u + pc.a[i][j];\n"
+        "        }\n"
+        "        w = w * zt + wi;\n"
+        "        dw = dw * zt + dwi;\n"
+        "    }\n"
+        "    const double v = std::exp(w);\n"
+        "    return {v, v * dw * 2 / (y_high - y_low)};\n"
+        "}\n\n",
+        static_cast<int>(volume_bounds.size()) - 1, bounds.c_str());
+}
+
 }  // namespace
 
 int main() {
@@ -622,6 +738,12 @@ int main() {
         std::fprintf(stderr, "%s: largest relative start error sub-region 1 %.3g, 2 %.3g, 3 %.3g (700..712 F: %.3g, %.3g, %.3g)\n",
                      k.name, r.worst[1], r.worst[2], r.worst[3], r.worst_near_critical[1], r.worst_near_critical[2],
                      r.worst_near_critical[3]);
+    }
+    write_volume_header();
+    for (const side_kind& k : volume_sides) {
+        const side_result r = fit_side(k);
+        write_side(k, r);
+        std::fprintf(stderr, "%s: largest relative start error %.3g\n", k.name, r.worst[3]);
     }
     std::printf("}  // namespace engine::fitted_starts\n");
     std::fprintf(stderr, "saturation temperature: largest start error %.3g F\n", tsl_worst);

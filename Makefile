@@ -55,14 +55,17 @@ run: programs
 
 install: programs
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
-	cp $(BUILD)/install_manifest.txt $(BUILD)/installed_files.txt
+	# The manifest names the files without DESTDIR; the list names them where they are.
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed_files.txt
 
 # The list of what the last `make install` wrote (cmake --install's own
 # manifest when cmake --install was run by hand).
 uninstall:
 	@list=$(BUILD)/installed_files.txt; [ -f $$list ] || list=$(BUILD)/install_manifest.txt; \
 	if [ ! -f $$list ]; then echo "nothing installed from $(BUILD)"; exit 0; fi; \
-	while IFS= read -r f || [ -n "$$f" ]; do rm -f -- "$$f"; echo "removed $$f"; done < $$list; \
+	while IFS= read -r f || [ -n "$$f" ]; do rm -f -- "$$f"; echo "removed $$f"; \
+	  d=$$(dirname -- "$$f"); case $$d in */ifc67|*/zantherm) rmdir -- "$$d" 2>/dev/null || true;; esac; \
+	done < $$list; \
 	rm -f $(BUILD)/installed_files.txt $(BUILD)/install_manifest.txt
 
 # The pictures in docs/, drawn by the programs (a test checks they are current).

@@ -49,4 +49,13 @@ cc "$source/examples/solve.c" $(pkg-config --cflags --libs ifc67) $rpath -o "$wo
 expect_output "$work/solve_cpp_pc" "pkg-config C++"
 expect_output "$work/solve_c_pc" "pkg-config C"
 
-echo "installed tree: examples built and run through find_package and pkg-config"
+# make install and make uninstall, the way a user runs them (nothing to build
+# by now), under a DESTDIR as packagers do.
+make -s -C "$source" BUILD="$build" install PREFIX=/opt/ifc67 DESTDIR="$work/stage" >"$work/make-install.log"
+[ -x "$work/stage/opt/ifc67/bin/ifc67" ] && [ -e "$work/stage/opt/ifc67/lib/libifc67.a" ] ||
+  { echo "make install put nothing in place"; cat "$work/make-install.log"; exit 1; }
+make -s -C "$source" BUILD="$build" uninstall >"$work/make-uninstall.log"
+left=$(find "$work/stage" -type f | wc -l)
+[ "$left" -eq 0 ] || { echo "make uninstall left $left files"; find "$work/stage" -type f; exit 1; }
+
+echo "installed tree: examples built and run through find_package and pkg-config; make install and uninstall"

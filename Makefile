@@ -40,14 +40,15 @@ CTEST_FLAGS := $(if $(SLOW),,-LE slow)
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
 
-# The engine's and the library's tests, the thread tests among them, under
+# The engine's and the library's tests and ifc67's thread and fault tests, under
 # ThreadSanitizer (build-tsan/).
 TSAN_BUILD := build-tsan
 test-tsan:
 	[ -f $(TSAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(TSAN_BUILD) -DSANITIZE_THREAD=ON $(filter-out -DSANITIZE=ON,$(CMAKE_FLAGS))
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests ifc67_tests
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests ifc67_tests tools_tests
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/bin/engine_tests --gtest_brief=1
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/bin/ifc67_tests --gtest_brief=1
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/bin/tools_tests --gtest_brief=1 --gtest_filter='Ifc67Threads.*:Ifc67Faults.*'
 
 run: programs
 	mkdir -p run

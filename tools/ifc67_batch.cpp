@@ -154,38 +154,50 @@ void append_unsolved(const column_layout& layout, const std::vector<std::string_
 
 void append_solved(const column_layout& layout, const std::vector<std::string_view>& fields,
                    const solved_state& state, const state_extras& extras, std::string& out) {
-    bool first = true;
+    // The numbers go through a buffer on the stack, into out at once.
+    char buffer[512];
+    char* p = buffer;
+    auto flush = [&] {
+        out.append(buffer, static_cast<std::size_t>(p - buffer));
+        p = buffer;
+    };
     const bool comma = layout.dialect.decimal_comma;
+    bool first = true;
     for (const auto& column : layout.outputs) {
-        append_delimiter(out, layout, first);
+        if (p - buffer > static_cast<long>(sizeof buffer) - longest_number - 2) flush();
+        if (!first) *p++ = layout.dialect.delimiter;
+        first = false;
         switch (column.kind) {
             case output_kind::property: {
                 auto value = applicable_value(state, column.index, layout.single_phase_quality);
                 if (!value) break;
                 // A quality convention of -1 is no quantity: written as it is.
                 double shown = column.index == quality_index && *value < 0.0 ? *value : from_engine(*column.unit, *value);
-                append_number(out, shown, comma);
+                p = write_number(p, shown, comma);
                 break;
             }
             case output_kind::derived:
-                if (extras.derived) append_number(out, derived_value(*extras.derived, column.index) * column.factor, comma);
+                if (extras.derived) p = write_number(p, derived_value(*extras.derived, column.index) * column.factor, comma);
                 break;
             case output_kind::saturation:
                 if (extras.saturation)
-                    append_number(out, from_engine(*column.unit, saturation_value(*extras.saturation, column.index)), comma);
+                    p = write_number(p, from_engine(*column.unit, saturation_value(*extras.saturation, column.index)), comma);
                 break;
             case output_kind::pass_through:
+                flush();
                 if (static_cast<std::size_t>(column.index) < fields.size()) append_raw_field(out, fields[column.index]);
                 break;
             case output_kind::error:
-                append_int(out, state.error);
+                p = std::to_chars(p, p + 16, state.error).ptr;
                 break;
             case output_kind::message:
+                flush();
                 append_quoted(out, state.message);
                 break;
         }
     }
-    out += '\n';
+    *p++ = '\n';
+    flush();
 }
 
 std::string field_label(const column_layout& layout, std::size_t i) {

@@ -249,19 +249,15 @@ bool ten_digits_by_scaling(double a, char* digits, int& exponent) {
             m = 1000000000u;
             ++e;
         }
-        // Two halves of five digits, each by 32-bit steps.
+        // Two halves of five digits, side by side, by 32-bit steps.
         auto high = static_cast<std::uint32_t>(m / 100000), low = static_cast<std::uint32_t>(m % 100000);
-        for (std::uint32_t* half : {&high, &low}) {
-            std::uint32_t h = *half;
-            char* d = digits + (half == &high ? 0 : 5);
-            std::uint32_t top = h / 10000, rest = h % 10000;
-            d[0] = static_cast<char>('0' + top);
-            std::uint32_t a = rest / 100, b = rest % 100;
-            d[1] = digit_pairs[2 * a];
-            d[2] = digit_pairs[2 * a + 1];
-            d[3] = digit_pairs[2 * b];
-            d[4] = digit_pairs[2 * b + 1];
-        }
+        std::uint32_t high_pairs = high % 10000, low_pairs = low % 10000;
+        digits[0] = static_cast<char>('0' + high / 10000);
+        digits[5] = static_cast<char>('0' + low / 10000);
+        std::memcpy(digits + 1, digit_pairs + 2 * (high_pairs / 100), 2);
+        std::memcpy(digits + 3, digit_pairs + 2 * (high_pairs % 100), 2);
+        std::memcpy(digits + 6, digit_pairs + 2 * (low_pairs / 100), 2);
+        std::memcpy(digits + 8, digit_pairs + 2 * (low_pairs % 100), 2);
         exponent = e;
         return true;
     }
@@ -306,7 +302,7 @@ bool ten_digits_from_shortest(double value, char* digits, int& n, int& exponent)
     return true;
 }
 
-void append_number(std::string& out, double value, bool decimal_comma) {
+char* write_number(char* out, double value, bool decimal_comma) {
     const char point = decimal_comma ? ',' : '.';
     const bool negative = std::signbit(value);
     char digits[24];
@@ -316,18 +312,20 @@ void append_number(std::string& out, double value, bool decimal_comma) {
         n = 1;
     } else if (!(std::fpclassify(value) == FP_NORMAL && ten_digits_by_scaling(std::fabs(value), digits, exponent)) &&
                !ten_digits_from_shortest(value, digits, n, exponent)) {
-        char text[40];
-        char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10).ptr;
+        char* end = std::to_chars(out, out + longest_number, value, std::chars_format::general, 10).ptr;
         if (decimal_comma)
-            for (char* c = text; c != end; ++c)
+            for (char* c = out; c != end; ++c)
                 if (*c == '.') *c = ',';
-        out.append(text, static_cast<std::size_t>(end - text));
-        return;
+        return end;
     }
     while (n > 1 && digits[n - 1] == '0') --n;
-    char formatted[40];
-    char* formatted_end = layout_g(formatted, negative, digits, n, exponent, point);
-    out.append(formatted, static_cast<std::size_t>(formatted_end - formatted));
+    return layout_g(out, negative, digits, n, exponent, point);
+}
+
+void append_number(std::string& out, double value, bool decimal_comma) {
+    char text[longest_number];
+    char* end = write_number(text, value, decimal_comma);
+    out.append(text, static_cast<std::size_t>(end - text));
 }
 
 void append_raw_field(std::string& out, std::string_view raw) {

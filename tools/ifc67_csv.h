@@ -36,8 +36,11 @@ enum class number_status { number, empty, not_a_number, out_of_range };
 number_status read_number(std::string_view raw, bool decimal_comma, double& value);
 
 // Appends value as printf's "%.10g" writes it (the same bytes), with a comma
-// for the point when decimal_comma is set.
+// for the point when decimal_comma is set. write_number writes it at out
+// (at most longest_number characters) and returns its end.
+inline constexpr int longest_number = 24;
 void append_number(std::string& out, double value, bool decimal_comma = false);
+char* write_number(char* out, double value, bool decimal_comma = false);
 
 // Appends a raw field as it is, unless it opens a quote it never closes (a
 // record cut at the end of the input): then closed, so that the columns

@@ -56,10 +56,10 @@ long fd_source::read(char* buffer, std::size_t size) {
     }
 }
 
-bool fd_source::ready() {
+bool fd_source::ready(int timeout_ms) {
     if (regular_) return true;
     pollfd waiting{fd_, POLLIN, 0};
-    return ::poll(&waiting, 1, 0) != 0;  // an error too: read() will report it
+    return ::poll(&waiting, 1, timeout_ms) != 0;  // an error too: read() will report it
 }
 
 bool stdout_sink::write(const char* bytes, std::size_t size) {

@@ -15,8 +15,8 @@ public:
     virtual ~byte_source() = default;
     virtual long read(char* buffer, std::size_t size) = 0;
     // True when read() would not wait: a file, or data already waiting in a
-    // pipe or terminal.
-    virtual bool ready() = 0;
+    // pipe or terminal (or arriving within timeout_ms).
+    virtual bool ready(int timeout_ms = 0) = 0;
     virtual std::string reason() const = 0;
 };
 
@@ -42,7 +42,7 @@ public:
     fd_source& operator=(const fd_source&) = delete;
     bool is_open() const { return fd_ >= 0; }
     long read(char* buffer, std::size_t size) override;
-    bool ready() override;
+    bool ready(int timeout_ms = 0) override;
     std::string reason() const override { return reason_; }
 
 private:

@@ -27,6 +27,8 @@ namespace ifc67_tool {
 namespace {
 
 constexpr int quality_index = 2;
+// How long input may pause before every answer so far is written out.
+constexpr int input_pause_ms = 5;
 constexpr int superheat_index = 8;
 constexpr int subcooling_index = 9;
 constexpr double vapour_quality_pct = 100.0;
@@ -404,8 +406,15 @@ public:
         if (current_->full()) submit();
     }
 
-    // Everything so far solved and written, and the output flushed: the
-    // input is about to wait.
+    // What is read so far handed to the threads, what is solved written
+    // and flushed, without waiting for the rest.
+    void hand_over_and_flush() {
+        submit();
+        write_done(false);
+        out_.flush();
+    }
+
+    // Everything so far solved and written, and the output flushed.
     void drain_and_flush() {
         submit();
         write_done(true);
@@ -563,8 +572,13 @@ int run_batch(platform::byte_source& in, platform::byte_sink& sink, std::ostream
     int status = 0;
     {
         block_pipeline pipeline(layout, reader.limit_bytes(), out, std::max(1, options.threads));
-        // A person typing, or a slow pipe, gets each answer before the next wait.
-        reader.before_wait = [&] { pipeline.drain_and_flush(); };
+        // A person typing, or a slow pipe, gets each answer before the next
+        // wait; a pipe that is only a moment behind (a program writing it)
+        // keeps the threads busy meanwhile.
+        reader.before_wait = [&] {
+            pipeline.hand_over_and_flush();
+            if (!in.ready(input_pause_ms)) pipeline.drain_and_flush();
+        };
         for (;;) {
             auto result = reader.next(record);
             if (result == record_reader::result::end) break;

@@ -31,7 +31,7 @@ public:
         at_ += n;
         return static_cast<long>(n);
     }
-    bool ready() override { return true; }
+    bool ready(int = 0) override { return true; }
     std::string reason() const override { return reason_; }
 
 private:

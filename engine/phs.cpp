@@ -414,6 +414,92 @@ bool fitted_line_enthalpy(double s, bool liquid, double& h_line, double& margin)
 // Wet steam lies below the saturated-liquid line of the h-s plane and below
 // the saturated-vapour line (along an isentrope h rises with pressure, and
 // the lines bound the wet region).
+// Wet steam: the pressure where the given h and s lie at one quality between
+// the saturated liquid and vapour, (h - hf)(sg - sf) = (s - sf)(hg - hf).
+// A start from the fitted saturated values (Illinois steps in ln p on the
+// fits alone), then secant steps in ln p on the exact saturated values until
+// the two qualities agree to 1e-12. False, with the record as it was, where
+// that does not end at a quality within 0..100 %, or above the fits' reach
+// (near the critical point): PHSW then takes over.
+bool wet_by_secant(double h, double s, double& p_found) {
+    const calc_error_record before = calc_error;
+    // Relative to the vapour-liquid differences, so that the residual reads as
+    // a difference of qualities.
+    auto fitted_gap = [&](double ln_p, double& value) {
+        const double p = std::exp(ln_p);
+        double hf = 0, hg = 0, sf = 0, sg = 0, margin = 0;
+        if (!fitted_saturated_value(p, code_enthalpy, false, hf, margin) ||
+            !fitted_saturated_value(p, code_enthalpy, true, hg, margin) ||
+            !fitted_saturated_value(p, code_entropy, false, sf, margin) ||
+            !fitted_saturated_value(p, code_entropy, true, sg, margin))
+            return false;
+        value = (h - hf) / (hg - hf) - (s - sf) / (sg - sf);
+        return true;
+    };
+    auto exact_gap = [&](double ln_p, double& value) {
+        const double p = std::exp(ln_p);
+        const double t = Tsl(p);
+        double hf = 0, hg = 0, sf = 0, sg = 0;
+        properties_from_ptx(p, t, 0, nullptr, &hf, &sf);
+        properties_from_ptx(p, t, vapour_quality, nullptr, &hg, &sg);
+        if (calc_error.flag != 0) return false;
+        value = (h - hf) / (hg - hf) - (s - sf) / (sg - sf);
+        return std::isfinite(value);
+    };
+    const double ln_low = std::log(lowest_pressure_psia);
+    const double ln_high = std::log(fitted_starts::saturated_fit_limit_psia * 0.999);
+    double a = ln_low, b = ln_high, fa = 0, fb = 0;
+    if (!fitted_gap(a, fa) || !fitted_gap(b, fb) || !(fa * fb < 0)) return false;
+    int kept_side = 0;
+    for (int step = 0; step < 30 && b - a > 1e-5; ++step) {
+        const double m = (a * fb - b * fa) / (fb - fa);
+        double fm = 0;
+        if (!fitted_gap(m, fm)) return false;
+        if ((fm > 0) == (fb > 0)) {
+            b = m;
+            fb = fm;
+            if (kept_side == -1) fa /= 2;
+            kept_side = -1;
+        } else {
+            a = m;
+            fa = fm;
+            if (kept_side == 1) fb /= 2;
+            kept_side = 1;
+        }
+    }
+    double x0 = (a + b) / 2, x1 = x0 + 1e-4, g0 = 0, g1 = 0;
+    bool met = false;
+    if (exact_gap(x0, g0) && exact_gap(x1, g1)) {
+        for (int step = 0; step < 10; ++step) {
+            if (std::fabs(g1) <= 1e-12) {
+                met = true;
+                break;
+            }
+            if (g1 == g0) break;
+            const double x2 = x1 - g1 * (x1 - x0) / (g1 - g0);
+            if (!std::isfinite(x2) || !(x2 >= ln_low && x2 <= ln_high)) break;
+            x0 = x1;
+            g0 = g1;
+            x1 = x2;
+            if (!exact_gap(x1, g1)) break;
+        }
+    }
+    if (met && calc_error.flag == 0) {
+        // A quality strictly between the sides, as xpshv will find it.
+        const double p = std::exp(x1);
+        const double t = Tsl(p);
+        double hf = 0, hg = 0;
+        properties_from_ptx(p, t, 0, nullptr, &hf, nullptr);
+        properties_from_ptx(p, t, vapour_quality, nullptr, &hg, nullptr);
+        if (calc_error.flag == 0 && h > hf && h < hg) {
+            p_found = p;
+            return true;
+        }
+    }
+    calc_error = before;
+    return false;
+}
+
 // Between the entropies the two lines reach below 3050 psia the wet region
 // rises above the saturated liquid of 3050 psia, which bounds it from below.
 bool plainly_wet(double h, double s) {
@@ -448,15 +534,16 @@ double phs(double h, double s) {
     }
     // Wet steam lies below the saturated-liquid line of the h-s plane (along
     // an isentrope h rises with pressure): it goes to PHSW at once.
-    if (plainly_wet(h, s)) return PHSW(h, s);
+    double p_psia = 0;
+    if (plainly_wet(h, s)) return wet_by_secant(h, s, p_psia) ? p_psia : PHSW(h, s);
     // Compressed liquid and dense supercritical fluid on the liquid side, from
     // the middle of the pressures in ln p.
-    double p_psia = 0;
     if (side_by_newton(h, s, true, std::log(1000.0), p_psia)) return p_psia;
     // Steam just above the line that the fitted saturated-vapour line h(s)
     // places below it (near the critical point).
     const double first_ln_p = std::log(superheated_start_pressure(h)) + 21738.0 * (1.9 - s) / (h + 750.0);
     if (side_by_newton(h, s, false, first_ln_p, p_psia)) return p_psia;
+    if (wet_by_secant(h, s, p_psia)) return p_psia;
     return PHSW(h, s);
 }
 

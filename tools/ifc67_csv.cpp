@@ -233,10 +233,10 @@ bool ten_digits_by_scaling(double a, char* digits, int& exponent) {
         int k = 9 - e;
         if (k > largest_exact_power || k < -largest_exact_power) return false;
         double scaled = k >= 0 ? a * exact_powers_of_ten[k] : a / exact_powers_of_ten[-k];
-        auto whole = static_cast<std::uint64_t>(scaled);  // exact: scaled < 2^37
+        auto whole = static_cast<std::int64_t>(scaled);  // exact: 0 < scaled < 2^37
         double fraction = scaled - static_cast<double>(whole);
         if (std::fabs(fraction - 0.5) < 1e-4) return false;
-        std::uint64_t m = whole + (fraction > 0.5 ? 1 : 0);
+        auto m = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
         if (m < 1000000000u) {
             --e;
             continue;

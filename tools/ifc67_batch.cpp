@@ -635,11 +635,24 @@ std::string help_text() {
         "Units:\n";
     for (const auto& column : property_columns) {
         if (!column.readable) continue;
-        text += "  ";
-        text += column.name;
-        text += ": ";
-        text += unit_names(column.measures);
-        text += '\n';
+        // "  v: a, b, c", wrapped within 78 columns under the first name.
+        std::string line = "  " + std::string(column.name) + ": ";
+        const std::size_t indent = line.size();
+        std::string names = unit_names(column.measures);
+        for (std::size_t at = 0; at < names.size();) {
+            std::size_t next = names.find(", ", at);
+            std::string name = names.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at);
+            if (line.size() + name.size() > 78 && line.size() > indent) {
+                while (!line.empty() && line.back() == ' ') line.pop_back();
+                text += line + '\n';
+                line.assign(indent, ' ');
+            }
+            line += name;
+            if (next == std::string::npos) break;
+            line += ' ';
+            at = next + 2;
+        }
+        text += line + '\n';
     }
     text +=
         "  degC, K, kPa, MPa, bar, kJ/kg, kJ/(kg*K) (or kJ/kg/K), m3/kg, kg/m3,\n"

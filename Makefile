@@ -3,6 +3,7 @@
 #   make test  builds everything and runs every test
 # and for users:
 #   make install PREFIX=...   the programs, the library, headers, help and manual pages
+#   make install-python       the Python package ifc67 alone, for /usr/bin/python3
 #   make uninstall            removes what the last install put in place
 BUILD ?= build
 PREFIX ?= /usr/local
@@ -20,8 +21,13 @@ endif
 ifdef WARNINGS_AS_ERRORS
 CMAKE_FLAGS += -DWARNINGS_AS_ERRORS=$(WARNINGS_AS_ERRORS)
 endif
+# PYTHON=ON requires the Python package (python3-dev, pybind11-dev), OFF
+# leaves it out; by default it is built when they are there.
+ifdef PYTHON
+CMAKE_FLAGS += -DIFC67_PYTHON=$(PYTHON)
+endif
 
-.PHONY: all build programs test test-tsan run install uninstall clean docs
+.PHONY: all build programs test test-tsan run install install-python uninstall clean docs
 
 all: build
 
@@ -59,13 +65,23 @@ install: programs
 	# The manifest names the files without DESTDIR; the list names them where they are.
 	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed_files.txt
 
+# Only the library's objects and the extension are built; the package goes
+# where that Python looks below PREFIX (/usr/local/lib/python3.N/dist-packages
+# on Debian), or to PYTHON_DIR when given (e.g. $(python3 -m site --user-site)).
+install-python:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DIFC67_PYTHON=ON $(if $(PYTHON_DIR),-DIFC67_PYTHON_DIR=$(PYTHON_DIR),-UIFC67_PYTHON_DIR)
+	cmake --build $(BUILD) -j $(JOBS) --target ifc67_python
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX) --component python
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest_python.txt >> $(BUILD)/installed_files.txt
+
 # The list of what the last `make install` wrote (cmake --install's own
 # manifest when cmake --install was run by hand).
 uninstall:
 	@list=$(BUILD)/installed_files.txt; [ -f $$list ] || list=$(BUILD)/install_manifest.txt; \
 	if [ ! -f $$list ]; then echo "nothing installed from $(BUILD)"; exit 0; fi; \
 	while IFS= read -r f || [ -n "$$f" ]; do rm -f -- "$$f"; echo "removed $$f"; \
-	  d=$$(dirname -- "$$f"); case $$d in */ifc67|*/zantherm) rmdir -- "$$d" 2>/dev/null || true;; esac; \
+	  d=$$(dirname -- "$$f"); case $$f in */ifc67/*.py) rm -rf -- "$$d/__pycache__";; esac; \
+	  case $$d in */ifc67|*/zantherm) rmdir -- "$$d" 2>/dev/null || true;; esac; \
 	done < $$list; \
 	rm -f $(BUILD)/installed_files.txt $(BUILD)/install_manifest.txt
 

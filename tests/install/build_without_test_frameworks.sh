@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A user's build without GoogleTest or Google Benchmark: the programs and
-# the library are built, the tests are skipped with a message. Then one
+# A user's build without GoogleTest, Google Benchmark or pybind11: the
+# programs and the library are built, the tests and the Python package are
+# skipped with a message. Then one
 # without ncursesw as well: the library and ifc67 still build. Arguments:
 # the source directory, the number of build jobs.
 set -euo pipefail
@@ -10,10 +11,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake -S "$source" -B "$work" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
-  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 >"$work/configure.log" 2>&1 ||
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_DISABLE_FIND_PACKAGE_pybind11=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log"; exit 1; }
 grep -q "GoogleTest not found: the tests are skipped" "$work/configure.log" ||
   { echo "no message about the skipped tests"; cat "$work/configure.log"; exit 1; }
+grep -q "Python package ifc67 skipped" "$work/configure.log" ||
+  { echo "no message about the skipped Python package"; cat "$work/configure.log"; exit 1; }
 cmake --build "$work" -j "$jobs" >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; exit 1; }
 for p in ifc67 quellor zantherm; do
   [ -x "$work/bin/$p" ] || { echo "$p not built"; exit 1; }

@@ -58,4 +58,20 @@ make -s -C "$source" BUILD="$build" uninstall >"$work/make-uninstall.log"
 left=$(find "$work/stage" -type f | wc -l)
 [ "$left" -eq 0 ] || { echo "make uninstall left $left files"; find "$work/stage" -type f; exit 1; }
 
-echo "installed tree: examples built and run through find_package and pkg-config; make install and uninstall"
+# The Python package, when it was built: it imports from the installed
+# tree alone (the extension carries the library) and solves.
+python_note=""
+if ls "$build"/python/ifc67/_core*.so >/dev/null 2>&1; then
+  package=$(ls -d "$prefix"/lib/python3*/*-packages/ifc67 2>/dev/null | head -1)
+  [ -n "$package" ] && ls "$package"/_core*.so "$package"/__init__.py >/dev/null ||
+    { echo "Python package not installed below $prefix"; exit 1; }
+  if /usr/bin/python3 -c "import numpy" 2>/dev/null; then
+    out=$(cd "$work" && PYTHONPATH=$(dirname "$package") /usr/bin/python3 -c \
+      'import ifc67; print(ifc67.__file__); print("h = %.2f" % ifc67.solve(T=1000, P=1000).h)')
+    echo "$out" | grep -q "^$package/__init__.py" && echo "$out" | grep -q "h = 1505.44" ||
+      { echo "installed Python package: unexpected output: $out"; exit 1; }
+    python_note="; the Python package imported and run"
+  fi
+fi
+
+echo "installed tree: examples built and run through find_package and pkg-config; make install and uninstall$python_note"

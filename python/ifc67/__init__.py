@@ -7,8 +7,9 @@ The equations behind the 1967 ASME steam tables, with numpy:
     >>> round(st.h, 2), st.phase
     (1505.44, <Phase.VAPOUR: 2>)
     >>> ifc67.solve(P=10, h=2800, units="si").T     # degC, MPa, kJ/kg, ...
+    322.96938681157263
     >>> res = ifc67.solve(T=numpy.linspace(300, 1000, 10**6), P=1000)
-    >>> res.h, res.error                            # numpy arrays
+    >>> res.h, res.error                            # numpy arrays of 10**6
 
 Units. "engine" (the default): F, psia, quality in per cent, cuft/lbm,
 btu/lbm, btu/lbm/R, lbf*s/ft^2. "si": degC, MPa, per cent, m3/kg, kJ/kg,
@@ -179,17 +180,24 @@ class State(_Properties):
     kappa_T, alpha, mu_JT) are computed the first time one is read.
     """
 
-    __slots__ = ("phase",)
+    __slots__ = ("_phase",)
 
     def __init__(self, values: tuple, phase: int, engine: tuple, si: bool) -> None:
         self._values = values
-        self.phase = Phase(phase)
+        self._phase = phase
         self._engine = engine
         self._derived = None
         self._si = si
 
-    error = 0
-    """0: a State is always solved (a failure raises SolveError)."""
+    @property
+    def phase(self) -> Phase:
+        """The phase: Phase.LIQUID, WET, VAPOUR or SUPERCRITICAL."""
+        return Phase(self._phase)
+
+    @property
+    def error(self) -> int:
+        """0: a State is always solved (a failure raises SolveError)."""
+        return 0
 
     def _compute_derived(self) -> tuple:
         return _core.derived_one(*self._engine, self._si)
@@ -210,18 +218,33 @@ class States(_Properties):
     first time one is read.
     """
 
-    __slots__ = ("phase", "error", "shape", "_threads")
+    __slots__ = ("_phase", "_error", "_shape", "_threads")
 
     def __init__(self, values: np.ndarray, phase: np.ndarray, error: np.ndarray, engine: Optional[np.ndarray],
                  shape: tuple, si: bool, threads: int) -> None:
-        self.shape = shape
+        self._shape = shape
         self._values = [row.reshape(shape) for row in values]
-        self.phase = phase.reshape(shape)
-        self.error = error.reshape(shape)
+        self._phase = phase.reshape(shape)
+        self._error = error.reshape(shape)
         self._engine = values[:3] if engine is None else engine
         self._derived = None
         self._si = si
         self._threads = threads
+
+    @property
+    def shape(self) -> tuple:
+        """The broadcast shape of the inputs, that of every array here."""
+        return self._shape
+
+    @property
+    def phase(self) -> np.ndarray:
+        """Phase numbers (int8): 0 liquid, 1 wet, 2 vapour, 3 supercritical, -1 not solved."""
+        return self._phase
+
+    @property
+    def error(self) -> np.ndarray:
+        """Message numbers (int32): 0 where solved, else why not (see SolveError)."""
+        return self._error
 
     def _compute_derived(self) -> list:
         rows = _core.derived_arrays(self._engine[0], self._engine[1], self._engine[2], self._si, self._threads)
@@ -269,9 +292,11 @@ def solve(T: Optional[Value] = None, P: Optional[Value] = None, X: Optional[Valu
     the results are the same whatever the number.
 
     >>> solve(T=1000, P=1000).h                          # btu/lbm
-    1505.44...
+    1505.4436296952715
     >>> solve(P=10, h=2800, units="si").T                # degC
-    >>> solve(T=[300, 500, 2000], P=1000).error          # array([0, 0, 102])
+    322.96938681157263
+    >>> solve(T=[300, 500, 2000], P=1000).error          # 2000 F: above 1600
+    array([  0,   0, 102], dtype=int32)
     """
     if quality is not None:
         if X is not None:
@@ -354,8 +379,9 @@ def saturation(T: Optional[Value] = None, P: Optional[Value] = None, *, units: U
     SolveError; an array gives NaN and the error number for such elements.
 
     >>> saturation(T=212).P                              # psia
-    14.69...
+    14.695986686081648
     >>> saturation(P=[0.1, 1.0], units="si").hfg         # kJ/kg
+    array([2257.92299487, 2013.56132445])
     """
     if (T is None) == (P is None):
         raise TypeError("saturation takes T or P, one of them")
@@ -397,6 +423,7 @@ def table(kind: str, *, temperatures: Optional[npt.ArrayLike] = None, pressures:
 
     >>> t = table("saturation-t", temperatures=[212, 300])
     >>> t["P"], t["hfg"]
+    (array([14.69598669, 67.00507487]), array([970.31127975, 910.01366525]))
     """
     if kind not in _TABLE_KINDS:
         raise ValueError(f"unknown table {kind!r}: " + ", ".join(_TABLE_KINDS))

@@ -13,32 +13,21 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/scratch_directory.h"
+#include "tests/support/tmux_pane.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
 struct tmux_session {
-    // A server of our own, so that nobody else's tmux is touched.
-    std::string socket = "access_e2e_" + std::to_string(::getpid());
-    std::string tmux = "env -u TMUX tmux -L " + socket + " -f /dev/null ";
-    ~tmux_session() { run(tmux + "kill-server 2>/dev/null"); }
+    test_support::tmux_pane pane{"access_e2e"};
 
     void start(const fs::path& dir, const std::string& program) {
-        run(tmux + "new-session -d -s e2e -x 80 -y 25 \"cd '" + dir.string() + "' && '" + program + "'; sleep 5\"");
+        pane.start("cd '" + dir.string() + "' && '" + program + "'; sleep 5");
     }
-    void keys(const std::string& k) { run(tmux + "send-keys -t e2e " + k); }
-    std::string screen(bool colours = false) { return run(tmux + "capture-pane -p " + (colours ? "-e " : "") + "-t e2e"); }
+    void keys(const std::string& k) { pane.keys(k); }
+    std::string screen(bool colours = false) { return pane.capture(colours); }
     // Waits (a bounded while) until the pane shows text.
     bool shows(const std::string& text) {
         for (int i = 0; i < 100; ++i) {
@@ -84,10 +73,10 @@ bool drawn_light_blue(const std::string& row, const std::string& text) {
 TEST(end_to_end, setup_colours_reach_quellor_and_f10_comes_back) {
     const std::string zantherm = SUITE_BIN_DIR "/zantherm";
     if (!fs::exists(zantherm) || !fs::exists(SUITE_BIN_DIR "/quellor")) GTEST_SKIP() << "programs not built";
-    if (run("command -v tmux").empty()) GTEST_SKIP() << "no tmux";
+    if (!test_support::tmux_installed()) GTEST_SKIP() << "no tmux";
 
-    fs::path dir = fs::temp_directory_path() / ("access_e2e_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test_support::scratch_directory scratch("access_e2e");
+    const fs::path& dir = scratch.path();
     tmux_session t;
     t.start(dir, zantherm);
     ASSERT_TRUE(t.shows("ZANTHERM ACCESS SYSTEM")) << t.screen();
@@ -127,7 +116,6 @@ TEST(end_to_end, setup_colours_reach_quellor_and_f10_comes_back) {
     t.keys("F10");
     ASSERT_TRUE(t.shows("ZANTHERM ACCESS SYSTEM")) << t.screen();
     t.keys("E");
-    fs::remove_all(dir);
 }
 
 // Ctrl-L repaints ZANTHERM's screens too, here Setup's, after something
@@ -135,15 +123,15 @@ TEST(end_to_end, setup_colours_reach_quellor_and_f10_comes_back) {
 TEST(end_to_end, ctrl_l_repaints_zantherm_in_setup) {
     const std::string zantherm = SUITE_BIN_DIR "/zantherm";
     if (!fs::exists(zantherm)) GTEST_SKIP() << "programs not built";
-    if (run("command -v tmux").empty()) GTEST_SKIP() << "no tmux";
-    fs::path dir = fs::temp_directory_path() / ("access_e2e_l_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    if (!test_support::tmux_installed()) GTEST_SKIP() << "no tmux";
+    const test_support::scratch_directory scratch("access_e2e_l");
+    const fs::path& dir = scratch.path();
     tmux_session t;
     t.start(dir, zantherm);
     ASSERT_TRUE(t.shows("ZANTHERM ACCESS SYSTEM")) << t.screen();
     t.keys("S");
     ASSERT_TRUE(t.shows("Equipment Units")) << t.screen();
-    const std::string tty = run(t.tmux + "display -p -t e2e '#{pane_tty}'");
+    const std::string tty = t.pane.tty();
     std::ofstream(tty.substr(0, tty.find('\n'))) << "\x1b[2;3HSCRIBBLED OVER THE MENU" << std::flush;
     ASSERT_TRUE(t.shows("SCRIBBLED")) << t.screen();
     t.keys("C-l");
@@ -154,5 +142,4 @@ TEST(end_to_end, ctrl_l_repaints_zantherm_in_setup) {
     t.keys("Escape");
     ASSERT_TRUE(t.shows("ZANTHERM ACCESS SYSTEM")) << t.screen();  // Setup still took its keys
     t.keys("E");
-    fs::remove_all(dir);
 }

@@ -16,18 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/scratch_directory.h"
+#include "tests/support/tmux_pane.h"
+
 namespace {
 
-std::string run_command(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
 
 // One screen line as code points, so that columns count characters, not bytes.
 std::u32string decode_utf8(const std::string& s) {
@@ -44,28 +37,20 @@ std::u32string decode_utf8(const std::string& s) {
 }
 
 struct tmux_session {
-    std::string socket = "quellor_e2e_" + std::to_string(getpid());
-    std::string tmux = "env -u TMUX tmux -L " + socket;  // also when the tests run inside tmux
-    std::filesystem::path dir;
+    // Declared in this order so that the server ends before its directory goes.
+    test_support::scratch_directory scratch{"quellor_e2e"};
+    const std::filesystem::path& dir = scratch.path();
+    test_support::tmux_pane pane{"quellor_e2e"};
 
-    tmux_session() {
-        char tmpl[] = "/tmp/quellor_e2e_XXXXXX";
-        dir = mkdtemp(tmpl);
-        std::ofstream(dir / "ZANTHERM.HLP") << "\xF1 Keys\nF2 calculates.\n\xF1\xF1\n";
-    }
-    ~tmux_session() {
-        run_command(tmux + " kill-server 2>/dev/null");
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
+    tmux_session() { std::ofstream(dir / "ZANTHERM.HLP") << "\xF1 Keys\nF2 calculates.\n\xF1\xF1\n"; }
     void start(const std::string& program) {
-        run_command(tmux + " -f /dev/null new-session -d -s q -x 80 -y 25 \"cd '" + dir.string() +
-                    "' && exec env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '" + program + "'\"");
+        pane.start("cd '" + dir.string() + "' && exec env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '" +
+                   program + "'");
     }
-    void keys(const std::string& k) { run_command(tmux + " send-keys -t q " + k); }
+    void keys(const std::string& k) { pane.keys(k); }
     std::vector<std::u32string> screen() {
         std::vector<std::u32string> rows;
-        std::string all = run_command(tmux + " capture-pane -p -t q");
+        std::string all = pane.capture();
         size_t start = 0;
         while (start < all.size()) {
             size_t end = all.find('\n', start);
@@ -96,7 +81,7 @@ struct tmux_session {
 };
 
 TEST(quellor_end_to_end, start_type_212_calculate_zero_and_restore) {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    if (!test_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
     const std::string program = std::string(SUITE_BIN_DIR) + "/quellor";
     if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "quellor is not built";
 
@@ -130,7 +115,7 @@ TEST(quellor_end_to_end, start_type_212_calculate_zero_and_restore) {
 // The files a user makes: Save, Print to a file, Retrieve through a
 // subdirectory, and F10 asking only while something is unsaved.
 TEST(quellor_end_to_end, save_print_retrieve_and_quit) {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    if (!test_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
     const std::string program = std::string(SUITE_BIN_DIR) + "/quellor";
     if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "quellor is not built";
     namespace fs = std::filesystem;
@@ -152,9 +137,8 @@ TEST(quellor_end_to_end, save_print_retrieve_and_quit) {
         << "\r\n   QUELLOR\r\n\r\n          old\r\n\r\n   Steam Table Calculator\r\n\r\n"
         << "               Temperature            =          400 F         \r\n";
     const fs::path printer = t.dir / "printer.out";
-    run_command(t.tmux + " -f /dev/null new-session -d -s q -x 80 -y 25 \"cd '" + t.dir.string() +
-                "' && exec env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ZANTHERM_PRINTER='" +
-                printer.string() + "' '" + program + "'\"");
+    t.pane.start("cd '" + t.dir.string() + "' && exec env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ZANTHERM_PRINTER='" +
+                 printer.string() + "' '" + program + "'");
     ASSERT_TRUE(t.wait_for([&] { return t.text(76, 1, 5) == "Ready"; })) << t.text(1, 1, 80);
 
     t.keys("2 5 0 Enter M-s");
@@ -211,22 +195,22 @@ TEST(quellor_end_to_end, save_print_retrieve_and_quit) {
 // Ctrl-L repaints a screen that something else wrote over, in the main
 // screen and in a dialog alike.
 TEST(quellor_end_to_end, keys_while_too_small_are_dropped_and_ctrl_l_repaints) {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    if (!test_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
     const std::string program = std::string(SUITE_BIN_DIR) + "/quellor";
     if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "quellor is not built";
     tmux_session t;
-    run_command(t.tmux + " -f /dev/null new-session -d -s q -x 60 -y 20 \"cd '" + t.dir.string() +
-                "' && exec env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '" + program + "'\"");
+    t.pane.start("cd '" + t.dir.string() + "' && exec env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '" + program + "'",
+                 60, 20);
     ASSERT_TRUE(t.wait_for([&] { return t.text(1, 1, 24) == "Please enlarge the termi"; })) << t.text(1, 1, 60);
     t.keys("5 F2");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    run_command(t.tmux + " resize-window -t q -x 80 -y 25");
+    t.pane.resize(80, 25);
     ASSERT_TRUE(t.wait_for([&] { return t.text(76, 1, 5) == "Ready"; })) << t.text(1, 1, 80);
     EXPECT_EQ(t.text(31, 6, 12), "           0");  // no 5 typed
     EXPECT_EQ(t.text(31, 7, 12), "           0");  // and nothing calculated
 
     // Something writes over the screen behind the program's back.
-    const std::string tty = run_command(t.tmux + " display -p -t q '#{pane_tty}'");
+    const std::string tty = t.pane.tty();
     auto scribble = [&] {
         std::ofstream(tty.substr(0, tty.find('\n'))) << "\x1b[5;5HSCRIBBLED OVER THE SCREEN" << std::flush;
     };
@@ -251,7 +235,7 @@ TEST(quellor_end_to_end, keys_while_too_small_are_dropped_and_ctrl_l_repaints) {
 // F2 computes from what was typed: an enthalpy typed over a result stays,
 // and of three typed rows the last pair wins (SI units chosen with F5).
 TEST(quellor_end_to_end, typed_values_are_kept_by_the_next_calculation) {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    if (!test_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
     const std::string program = std::string(SUITE_BIN_DIR) + "/quellor";
     if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "quellor is not built";
     tmux_session t;
@@ -284,7 +268,7 @@ TEST(quellor_end_to_end, typed_values_are_kept_by_the_next_calculation) {
 // the table; No ends. Run on its own, without a ZANTHERM to go back to,
 // the calculator then ends normally with status 0.
 TEST(quellor_end_to_end, the_exit_prompt_keeps_the_work_and_quellor_alone_ends_with_0) {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    if (!test_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
     const std::string program = std::string(SUITE_BIN_DIR) + "/quellor";
     if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "quellor is not built";
     namespace fs = std::filesystem;
@@ -300,8 +284,8 @@ TEST(quellor_end_to_end, the_exit_prompt_keeps_the_work_and_quellor_alone_ends_w
     std::snprintf(stem, sizeof stem, "%02d%02d%02d", today.tm_year % 100, today.tm_mon + 1, today.tm_mday);
     for (char a = 'A'; a <= 'Z'; ++a)
         for (char b = 'A'; b <= 'Z'; ++b) std::ofstream(t.dir / (std::string(stem) + a + b + ".QUE"));
-    run_command(t.tmux + " -f /dev/null new-session -d -s q -x 80 -y 25 \"cd '" + t.dir.string() +
-                "' && env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ./quellor; echo STATUS=\\$?; sleep 60\"");
+    t.pane.start("cd '" + t.dir.string() +
+                 "' && env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ./quellor; echo STATUS=\\$?; sleep 60");
     ASSERT_TRUE(t.wait_for([&] { return t.text(76, 1, 5) == "Ready"; })) << t.text(1, 1, 80);
 
     auto prompt_shown = [&] { return t.text(21, 5, 39) == "Do you want to save the current dataset"; };
@@ -350,7 +334,7 @@ TEST(quellor_end_to_end, the_exit_prompt_keeps_the_work_and_quellor_alone_ends_w
 // pressure, the saturation values and the subcooling stay as they were
 // however often F2 is pressed.
 TEST(quellor_end_to_end, f2_again_on_a_saturated_liquid_changes_nothing) {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    if (!test_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
     const std::string program = std::string(SUITE_BIN_DIR) + "/quellor";
     if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "quellor is not built";
 

@@ -22,22 +22,14 @@
 
 #include "platform/files.h"
 #include "platform/terminal.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/tmux_pane.h"
 #include "tests/ui/fault_injection.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 std::string file_text(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -46,35 +38,21 @@ std::string file_text(const fs::path& p) {
     return s.str();
 }
 
-bool has_tmux() { return run("command -v tmux").find("tmux") != std::string::npos; }
+bool has_tmux() { return test_support::tmux_installed(); }
 
 // A shell (sh, which leaves the terminal modes alone) in an 80x25 pane of a
 // tmux server of our own, in a scratch directory.
 struct shell_pane {
-    // A server of our own per pane: a new one on a name whose server is
-    // still shutting down would fail to start.
-    static inline int panes = 0;
-    std::string tmux = "tmux -L faults_" + std::to_string(::getpid()) + "_" + std::to_string(++panes) + " ";
-    fs::path dir;
-    shell_pane() {
-        char tmpl[] = "/tmp/faults_tty_XXXXXX";
-        dir = ::mkdtemp(tmpl);
-        run(tmux + "new-session -d -s f -x 80 -y 25 \"cd '" + dir.string() + "' && env PS1='$ ' sh\"");
-    }
-    ~shell_pane() {
-        run(tmux + "kill-server 2>/dev/null");
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    void keys(const std::string& k) { run(tmux + "send-keys -t f " + k); }
+    // Declared in this order so that the server ends before its directory goes.
+    test_support::scratch_directory scratch{"faults_tty"};
+    const fs::path& dir = scratch.path();
+    test_support::tmux_pane tmux{"faults"};
+    shell_pane() { tmux.start("cd '" + dir.string() + "' && env PS1='$ ' sh"); }
+    void keys(const std::string& k) { tmux.keys(k); }
     // A line typed at the prompt (no single quotes in it).
     void line(const std::string& text) { keys("-l '" + text + "'"), keys("Enter"); }
-    std::string screen() { return run(tmux + "capture-pane -p -t f"); }
-    std::string pane(const char* format) {
-        std::string v = run(tmux + "display -p -t f '" + std::string(format) + "'");
-        while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) v.pop_back();
-        return v;
-    }
+    std::string screen() { return tmux.capture(); }
+    std::string pane(const char* format) { return tmux.display(format); }
     template <class P>
     bool wait_for(P done) {
         for (int i = 0; i < 300; ++i) {  // 15 s: CI machines may be loaded
@@ -84,7 +62,7 @@ struct shell_pane {
         return false;
     }
     void resize(const std::string& size) {
-        run(tmux + "resize-window -t f " + size);
+        tmux.run("resize-window -t pane " + size);
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     bool shows(const std::string& text) {

@@ -21,9 +21,15 @@ struct view_cell {
     enum class kind { blank, number, text } what = kind::blank;
     double value = 0;
     std::string text;
+    int significant = 0;  // a computed value in a key column: always this many digits
 };
 
 view_cell number_cell(double value) { return {view_cell::kind::number, value, {}}; }
+// Tsat stands among the keys but is computed: 211.99995 is "212.000", not "212",
+// so that the column reads with the same digits in every row.
+view_cell computed_key_cell(double value, int significant) {
+    return {view_cell::kind::number, value, {}, significant};
+}
 view_cell text_cell(std::string text) { return {view_cell::kind::text, 0, std::move(text)}; }
 view_cell blank_cell() { return {}; }
 
@@ -131,7 +137,7 @@ table_view grid_view(const steam_table& table) {
             const bool head_row = property == first;
             row.cells.push_back(head_row ? number_cell(block.P_shown) : blank_cell());
             if (head_row && block.has_saturation && block.saturation.liquid.ok())
-                row.cells.push_back(number_cell(u.T(block.saturation.liquid.T_F)));
+                row.cells.push_back(computed_key_cell(u.T(block.saturation.liquid.T_F), 6));
             else
                 row.cells.push_back(blank_cell());
             row.cells.push_back(text_cell(property->symbol));
@@ -220,6 +226,7 @@ std::string cell_text(const view_cell& cell, bool key, int significant, bool bar
         case view_cell::kind::text:
             return cell.text;
         case view_cell::kind::number:
+            if (cell.significant > 0) return value_text(cell.value, cell.significant, false);
             return key ? key_text(cell.value) : value_text(cell.value, significant, bare_decimal);
     }
     return {};

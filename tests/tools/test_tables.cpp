@@ -162,6 +162,19 @@ TEST(SteamTables, GridCellsAreTheEnginesStatesInTheirRegion) {
     }
 }
 
+// Tsat is computed, not a key as typed: every block writes it with the same
+// digits, in text and Markdown (14.696 psia boils at 211.99995 F: "212.000").
+TEST(SteamTables, SaturationTemperatureKeepsItsDigitsInEveryBlock) {
+    for (bool markdown : {false, true}) {
+        std::vector<const char*> args{"superheat", "--pressures", "14.696,100", "--temperatures", "400"};
+        if (markdown) args.push_back("--markdown");
+        auto r = table_command(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(" 212.000 "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" 327.823 "), std::string::npos) << r.out;
+    }
+}
+
 // A key the engine cannot solve, or outside the calculator's limits, keeps
 // its row with the error; the driver never sees a key it would move onto
 // its limit (20 F is not the triple point).

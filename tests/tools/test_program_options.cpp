@@ -49,3 +49,39 @@ TEST(program_options, version_and_help_without_the_full_screen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The manual page names every option and subcommand that --help lists (an
+// option that is only in --help is one a reader of the manual never finds).
+TEST(program_options, ifc67_manual_page_names_every_option_of_its_help) {
+    std::string page;
+    {
+        FILE* in = std::fopen((std::string(SUITE_SOURCE_DIR) + "/man/ifc67.1").c_str(), "r");
+        ASSERT_NE(in, nullptr);
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) page.append(buffer, n);
+        std::fclose(in);
+    }
+    // roff writes a minus as \-.
+    std::string plain;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        if (page.compare(i, 2, "\\-") == 0) ++i;
+        plain += page[i];
+    }
+    for (const char* word : {"ifc67 table", "ifc67 chart", "KIND"}) EXPECT_NE(plain.find(word), std::string::npos) << word;
+    const std::string help = run("ifc67", "--help").out;
+    std::size_t at = 0;
+    int options = 0;
+    while ((at = help.find("\n  --", at)) != std::string::npos) {
+        at += 3;
+        std::size_t end = help.find_first_of(" =\n", at);
+        const std::string option = help.substr(at, end - at);
+        ++options;
+        EXPECT_NE(plain.find(option), std::string::npos) << option << " is in --help, not in ifc67.1";
+    }
+    EXPECT_GT(options, 8);
+}
+
+}  // namespace

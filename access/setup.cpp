@@ -94,11 +94,11 @@ void choose_colour(colour_member m, ui::color_set& edited) {
         q = v;
         draw_marker(v, ui::box_style::single_line);
         int k = ui::get_key(2);
-        if (k == ui::key::enter) {
+        if (k == platform::key::enter) {
             member_value(edited, m) = v;
             return;
         }
-        if (k == ui::key::escape) return;
+        if (k == platform::key::escape) return;
         v = palette_step(m, v, k, working);
         member_value(working, m) = v;
     }
@@ -172,18 +172,18 @@ int& member_value(ui::color_set& colors, colour_member m) {
 
 int palette_step(colour_member m, int v, int key, const ui::color_set& working) {
     switch (key) {
-        case ui::key::space:
-        case ui::key::right: v += 1; break;
-        case ui::key::left: v -= 1; break;
-        case ui::key::up: v -= 8; break;
-        case ui::key::down: v += 8; break;
-        case ui::key::home: v = 0; break;
-        case ui::key::end: v = 15; break;
+        case platform::key::space:
+        case platform::key::right: v += 1; break;
+        case platform::key::left: v -= 1; break;
+        case platform::key::up: v -= 8; break;
+        case platform::key::down: v += 8; break;
+        case platform::key::home: v = 0; break;
+        case platform::key::end: v = 15; break;
         default: break;
     }
     const int range = range_of(m);
     v = wrap(v, range);
-    const int direction = key == ui::key::left || key == ui::key::end ? -1 : 1;
+    const int direction = key == platform::key::left || key == platform::key::end ? -1 : 1;
     if (m == colour_member::background) {
         // At most four values are taken, so a free one is always found.
         while (v == working.text % 8 || v == working.border % 8 || v == working.number % 8 || v == working.error)

@@ -84,13 +84,13 @@ double enter_number(double maximum, double minimum, int width, int column, int r
                     break;
                 }
                 take_character(text, key, rights);
-            } else if (key == ui::key::backspace) {
+            } else if (key == platform::key::backspace) {
                 // The rights are not given back: after "1." and Backspace no
                 // point can be typed until Escape.
                 if (!text.empty()) text.pop_back();
-            } else if (key == ui::key::tab || key == ui::key::enter || key >= ui::key::extended) {
+            } else if (key == platform::key::tab || key == platform::key::enter || key >= platform::key::extended) {
                 complete = true;
-            } else if (key == ui::key::escape) {
+            } else if (key == platform::key::escape) {
                 text.clear();
                 rights = entry_rights{};
             }

@@ -1,18 +1,13 @@
-// QUELLOR's start-up, main key loop, command table and ending.
+// QUELLOR's start-up, main key loop, dispatcher and ending.
 #include "calculator/quellor.h"
 
 #include <vector>
 
-#include "calculator/calculate.h"
+#include "calculator/commands.h"
 #include "calculator/dataset.h"
-#include "calculator/dataset_file.h"
 #include "calculator/help_keys.h"
 #include "calculator/main_screen.h"
 #include "calculator/number_format.h"
-#include "calculator/printing.h"
-#include "calculator/properties_panel.h"
-#include "calculator/retrieve.h"
-#include "calculator/unit_dialog.h"
 #include "platform/platform.h"
 #include "tables/properties.h"
 #include "tables/units.h"
@@ -29,8 +24,6 @@ std::string end_failure;
 
 namespace {
 
-constexpr int last_table_row = table_rows - 1;
-
 // Colours and initial units from ZANTHERM.CNF, or the defaults.
 void apply_configuration() {
     ui::unit_list_lengths lengths;
@@ -43,31 +36,6 @@ void apply_configuration() {
     for (int p = 0; p < property_count; ++p) initial_property_units[p] = static_cast<std::int16_t>(cfg.property_units[p]);
     for (int e = 0; e < equipment_count; ++e)
         initial_equipment_units[e] = static_cast<std::int16_t>(cfg.equipment_units[e]);
-}
-
-void zero_command() {
-    take_restore_copy();
-    zero_sets(0, 0, -1, -1);
-    draw_property_values();
-}
-
-void restore_command() {
-    restore_dataset();
-    draw_property_values();
-}
-
-void exit_command() {
-    if (!the_dataset.dataset_changed) {
-        exit_requested = true;
-        return;
-    }
-    // The program ends only when nothing would be lost: the user said No, or
-    // said Yes and the Save Menu was left with everything saved. Escape,
-    // Cancel, and a Save Menu left without a written file (Quit, Escape, a
-    // failed Go) all come back to the table with dataset_changed still set.
-    const int answer = confirm_exit();
-    if (answer == exit_answer_no || (answer == exit_answer_yes && !the_dataset.dataset_changed))
-        exit_requested = true;
 }
 
 }  // namespace
@@ -108,7 +76,7 @@ bool start_quellor(bool has_argument, const std::string& argument) {
 void main_loop() {
     while (!exit_requested) {
         last_key = ui::get_key(1);
-        if (last_key >= ui::key::extended || last_key == ui::key::enter) {
+        if (last_key >= platform::key::extended || last_key == platform::key::enter) {
             dispatch_command();
         } else if ((last_key >= '0' && last_key <= '9') || last_key == '.' || last_key == '-') {
             enter_property_value();
@@ -119,60 +87,9 @@ void main_loop() {
 
 void dispatch_command() {
     const int old_row = current_row;
-    if (last_key == ui::key::f1) last_key = calculator_function_key_help();
-
-    switch (last_key) {
-    case ui::key::enter:
-    case ui::key::down:
-        current_row = current_row >= last_table_row ? 0 : current_row + 1;
-        break;
-    case ui::key::up:
-        current_row = current_row <= 0 ? last_table_row : current_row - 1;
-        break;
-    case ui::key::home:
-    case ui::key::page_up:
-        current_row = 0;
-        break;
-    case ui::key::end:
-    case ui::key::page_down:
-        current_row = last_table_row;
-        break;
-    case ui::key::f1:
-        ui::show_help();
-        break;
-    case ui::key::f2:
-        calculate_command();
-        break;
-    case ui::key::f3:
-        zero_command();
-        break;
-    case ui::key::f4:
-        print_menu();
-        break;
-    case ui::key::f5:
-        change_unit_dialog(working_properties(), current_row);
-        break;
-    case ui::key::f6:
-        restore_command();
-        break;
-    case ui::key::f10:
-        exit_command();
-        break;
-    case ui::key::alt_r:
-        retrieve_dataset();
-        break;
-    case ui::key::alt_s:
-        save_menu();
-        break;
-    case ui::key::alt_t:
-        show_status();
-        break;
-    case ui::key::alt_p:
-        show_properties();
-        break;
-    default:
-        break;
-    }
+    if (last_key == platform::key::f1) last_key = calculator_function_key_help();
+    const calculator_command* command = find_calculator_command(last_key);
+    if (command && command->handler) command->handler();
 
     show_property_value(old_row, show_normal);
     show_property_value(current_row, show_highlighted);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "calculator/commands.h"
 #include "calculator/dataset.h"
 #include "calculator/number_entry.h"
 #include "calculator/number_format.h"
@@ -20,17 +21,6 @@ constexpr int label_column = 5;
 constexpr int equals_column = 29;
 constexpr const char* table_header =
     "       PROPERTY                                      MINIMUM    MAXIMUM";
-constexpr const char* key_line = "F1help  F2calculate  F3zero  F4print  F5units  F6restore  F10quit";
-
-// The command words of the key line, shown reversed so they stand out from
-// their key names.
-struct key_word {
-    const char* word;
-    int column;
-};
-constexpr key_word key_words[] = {{"help", 3},  {"calculate", 11}, {"zero", 24}, {"print", 32},
-                                  {"units", 41}, {"restore", 50},  {"quit", 62}};
-
 // A property's limit in its current unit: the tables hold them in unit 0.
 double limit_in_unit(int property, double limit_in_unit0, const property_set& set) {
     const int category = property_table[property].unit_category;
@@ -58,8 +48,9 @@ void draw_main_screen() {
         put_text(property_table[r].label, c.text, c.background, label_column, table_screen_row(r));
         put_text("=", c.text, c.background, equals_column, table_screen_row(r));
     }
-    put_text(key_line, c.text, c.background, 1, 25);
-    for (const key_word& k : key_words) put_text(k.word, c.background, c.text, k.column, 25);
+    // The command words are reversed, so they stand out from their key names.
+    put_text(calculator_key_line(), c.text, c.background, 1, 25);
+    for (const key_line_word& k : calculator_key_line_words()) put_text(k.word, c.background, c.text, k.column, 25);
     draw_property_values();
     show_property_value(current_row, show_highlighted);
     flush_screen();

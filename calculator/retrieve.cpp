@@ -225,7 +225,7 @@ void retrieve_dataset() {
             b.draw_selected(true);
             int key = ui::get_key(1);
             int previous = b.selected;
-            if (key == ui::key::enter) {
+            if (key == platform::key::enter) {
                 if (b.count() == 0) continue;
                 const retrieve_entry& entry = b.list[b.selected];
                 if (!entry.directory) {
@@ -240,15 +240,15 @@ void retrieve_dataset() {
                 if (!load(b)) break;
                 continue;
             }
-            if (key == ui::key::escape) break;
+            if (key == platform::key::escape) break;
             switch (key) {
-            case ui::key::space:
-            case ui::key::down: ++b.selected; break;
-            case ui::key::up: --b.selected; break;
-            case ui::key::home: b.selected = 0; break;
-            case ui::key::end: b.selected = b.count() - 1; break;
-            case ui::key::page_up: b.selected -= retrieve_window_entries; break;
-            case ui::key::page_down: b.selected += retrieve_window_entries; break;
+            case platform::key::space:
+            case platform::key::down: ++b.selected; break;
+            case platform::key::up: --b.selected; break;
+            case platform::key::home: b.selected = 0; break;
+            case platform::key::end: b.selected = b.count() - 1; break;
+            case platform::key::page_up: b.selected -= retrieve_window_entries; break;
+            case platform::key::page_down: b.selected += retrieve_window_entries; break;
             default: break;
             }
             b.selected = std::clamp(b.selected, 0, std::max(b.count() - 1, 0));

@@ -18,11 +18,11 @@ std::string edit_text_field(int width, int column, int row) {
         if (key >= 32 && key <= 255) {
             if (static_cast<int>(text.size()) >= width) break;  // full: the key ends the editing
             text.push_back(static_cast<char>(key));
-        } else if (key == ui::key::backspace) {
+        } else if (key == platform::key::backspace) {
             if (!text.empty()) text.pop_back();
-        } else if (key == ui::key::enter) {
+        } else if (key == platform::key::enter) {
             break;
-        } else if (key == ui::key::escape) {
+        } else if (key == platform::key::escape) {
             text.clear();
         }
     }

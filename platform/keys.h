@@ -9,7 +9,7 @@
 namespace platform {
 
 namespace key {
-inline constexpr int tab = 9, backspace = 8, enter = 13, escape = 27;
+inline constexpr int tab = 9, backspace = 8, enter = 13, escape = 27, space = 32;
 inline constexpr int ctrl_c = 3, ctrl_l = 12, ctrl_backslash = 28;
 inline constexpr int f1 = 315, f2 = 316, f3 = 317, f4 = 318, f5 = 319;
 inline constexpr int f6 = 320, f7 = 321, f8 = 322, f9 = 323, f10 = 324;
@@ -17,7 +17,8 @@ inline constexpr int f11 = 389, f12 = 390;
 inline constexpr int home = 327, up = 328, page_up = 329, left = 331, right = 333;
 inline constexpr int end = 335, down = 336, page_down = 337, insert = 338, del = 339;
 inline constexpr int shift_tab = 271;
-inline constexpr int alt_r = 275, alt_t = 276, alt_s = 287;
+inline constexpr int alt_r = 275, alt_t = 276, alt_s = 287, alt_p = 281;
+inline constexpr int extended = 256;  // codes from here on are 256 + the PC scan code
 }  // namespace key
 
 // 256 + the PC scan code of Alt plus the letter (either case), or 0 when c

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace ui {
@@ -103,15 +104,8 @@ void status_error();
 
 // ---- Keyboard and video ---------------------------------------------------
 
-namespace key {
-inline constexpr int enter = 13, escape = 27, space = 32, backspace = 8, tab = 9;
-inline constexpr int f1 = 315, f2 = 316, f3 = 317, f4 = 318, f5 = 319, f6 = 320, f7 = 321,
-                     f8 = 322, f9 = 323, f10 = 324;
-inline constexpr int home = 327, up = 328, page_up = 329, left = 331, right = 333, end = 335,
-                     down = 336, page_down = 337;
-inline constexpr int alt_r = 275, alt_t = 276, alt_s = 287, alt_p = 281;
-inline constexpr int extended = 256;  // codes from here on are 256 + scan code
-}  // namespace key
+// The key codes are the platform's: ui only gives them its own name.
+namespace key = platform::key;
 
 // Shows the screen, then waits for one key. clock_mode 1 or 2 keeps the
 // clock on row 1 running while it waits; 0 only waits.

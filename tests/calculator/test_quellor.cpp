@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "calculator/commands.h"
 #include "calculator/help_keys.h"
 #include "calculator/main_screen.h"
 #include "quellor_fixture.h"
@@ -170,9 +171,11 @@ TEST_F(quellor_test, f10_with_an_unchanged_dataset_ends_at_once) {
 
 TEST_F(quellor_test, the_f1_list_entry_for_f10_acts_as_f10) {
     start();
-    const int* codes = calculator_help_codes;
-    const int index = static_cast<int>(std::find(codes, codes + calculator_help_key_count, f10) - codes);
-    ASSERT_LT(index, calculator_help_key_count);
+    const auto entries = calculator_help_entries();
+    const int index = static_cast<int>(
+        std::find_if(entries.begin(), entries.end(), [](const calculator_command* c) { return c->key == f10; }) -
+        entries.begin());
+    ASSERT_LT(index, static_cast<int>(entries.size()));
     m.screen.push_keys({f1});
     for (int i = 0; i < index; ++i) m.screen.push_keys({down});
     keys({enter});

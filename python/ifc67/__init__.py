@@ -258,7 +258,7 @@ class States(_Properties):
         return f"States(shape={self.shape}, units={self.units!r}, solved {solved} of {self.error.size})"
 
 
-_INPUTS = ("T", "P", "X", "v", "h", "s")
+_NUMBER_TYPES = (float, int)
 
 
 def _is_single(value: Any) -> bool:
@@ -302,14 +302,23 @@ def solve(T: Optional[Value] = None, P: Optional[Value] = None, X: Optional[Valu
         if X is not None:
             raise TypeError("give the quality as X or as quality, not both")
         X = quality
-    si = _unit_system(units)
-    given = (T, P, X, v, h, s)
-    if all(value is None or _is_single(value) for value in given):
-        r = _core.solve_one(*(None if value is None else float(value) for value in given), si)
-        if r[0] != 0:
-            raise SolveError(*r)
-        return State(r[1:12], r[12], r[13:16], si)
-    threads = _threads(threads)
+    si = units == "si" or (units != "engine" and _unit_system(units))
+    # Plain numbers go straight through, so that a single call costs little
+    # more than the engine's; anything else is looked at first.
+    n = _NUMBER_TYPES
+    if ((T is None or type(T) in n) and (P is None or type(P) in n) and (X is None or type(X) in n)
+            and (v is None or type(v) in n) and (h is None or type(h) in n) and (s is None or type(s) in n)):
+        r = _core.solve_one(T, P, X, v, h, s, si)
+    elif all(value is None or _is_single(value) for value in (T, P, X, v, h, s)):
+        r = _core.solve_one(*(None if value is None else float(value) for value in (T, P, X, v, h, s)), si)
+    else:
+        return _solve_arrays((T, P, X, v, h, s), si, _threads(threads))
+    if r[0] != 0:
+        raise SolveError(*r)
+    return State(r[1:12], r[12], r[13:16], si)
+
+
+def _solve_arrays(given: tuple, si: bool, threads: int) -> States:
     arrays = [None if value is None else np.asarray(value, dtype=np.float64) for value in given]
     shape = np.broadcast_shapes(*(a.shape for a in arrays if a is not None))
     count = int(np.prod(shape, dtype=np.int64))

@@ -196,6 +196,9 @@ def test_inputs_broadcast_as_numpy_broadcasts_them() -> None:
         for j in range(4):
             assert res.h[i, j] == ifc67.solve(T=T[i, 0], P=P[j]).h
     np.testing.assert_array_equal(res.P[2], P)
+    # Views with their own strides are read as they are.
+    np.testing.assert_array_equal(ifc67.solve(T=res.T.T, P=res.P.T).h, res.h.T)
+    np.testing.assert_array_equal(ifc67.solve(T=T[::2, 0], P=P[::3]).h, res.h[[0, 2], [0, 3]])
 
     # A list is an array; a scalar numpy value or 0-d array is a single state.
     assert isinstance(ifc67.solve(T=[1000], P=1000), ifc67.States)

@@ -213,7 +213,8 @@ class States(_Properties):
     """Solved states, from solve() with arrays: every value a numpy array of the broadcast shape.
 
     error holds the message number of each state (0 where solved); where it
-    is not 0 the values are NaN and phase is -1. phase holds Phase numbers
+    is not 0 the values are NaN and phase is -1 (solving that element alone
+    raises SolveError with the message's text). phase holds Phase numbers
     (int8). The derived properties are computed, for all states at once, the
     first time one is read.
     """

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "access/settings.h"
+#include "settings/program_settings.h"
 #include "tables/properties.h"
-#include "ui/config.h"
 #include "ui/menu.h"
 
 const std::array<const char*, 16> colour_names{
@@ -151,7 +150,7 @@ void show_save_failure(const std::string& why) {
     const ui::color_set& c = ui::screen_colors;
     ui::fill_window(8, 10, 72, 17, c.error);
     ui::draw_box(8, 10, 72, 17, ui::box_style::error, c.background, c.error);
-    ui::put_text(std::string("Attempted to write file: ") + ui::config_file_name, c.background, c.error, 11, 12);
+    ui::put_text(std::string("Attempted to write file: ") + settings::config_file_name, c.background, c.error, 11, 12);
     ui::put_text(("The system's reason: " + why).substr(0, 60), c.background, c.error, 11, 13);
     ui::put_text("The setup was not saved; the file keeps its old settings.", c.background, c.error, 11, 15);
     ui::get_key(2);
@@ -246,12 +245,12 @@ void run_setup() {
             case 1: choose_units(unit_items::properties); break;
             case 2: choose_units(unit_items::equipment); break;
             case 3:
-                normalize_settings();
+                settings::normalize_settings();
                 edited = ui::screen_colors;
                 break;
             case 4: {
                 std::string why;
-                if (!save_settings(edited, &why)) show_save_failure(why);
+                if (!settings::save_settings(edited, &why)) show_save_failure(why);
                 break;
             }
             default: return;  // Esc

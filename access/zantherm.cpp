@@ -1,10 +1,10 @@
 // ZANTHERM: start-up, the program menu, the main screen and the launcher.
 #include "access/zantherm.h"
 
-#include "access/settings.h"
 #include "access/setup.h"
 #include "access/system_info.h"
 #include "platform/platform.h"
+#include "settings/program_settings.h"
 #include "ui/help.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
@@ -198,7 +198,7 @@ int run_zantherm(int argc, const char* const argv[]) {
     ui::program_name = access_program_name;
     ui::program_version = access_program_version;
     ui::redraw_screen = no_redraw;  // every screen here is redrawn by its caller
-    load_configuration();
+    settings::load_configuration();
     ui::init_video();
     ui::load_help_file();
     access_menu menu = build_menu();

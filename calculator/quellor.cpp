@@ -9,9 +9,9 @@
 #include "calculator/main_screen.h"
 #include "calculator/number_format.h"
 #include "platform/platform.h"
+#include "settings/program_settings.h"
 #include "tables/properties.h"
 #include "tables/units.h"
-#include "ui/config.h"
 #include "ui/help.h"
 #include "ui/screen.h"
 
@@ -22,24 +22,6 @@ std::string first_argument;
 bool first_argument_given = false;
 std::string end_failure;
 
-namespace {
-
-// Colours and initial units from ZANTHERM.CNF, or the defaults.
-void apply_configuration() {
-    ui::unit_list_lengths lengths;
-    for (int p = 0; p < property_count; ++p)
-        lengths.property[p] = unit_table[property_table[p].unit_category].named;
-    for (int e = 0; e < equipment_count; ++e)
-        lengths.equipment[e] = unit_table[equipment_table[e].unit_category].named;
-    const ui::config_values cfg = ui::read_config(lengths);
-    ui::screen_colors = {cfg.background, cfg.text, cfg.number, cfg.border, cfg.error};
-    for (int p = 0; p < property_count; ++p) initial_property_units[p] = static_cast<std::int16_t>(cfg.property_units[p]);
-    for (int e = 0; e < equipment_count; ++e)
-        initial_equipment_units[e] = static_cast<std::int16_t>(cfg.equipment_units[e]);
-}
-
-}  // namespace
-
 bool start_quellor(bool has_argument, const std::string& argument) {
     first_argument_given = has_argument;
     first_argument = has_argument ? argument : std::string();
@@ -49,7 +31,7 @@ bool start_quellor(bool has_argument, const std::string& argument) {
 
     ui::direct_video = !(has_argument && ui::is_bios_argument(argument));
     ui::deferred_drawing = false;
-    apply_configuration();
+    settings::load_configuration();  // colours and initial units, or the defaults
     ui::init_video();
     ui::load_help_file();
 

@@ -5,13 +5,14 @@
 
 #include <random>
 
-#include "access/settings.h"
+#include "settings/program_settings.h"
 #include "access_fixture.h"
 #include "tables/units.h"
 #include "tests/ui/fault_injection.h"
-#include "ui/config.h"
+#include "settings/config.h"
 
 using namespace ui;
+using namespace settings;
 
 TEST_F(access_test, thousands_of_random_keys_leave_sound_settings) {
     program_file("QUELLOR.exe");

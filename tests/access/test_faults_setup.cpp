@@ -5,9 +5,10 @@
 #include "access/setup.h"
 #include "access_fixture.h"
 #include "tests/ui/fault_injection.h"
-#include "ui/config.h"
+#include "settings/config.h"
 
 using namespace ui;
+using namespace settings;
 
 TEST_F(access_test, setup_save_on_a_full_disk_keeps_the_old_file) {
     faults::small_disk disk(dir / "disk");

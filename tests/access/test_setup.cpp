@@ -1,11 +1,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "access/settings.h"
+#include "settings/program_settings.h"
 #include "access/setup.h"
 #include "tests/access/access_fixture.h"
 
 using namespace ui;
+using namespace settings;
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(access_test, save_writes_the_edited_colours_and_makes_them_current) {
     std::stringstream s;
     s << in.rdbuf();
     EXPECT_EQ(s.str().substr(0, 37), "ZANTHERM2.1(07/21/89)\r\n0 9 15 7 7\r\n0 ");
-    EXPECT_EQ(ui::read_config(configured_unit_lengths()).property_units[1], 2);
+    EXPECT_EQ(settings::read_config(configured_unit_lengths()).property_units[1], 2);
 }
 
 TEST_F(access_test, colour_edits_without_save_are_dropped_and_normalize_resets) {

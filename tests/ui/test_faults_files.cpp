@@ -7,19 +7,19 @@
 
 #include "tests/ui/fault_injection.h"
 #include "tests/ui/screen_fixture.h"
-#include "ui/config.h"
+#include "settings/config.h"
 #include "ui/help.h"
 
 namespace {
 
-ui::unit_list_lengths lengths() {
-    ui::unit_list_lengths l;
+settings::unit_list_lengths lengths() {
+    settings::unit_list_lengths l;
     l.property.fill(7);
     l.equipment.fill(7);
     return l;
 }
 
-const std::string good_config = std::string(ui::config_signature) + "\n1 14 15 7 4\n";
+const std::string good_config = std::string(settings::config_signature) + "\n1 14 15 7 4\n";
 const std::string good_help = "\xF1 Keys\nF2 calculates.\n\xF1\xF1\n";
 
 struct hostile_file {
@@ -49,20 +49,20 @@ struct file_faults : screen_test {
 TEST_F(file_faults, a_configuration_file_that_is_no_text_file_gives_the_defaults_at_once) {
     for (const hostile_file& f : hostile_files) {
         SCOPED_TRACE(f.what);
-        f.make(ui::config_file_name, good_config);
+        f.make(settings::config_file_name, good_config);
         const int status = faults::in_child_limited(
             [] {
                 ui::screen_colors.background = 5;
-                const ui::config_values v = ui::read_config(lengths());
-                return v == ui::config_values{} && ui::screen_colors.background == 0 ? 1 : 0;
+                const settings::config_values v = settings::read_config(lengths());
+                return v == settings::config_values{} && ui::screen_colors.background == 0 ? 1 : 0;
             },
             5);
         EXPECT_EQ(status, 1) << "142: still reading after 5 s; 98: out of memory";
-        faults::fs::remove(ui::config_file_name);
+        faults::fs::remove(settings::config_file_name);
     }
     // The same start in an ordinary file is read.
-    faults::write_bytes(ui::config_file_name, good_config);
-    EXPECT_EQ(ui::read_config(lengths()).text, 14);
+    faults::write_bytes(settings::config_file_name, good_config);
+    EXPECT_EQ(settings::read_config(lengths()).text, 14);
 }
 
 TEST_F(file_faults, a_help_file_that_is_no_text_file_is_refused_at_once) {

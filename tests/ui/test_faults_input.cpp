@@ -5,20 +5,20 @@
 
 #include "tests/ui/fault_injection.h"
 #include "tests/ui/screen_fixture.h"
-#include "ui/config.h"
+#include "settings/config.h"
 #include "ui/help.h"
 
 namespace {
 
-ui::unit_list_lengths lengths() {
-    ui::unit_list_lengths l;
+settings::unit_list_lengths lengths() {
+    settings::unit_list_lengths l;
     l.property.fill(7);
     l.equipment.fill(7);
     return l;
 }
 
-ui::config_values saved_values() {
-    ui::config_values v;
+settings::config_values saved_values() {
+    settings::config_values v;
     v.background = 1;
     v.text = 14;
     v.number = 15;
@@ -58,25 +58,25 @@ struct help_faults : screen_test {
 
 TEST(config_input_faults, edited_configuration_files) {
     faults::scratch_dir d;
-    ASSERT_TRUE(ui::write_config(saved_values()));
-    const std::string saved = faults::file_bytes(ui::config_file_name);
-    ui::config_values defaults;
-    ui::set_config_defaults(defaults);
+    ASSERT_TRUE(settings::write_config(saved_values()));
+    const std::string saved = faults::file_bytes(settings::config_file_name);
+    settings::config_values defaults;
+    settings::set_config_defaults(defaults);
     // With the right signature, numbers that cannot be read stay 0 and the
     // reading goes on on the next line: colours 0 on 0, the property line
     // read as the equipment units.
-    ui::config_values unreadable_colours;
-    ui::set_config_colors(unreadable_colours, ui::color_set{0, 0, 0, 0, 0});
+    settings::config_values unreadable_colours;
+    settings::set_config_colors(unreadable_colours, ui::color_set{0, 0, 0, 0, 0});
     unreadable_colours.equipment_units[13] = 2;
-    ui::config_values signature_only = unreadable_colours;
+    settings::config_values signature_only = unreadable_colours;
     signature_only.equipment_units[13] = 0;
     // Without line ends the property "line" runs to the end of the file.
-    ui::config_values one_line = saved_values();
+    settings::config_values one_line = saved_values();
     one_line.equipment_units.fill(0);
     struct file_case {
         const char* what;
         std::string bytes;
-        ui::config_values expected;
+        settings::config_values expected;
     };
     const file_case cases[] = {
         {"CR LF as saved", saved, saved_values()},
@@ -91,13 +91,13 @@ TEST(config_input_faults, edited_configuration_files) {
         {"bytes that are not UTF-8 for a colour", replace_all(saved, "\r\n1 14", "\r\n\xff\xfe 14"), unreadable_colours},
         {"printf directives for the colours", replace_all(saved, "\r\n1 14 15 3 4", "\r\n%s %n %d %x %%"),
          unreadable_colours},
-        {"only the signature", std::string(ui::config_signature) + "\r\n", signature_only},
+        {"only the signature", std::string(settings::config_signature) + "\r\n", signature_only},
         {"empty", "", defaults},
     };
     for (const file_case& c : cases) {
         SCOPED_TRACE(c.what);
-        faults::write_bytes(ui::config_file_name, c.bytes);
-        EXPECT_EQ(ui::read_config(lengths()), c.expected);
+        faults::write_bytes(settings::config_file_name, c.bytes);
+        EXPECT_EQ(settings::read_config(lengths()), c.expected);
         EXPECT_EQ(ui::screen_colors.text, c.expected.text);
     }
 }
@@ -107,9 +107,9 @@ TEST(config_input_faults, a_folder_named_with_percent_blanks_and_odd_bytes) {
     const std::string odd = "%s %n 100% \xe9\xff";
     faults::fs::create_directory(odd);
     faults::fs::current_path(odd);
-    ASSERT_TRUE(ui::write_config(saved_values()));
-    EXPECT_EQ(ui::read_config(lengths()), saved_values());
-    EXPECT_EQ(faults::entries(), std::vector<std::string>{ui::config_file_name});
+    ASSERT_TRUE(settings::write_config(saved_values()));
+    EXPECT_EQ(settings::read_config(lengths()), saved_values());
+    EXPECT_EQ(faults::entries(), std::vector<std::string>{settings::config_file_name});
 }
 
 TEST_F(help_faults, edited_help_files_load_and_show_inside_the_panel) {

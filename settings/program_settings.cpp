@@ -1,10 +1,13 @@
-// Configuration file values to and from the program's colours and unit tables.
-#include "access/settings.h"
+// Configuration file values to and from the programs' colours and unit tables.
+#include "settings/program_settings.h"
 
 #include "tables/properties.h"
+#include "tables/units.h"
 
-ui::unit_list_lengths configured_unit_lengths() {
-    ui::unit_list_lengths lengths;
+namespace settings {
+
+unit_list_lengths configured_unit_lengths() {
+    unit_list_lengths lengths;
     for (int i = 0; i < property_count; ++i) lengths.property[i] = unit_table[property_table[i].unit_category].named;
     for (int i = 0; i < equipment_count; ++i)
         lengths.equipment[i] = unit_table[equipment_table[i].unit_category].named;
@@ -12,35 +15,37 @@ ui::unit_list_lengths configured_unit_lengths() {
 }
 
 namespace {
-void apply_units(const ui::config_values& v) {
+void apply_units(const config_values& v) {
     for (int i = 0; i < property_count; ++i) initial_property_units[i] = static_cast<std::int16_t>(v.property_units[i]);
     for (int i = 0; i < equipment_count; ++i)
         initial_equipment_units[i] = static_cast<std::int16_t>(v.equipment_units[i]);
 }
 }  // namespace
 
-void load_configuration() { apply_units(ui::read_config(configured_unit_lengths())); }
+void load_configuration() { apply_units(read_config(configured_unit_lengths())); }
 
-ui::config_values current_settings(const ui::color_set& colors) {
-    ui::config_values v;
-    ui::set_config_colors(v, colors);
+config_values current_settings(const ui::color_set& colors) {
+    config_values v;
+    set_config_colors(v, colors);
     for (int i = 0; i < property_count; ++i) v.property_units[i] = initial_property_units[i];
     for (int i = 0; i < equipment_count; ++i) v.equipment_units[i] = initial_equipment_units[i];
     return v;
 }
 
 void normalize_settings() {
-    ui::config_values v;
-    ui::set_config_defaults(v);
-    ui::screen_colors = ui::config_colors(v);
+    config_values v;
+    set_config_defaults(v);
+    ui::screen_colors = config_colors(v);
     apply_units(v);
 }
 
 bool save_settings(const ui::color_set& colors, std::string* why) {
     ui::status_busy();
-    bool written = ui::write_config(current_settings(colors), why);
+    bool written = write_config(current_settings(colors), why);
     ui::screen_colors = colors;
     ui::fill_window(1, 1, 80, 25, colors.background);
     ui::status_ready();
     return written;
 }
+
+}  // namespace settings

@@ -7,27 +7,27 @@
 #include <sys/stat.h>
 
 #include "tests/ui/fault_injection.h"
-#include "ui/config.h"
+#include "settings/config.h"
 
 namespace {
 
-ui::unit_list_lengths lengths() {
-    ui::unit_list_lengths l;
+settings::unit_list_lengths lengths() {
+    settings::unit_list_lengths l;
     l.property.fill(7);
     l.equipment.fill(7);
     return l;
 }
 
-ui::config_values old_values() {
-    ui::config_values v;
+settings::config_values old_values() {
+    settings::config_values v;
     v.background = 1;
     v.text = 14;
     v.property_units[1] = 3;
     return v;
 }
 
-ui::config_values new_values() {
-    ui::config_values v;
+settings::config_values new_values() {
+    settings::config_values v;
     v.background = 4;
     v.text = 15;
     v.number = 11;
@@ -36,10 +36,10 @@ ui::config_values new_values() {
 }
 
 // The file's bytes on disk as the writer puts them (CR LF).
-std::string on_disk(const ui::config_values& v) {
+std::string on_disk(const settings::config_values& v) {
     faults::scratch_dir d;
-    EXPECT_TRUE(ui::write_config(v));
-    return faults::file_bytes(ui::config_file_name);
+    EXPECT_TRUE(settings::write_config(v));
+    return faults::file_bytes(settings::config_file_name);
 }
 
 }  // namespace
@@ -50,13 +50,13 @@ TEST(config_faults, a_full_disk_keeps_the_old_file_and_leaves_nothing) {
     if (!disk.ok()) GTEST_SKIP() << "no tmpfs mount here (needs root)";
     const std::string old_bytes = on_disk(old_values());
     faults::fs::current_path(disk.dir);
-    ASSERT_TRUE(ui::write_config(old_values()));
+    ASSERT_TRUE(settings::write_config(old_values()));
     disk.fill();
 
-    EXPECT_FALSE(ui::write_config(new_values()));
-    EXPECT_EQ(faults::file_bytes(ui::config_file_name), old_bytes);
-    EXPECT_EQ(faults::entries(), (std::vector<std::string>{ui::config_file_name, "filler"}));
-    EXPECT_EQ(ui::read_config_file(ui::config_file_name, lengths()), old_values());
+    EXPECT_FALSE(settings::write_config(new_values()));
+    EXPECT_EQ(faults::file_bytes(settings::config_file_name), old_bytes);
+    EXPECT_EQ(faults::entries(), (std::vector<std::string>{settings::config_file_name, "filler"}));
+    EXPECT_EQ(settings::read_config_file(settings::config_file_name, lengths()), old_values());
 }
 
 TEST(config_faults, a_write_error_at_any_byte_keeps_the_old_file) {
@@ -65,11 +65,11 @@ TEST(config_faults, a_write_error_at_any_byte_keeps_the_old_file) {
     faults::scratch_dir d;
     const long size = static_cast<long>(new_bytes.size());
     for (long limit : {0L, 1L, size / 2, size - 1, size}) {
-        faults::write_bytes(ui::config_file_name, old_bytes);
-        int written = faults::in_child([] { return ui::write_config(new_values()) ? 1 : 0; }, limit);
+        faults::write_bytes(settings::config_file_name, old_bytes);
+        int written = faults::in_child([] { return settings::write_config(new_values()) ? 1 : 0; }, limit);
         EXPECT_EQ(written, limit == size ? 1 : 0) << "limit " << limit;
-        EXPECT_EQ(faults::file_bytes(ui::config_file_name), limit == size ? new_bytes : old_bytes) << "limit " << limit;
-        EXPECT_EQ(faults::entries(), std::vector<std::string>{ui::config_file_name}) << "limit " << limit;
+        EXPECT_EQ(faults::file_bytes(settings::config_file_name), limit == size ? new_bytes : old_bytes) << "limit " << limit;
+        EXPECT_EQ(faults::entries(), std::vector<std::string>{settings::config_file_name}) << "limit " << limit;
     }
 }
 
@@ -77,27 +77,27 @@ TEST(config_faults, killed_while_saving_leaves_the_old_or_the_new_file_whole) {
     const std::string old_bytes = on_disk(old_values());
     const std::string new_bytes = on_disk(new_values());
     faults::scratch_dir d;
-    faults::write_bytes(ui::config_file_name, old_bytes);
+    faults::write_bytes(settings::config_file_name, old_bytes);
     int killed = 0;
     for (unsigned round = 0; round < 40; ++round) {
         killed += faults::kill_at_random(
             [] {
-                for (int i = 0;; ++i) ui::write_config(i % 2 ? old_values() : new_values());
+                for (int i = 0;; ++i) settings::write_config(i % 2 ? old_values() : new_values());
             },
             round * 2654435761u, 20000);
-        const std::string now = faults::file_bytes(ui::config_file_name);
+        const std::string now = faults::file_bytes(settings::config_file_name);
         ASSERT_TRUE(now == old_bytes || now == new_bytes) << "round " << round << ": " << now.size() << " bytes";
         // Only the writer's hidden temporary may be left by a kill; it never
         // takes the file's name and a later Save still succeeds.
         for (const std::string& name : faults::entries()) {
-            if (name != ui::config_file_name) {
+            if (name != settings::config_file_name) {
                 EXPECT_EQ(name.rfind(".ZANTHERM.CNF.", 0), 0u) << name;
             }
         }
     }
     EXPECT_GT(killed, 30);
-    ASSERT_TRUE(ui::write_config(old_values()));
-    EXPECT_EQ(faults::file_bytes(ui::config_file_name), old_bytes);
+    ASSERT_TRUE(settings::write_config(old_values()));
+    EXPECT_EQ(faults::file_bytes(settings::config_file_name), old_bytes);
 }
 
 TEST(config_faults, setup_save_writes_through_a_link_and_keeps_the_mode_and_owner) {
@@ -111,12 +111,12 @@ TEST(config_faults, setup_save_writes_through_a_link_and_keeps_the_mode_and_owne
     };
 
     // A plain file made private by its owner stays private.
-    faults::write_bytes(ui::config_file_name, old_bytes);
-    ::chmod(ui::config_file_name, 0600);
-    ASSERT_TRUE(ui::write_config(new_values()));
-    EXPECT_EQ(faults::file_bytes(ui::config_file_name), new_bytes);
-    EXPECT_EQ(mode_of(ui::config_file_name), 0600u);
-    faults::fs::remove(ui::config_file_name);
+    faults::write_bytes(settings::config_file_name, old_bytes);
+    ::chmod(settings::config_file_name, 0600);
+    ASSERT_TRUE(settings::write_config(new_values()));
+    EXPECT_EQ(faults::file_bytes(settings::config_file_name), new_bytes);
+    EXPECT_EQ(mode_of(settings::config_file_name), 0600u);
+    faults::fs::remove(settings::config_file_name);
 
     // A link to a shared settings file (through a second, relative link):
     // the target gets the new text and keeps its mode and owner, the links
@@ -129,9 +129,9 @@ TEST(config_faults, setup_save_writes_through_a_link_and_keeps_the_mode_and_owne
         ASSERT_EQ(::chown("shared/suite.cnf", 65534, 65534), 0);
     }
     faults::fs::create_symlink("suite.cnf", "shared/current.cnf");
-    faults::fs::create_symlink("shared/current.cnf", ui::config_file_name);
-    ASSERT_TRUE(ui::write_config(new_values()));
-    EXPECT_TRUE(faults::fs::is_symlink(ui::config_file_name));
+    faults::fs::create_symlink("shared/current.cnf", settings::config_file_name);
+    ASSERT_TRUE(settings::write_config(new_values()));
+    EXPECT_TRUE(faults::fs::is_symlink(settings::config_file_name));
     EXPECT_TRUE(faults::fs::is_symlink("shared/current.cnf"));
     EXPECT_EQ(faults::file_bytes("shared/suite.cnf"), new_bytes);
     EXPECT_EQ(mode_of("shared/suite.cnf"), 0640u);
@@ -140,6 +140,6 @@ TEST(config_faults, setup_save_writes_through_a_link_and_keeps_the_mode_and_owne
         ::stat("shared/suite.cnf", &st);
         EXPECT_EQ(st.st_uid, 65534u);
     }
-    EXPECT_EQ(faults::entries(), (std::vector<std::string>{ui::config_file_name, "shared"}));
+    EXPECT_EQ(faults::entries(), (std::vector<std::string>{settings::config_file_name, "shared"}));
     EXPECT_EQ(faults::entries("shared"), (std::vector<std::string>{"current.cnf", "suite.cnf"}));
 }

@@ -1,20 +1,23 @@
 // The suite's settings file ZANTHERM.CNF: the five screen colours and the
 // unit each of the 14 properties and 17 equipment quantities starts in.
 // Read once at start-up by both programs; written only by Setup's Save.
+// (The programs use it through settings/program_settings.h.)
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "tables/properties.h"
 #include "ui/screen.h"
 
-namespace ui {
+namespace settings {
 
 inline constexpr const char* config_file_name = "ZANTHERM.CNF";
 inline constexpr const char* config_signature = "ZANTHERM2.1(07/21/89)";
-inline constexpr int config_property_count = 14;
-inline constexpr int config_equipment_count = 17;
+// One unit per item of the property and equipment tables, in their order.
+inline constexpr int config_property_count = property_count;
+inline constexpr int config_equipment_count = equipment_count;
 // The file Setup writes holds about 120 bytes; an edited one may have room
 // to spare, but one larger than this is not ours.
 inline constexpr std::uint64_t config_file_max_bytes = 16 * 1024;
@@ -28,8 +31,8 @@ struct config_values {
 };
 
 // How many units each item's list offers; a unit index at or beyond it
-// marks the file as damaged. (ui cannot see the unit tables, so the
-// program passes the lengths in.)
+// marks the file as damaged. The programs pass the unit tables' lengths
+// (configured_unit_lengths); tests pass their own.
 struct unit_list_lengths {
     std::array<int, config_property_count> property{};
     std::array<int, config_equipment_count> equipment{};
@@ -39,21 +42,15 @@ struct unit_list_lengths {
 void set_config_defaults(config_values& values);
 
 // The values' colours as a color_set, and the other way round.
-color_set config_colors(const config_values& values);
-void set_config_colors(config_values& values, const color_set& colors);
+ui::color_set config_colors(const config_values& values);
+void set_config_colors(config_values& values, const ui::color_set& colors);
 
 // Reads ZANTHERM.CNF (its name in any case, as on DOS) from the current
 // directory and makes its colours the current screen_colors. A missing,
 // empty or foreign file gives the defaults; so does a damaged one (a colour outside 0..15, a unit index
 // outside its list). With the right signature but missing numbers, what
 // could be read is used and the rest stays 0. The unit choices come back in
-// the result for the program to put into its initial unit tables:
-//   ui::unit_list_lengths lengths;   // each item's count of named units
-//   for (int i = 0; i < property_count; ++i)
-//       lengths.property[i] = unit_table[property_table[i].unit_category].named;
-//   ... the same for the equipment ...
-//   ui::config_values cfg = ui::read_config(lengths);
-//   for (int i = 0; i < property_count; ++i) initial_property_units[i] = cfg.property_units[i];
+// the result; load_configuration puts them into the initial unit tables.
 config_values read_config(const unit_list_lengths& lengths);
 // The file at path, parsed; touches no program state.
 config_values read_config_file(const std::string& path, const unit_list_lengths& lengths);
@@ -69,4 +66,4 @@ bool write_config_file(const std::string& path, const config_values& values, std
 // The file's text as written (LF line ends; the writer puts CR LF on disk).
 std::string config_file_text(const config_values& values);
 
-}  // namespace ui
+}  // namespace settings

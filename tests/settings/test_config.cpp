@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ui/config.h"
+#include "settings/config.h"
 
 namespace fs = std::filesystem;
 
@@ -14,8 +14,8 @@ namespace {
 
 // Every unit list as long as the longest (7), except property 0
 // (temperature, 4 units) and equipment 16 (1 unit), so range tests bite.
-ui::unit_list_lengths lengths() {
-    ui::unit_list_lengths l;
+settings::unit_list_lengths lengths() {
+    settings::unit_list_lengths l;
     l.property.fill(7);
     l.equipment.fill(7);
     l.property[0] = 4;
@@ -29,7 +29,7 @@ struct config_file_test : ::testing::Test {
     config_file_test() { fs::create_directories(dir); }
     ~config_file_test() override { fs::remove_all(dir); }
     void write(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-    ui::config_values read() { return ui::read_config_file(file.string(), lengths()); }
+    settings::config_values read() { return settings::read_config_file(file.string(), lengths()); }
     std::string contents() {
         std::ifstream in(file, std::ios::binary);
         std::stringstream s;
@@ -45,7 +45,7 @@ const std::string zero_units = "0 0 0 0 0 0 0 0 0 0 0 0 0 0 \r\n0 0 0 0 0 0 0 0 
 
 TEST_F(config_file_test, colours_and_units_as_written) {
     write(signature + "\r\n1 14 15 7 4\r\n3 6 0 4 1 2 0 0 0 0 0 0 0 0 \r\n0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 \r\n");
-    ui::config_values v = read();
+    settings::config_values v = read();
     EXPECT_EQ(v.background, 1);
     EXPECT_EQ(v.text, 14);
     EXPECT_EQ(v.number, 15);
@@ -60,13 +60,13 @@ TEST_F(config_file_test, colours_and_units_as_written) {
 TEST_F(config_file_test, white_space_between_numbers_is_free) {
     write(signature + "\n 1\t14\n15 7 4\n" + std::string("0 0 0 0 0 0 0 0 0 0 0 0 0 2\n") +
           "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n0\n");
-    ui::config_values v = read();
+    settings::config_values v = read();
     EXPECT_EQ(v.error, 4);
     EXPECT_EQ(v.property_units[13], 2);
 }
 
 TEST_F(config_file_test, missing_empty_or_foreign_files_give_the_defaults) {
-    const ui::config_values defaults;
+    const settings::config_values defaults;
     EXPECT_EQ(read(), defaults);  // no file
     for (const std::string& text : {std::string(), std::string("\r\n\r\n"),
                                    "zantherm2.1(07/21/89)\r\n1 14 15 7 4\r\n" + zero_units,
@@ -79,7 +79,7 @@ TEST_F(config_file_test, missing_empty_or_foreign_files_give_the_defaults) {
 
 TEST_F(config_file_test, missing_numbers_stay_zero) {
     write(signature + "\r\n1 14\r\n");
-    ui::config_values v = read();
+    settings::config_values v = read();
     EXPECT_EQ(v.background, 1);
     EXPECT_EQ(v.text, 14);
     EXPECT_EQ(v.number, 0);
@@ -113,7 +113,7 @@ TEST_F(config_file_test, values_out_of_range_mark_a_damaged_file) {
     };
     for (const std::string& body : cases) {
         write(signature + "\r\n" + body);
-        EXPECT_EQ(read(), ui::config_values{}) << body;
+        EXPECT_EQ(read(), settings::config_values{}) << body;
     }
     // The largest valid index of each list is accepted.
     write(signature + "\r\n0 15 15 15 7\r\n3 6 6 6 6 6 6 6 6 6 6 6 6 6 \r\n6 6 6 6 6 6 6 6 6 6 6 6 6 6 6 6 0 \r\n");
@@ -121,20 +121,20 @@ TEST_F(config_file_test, values_out_of_range_mark_a_damaged_file) {
 }
 
 TEST_F(config_file_test, saved_defaults_read_back_exactly) {
-    ui::config_values defaults;
-    ui::set_config_defaults(defaults);
-    ASSERT_TRUE(ui::write_config_file(file.string(), defaults));
+    settings::config_values defaults;
+    settings::set_config_defaults(defaults);
+    ASSERT_TRUE(settings::write_config_file(file.string(), defaults));
     EXPECT_EQ(contents(), signature + "\r\n0 7 15 7 7\r\n" + zero_units);
     EXPECT_EQ(read(), defaults);
 }
 
 TEST_F(config_file_test, save_replaces_the_file_whole_and_leaves_no_temporary) {
     write("old");
-    ui::config_values v;
+    settings::config_values v;
     v.background = 1;
     v.text = 14;
     v.equipment_units[3] = 4;
-    ASSERT_TRUE(ui::write_config_file(file.string(), v));
+    ASSERT_TRUE(settings::write_config_file(file.string(), v));
     EXPECT_EQ(read(), v);
     int entries = 0;
     for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++entries;
@@ -142,10 +142,10 @@ TEST_F(config_file_test, save_replaces_the_file_whole_and_leaves_no_temporary) {
 }
 
 TEST_F(config_file_test, a_failed_save_reports_it) {
-    EXPECT_FALSE(ui::write_config_file((dir / "no such dir" / "ZANTHERM.CNF").string(), ui::config_values{}));
+    EXPECT_FALSE(settings::write_config_file((dir / "no such dir" / "ZANTHERM.CNF").string(), settings::config_values{}));
     // The target is a directory: the rename fails, the directory stays.
     fs::create_directories(file);
-    EXPECT_FALSE(ui::write_config_file(file.string(), ui::config_values{}));
+    EXPECT_FALSE(settings::write_config_file(file.string(), settings::config_values{}));
     EXPECT_TRUE(fs::is_directory(file));
 }
 
@@ -153,7 +153,7 @@ TEST_F(config_file_test, read_config_makes_the_colours_current) {
     fs::path here = fs::current_path();
     fs::current_path(dir);
     write(signature + "\r\n1 14 15 7 4\r\n" + zero_units);
-    ui::read_config(lengths());
+    settings::read_config(lengths());
     fs::current_path(here);
     EXPECT_EQ(ui::screen_colors.background, 1);
     EXPECT_EQ(ui::screen_colors.text, 14);
@@ -165,16 +165,16 @@ TEST_F(config_file_test, the_file_is_found_in_any_case_and_saved_under_its_own_n
     fs::path here = fs::current_path();
     fs::current_path(dir);
     std::ofstream("zantherm.cnf", std::ios::binary) << signature << "\r\n1 14 15 7 4\r\n" << zero_units;
-    ui::config_values v = ui::read_config(lengths());
+    settings::config_values v = settings::read_config(lengths());
     EXPECT_EQ(v.background, 1);
     EXPECT_EQ(ui::screen_colors.text, 14);
     v.text = 3;
-    EXPECT_TRUE(ui::write_config(v));
+    EXPECT_TRUE(settings::write_config(v));
     // Saved over the file the programs read, not beside it.
     int entries = 0;
     for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++entries;
     EXPECT_EQ(entries, 1);
-    EXPECT_EQ(ui::read_config(lengths()).text, 3);
+    EXPECT_EQ(settings::read_config(lengths()).text, 3);
     fs::current_path(here);
     ui::screen_colors = {};
 }

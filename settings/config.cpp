@@ -1,7 +1,7 @@
 // Reading and writing the settings file ZANTHERM.CNF: a signature word, then
 // blank-separated numbers (five colours, 14 property units, 17 equipment
 // units), one group per line.
-#include "ui/config.h"
+#include "settings/config.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 
 #include "platform/files.h"
 
-namespace ui {
+namespace settings {
 
 namespace {
 
@@ -117,12 +117,12 @@ config_values read_config_file(const std::string& path, const unit_list_lengths&
 
 config_values read_config(const unit_list_lengths& lengths) {
     config_values v = read_config_file(config_path(), lengths);
-    screen_colors = config_colors(v);
+    ui::screen_colors = config_colors(v);
     return v;
 }
 
-color_set config_colors(const config_values& v) {
-    color_set c;
+ui::color_set config_colors(const config_values& v) {
+    ui::color_set c;
     c.background = v.background;
     c.text = v.text;
     c.number = v.number;
@@ -131,7 +131,7 @@ color_set config_colors(const config_values& v) {
     return c;
 }
 
-void set_config_colors(config_values& v, const color_set& c) {
+void set_config_colors(config_values& v, const ui::color_set& c) {
     v.background = c.background;
     v.text = c.text;
     v.number = c.number;
@@ -162,4 +162,4 @@ bool write_config(const config_values& values, std::string* why) {
     return write_config_file(config_path(), values, why);
 }
 
-}  // namespace ui
+}  // namespace settings

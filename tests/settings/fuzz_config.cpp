@@ -8,18 +8,18 @@
 
 #include "platform/files.h"
 #include "tests/fuzz_input.h"
-#include "ui/config.h"
+#include "settings/config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-    static ui::unit_list_lengths lengths = [] {
-        ui::unit_list_lengths l;
+    static settings::unit_list_lengths lengths = [] {
+        settings::unit_list_lengths l;
         for (int& n : l.property) n = 3;
         for (int& n : l.equipment) n = 2;
         return l;
     }();
     const std::string path = write_fuzz_input("/tmp/fuzz_config_XXXXXX", data, size);
     if (path.empty()) return 0;
-    ui::config_values v = ui::read_config_file(path, lengths);
+    settings::config_values v = settings::read_config_file(path, lengths);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     bool line_too_long = false;
     for (std::size_t at = 0; at < bytes.size() && !line_too_long;) {
@@ -28,12 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         line_too_long = end - at > platform::longest_line_bytes;
         at = end + 1;
     }
-    if ((size > ui::config_file_max_bytes || line_too_long) && !(v == ui::config_values{})) std::abort();
+    if ((size > settings::config_file_max_bytes || line_too_long) && !(v == settings::config_values{})) std::abort();
     for (int c : {v.background, v.text, v.number, v.border, v.error})
         if (c < 0 || c > 15) std::abort();
-    for (int i = 0; i < ui::config_property_count; ++i)
+    for (int i = 0; i < settings::config_property_count; ++i)
         if (v.property_units[i] < 0 || v.property_units[i] >= lengths.property[i]) std::abort();
-    for (int i = 0; i < ui::config_equipment_count; ++i)
+    for (int i = 0; i < settings::config_equipment_count; ++i)
         if (v.equipment_units[i] < 0 || v.equipment_units[i] >= lengths.equipment[i]) std::abort();
     return 0;
 }

@@ -45,7 +45,9 @@ void at(std::string& s, int x, char c) { s[x - 1] = c; }
 void at(std::string& s, int x, const std::string& text) { s.replace(x - 1, text.size(), text); }
 
 // Our own maker's notice (title box, 24 columns) and contact lines (33).
-const char* const notice_lines[2] = {"(C) 1989 Zantherm Suite", "  All Rights Reserved"};
+// 22 characters like "ZANTHERM ACCESS SYSTEM" above it, so that both keep a
+// blank inside the box on either side.
+const char* const notice_lines[2] = {"(C)1989 Zantherm Suite", "  All Rights Reserved"};
 const char* const contact_lines[4] = {
     "Zantherm Suite Maintainers",
     "Updates: the suite's repository",

@@ -198,6 +198,11 @@ TEST_F(access_test, main_screen_rows_5_to_25_in_text_on_background) {
     EXPECT_EQ(row(14).substr(52), v + " Video writing = DIRECT   " + v);
     EXPECT_EQ(row(15), v + repeated(' ', 26) + v + "  Version 3.0 (080889)  " + v + repeated(' ', 26) + v);
     EXPECT_EQ(row(16), v + repeated(' ', 26) + "\xC0" + repeated(196, 24) + "\xD9" + repeated(' ', 26) + v);
+    // Every line of the title box keeps a blank inside both of its sides.
+    for (int r = 12; r <= 15; ++r) {
+        EXPECT_EQ(ch(29, r), ' ') << row(r);
+        EXPECT_EQ(ch(52, r), ' ') << row(r);
+    }
     const std::string directory = directory_line(platform::current_directory());
     EXPECT_EQ(row(17), v + sp + directory + repeated(' ', 43 - static_cast<int>(directory.size())) +
                            "Free memory on D:   1234567 bytes" + repeated(' ', 1) + v);

@@ -166,7 +166,7 @@ void append_solved(const column_layout& layout, const std::vector<std::string_vi
     const bool comma = layout.dialect.decimal_comma;
     bool first = true;
     for (const auto& column : layout.outputs) {
-        if (p - buffer > static_cast<long>(sizeof buffer) - longest_number - 2) flush();
+        if (p - buffer > static_cast<long>(sizeof buffer) - number_room - 2) flush();
         if (!first) *p++ = layout.dialect.delimiter;
         first = false;
         switch (column.kind) {

@@ -85,7 +85,7 @@ constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 // of ten that a double holds exactly. One multiplication or division of two
 // exact numbers, rounded once, is the correctly rounded value, which is what
 // from_chars gives. False for anything else (from_chars then decides).
-bool read_short_decimal(const char* p, const char* end, double& value) {
+bool read_short_decimal(const char* p, const char* end, char decimal_point, double& value) {
     bool negative = p != end && *p == '-';
     if (negative) ++p;
     std::uint64_t digits = 0;
@@ -98,7 +98,7 @@ bool read_short_decimal(const char* p, const char* end, double& value) {
             if (digits >= (std::uint64_t{1} << 53)) return false;
             digits = digits * 10 + static_cast<unsigned>(c - '0');
             if (point) --scale;
-        } else if (c == '.' && !point) {
+        } else if (c == decimal_point && !point) {
             point = true;
         } else {
             break;
@@ -131,6 +131,11 @@ number_status read_number(std::string_view raw, bool decimal_comma, double& valu
     std::string_view text = trim_blanks(raw);
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = trim_blanks(text.substr(1, text.size() - 2));
     if (text.empty()) return number_status::empty;
+    // Most fields are plain decimals: read in place, no copy.
+    if (text.size() <= 64 && read_short_decimal(text.data(), text.data() + text.size(), decimal_comma ? ',' : '.', value)) {
+        if (value == 0.0) value = 0.0;
+        return number_status::number;
+    }
     // from_chars takes neither a leading '+' nor a comma: a copy of at most
     // 64 characters in the form it takes (no real number is longer).
     char buffer[64];
@@ -149,7 +154,7 @@ number_status read_number(std::string_view raw, bool decimal_comma, double& valu
         }
         buffer[length++] = c;
     }
-    if (read_short_decimal(buffer, buffer + length, value)) {
+    if (read_short_decimal(buffer, buffer + length, '.', value)) {
         if (value == 0.0) value = 0.0;
         return number_status::number;
     }
@@ -165,13 +170,15 @@ namespace {
 
 // %g's layout of a significand of n digits (no trailing zeros) and a
 // decimal exponent: plain notation for -4 <= exponent < 10, else d.ddde+XX.
+// digits holds '0' from n on for 16 more places, so that each piece is one
+// copy of a fixed 16 bytes (out has number_room bytes).
 char* layout_g(char* out, bool negative, const char* digits, int n, int exponent, char point) {
     if (negative) *out++ = '-';
     if (exponent < -4 || exponent >= 10) {
         *out++ = digits[0];
         if (n > 1) {
             *out++ = point;
-            std::memcpy(out, digits + 1, static_cast<std::size_t>(n - 1));
+            std::memcpy(out, digits + 1, 16);
             out += n - 1;
         }
         *out++ = 'e';
@@ -181,19 +188,22 @@ char* layout_g(char* out, bool negative, const char* digits, int n, int exponent
         *out++ = static_cast<char>('0' + e / 10 % 10);
         *out++ = static_cast<char>('0' + e % 10);
     } else if (exponent >= 0) {
-        int whole = exponent + 1;
-        for (int i = 0; i < whole; ++i) *out++ = i < n ? digits[i] : '0';
+        int whole = exponent + 1;  // at most 10: the zeros past n are in digits
+        std::memcpy(out, digits, 16);
         if (n > whole) {
-            *out++ = point;
-            std::memcpy(out, digits + whole, static_cast<std::size_t>(n - whole));
-            out += n - whole;
+            out[whole] = point;
+            std::memcpy(out + whole + 1, digits + whole, 16);
+            out += n + 1;
+        } else {
+            out += whole;
         }
     } else {
-        *out++ = '0';
-        *out++ = point;
-        for (int i = -1; i > exponent; --i) *out++ = '0';
-        std::memcpy(out, digits, static_cast<std::size_t>(n));
-        out += n;
+        // 0.000ddd: the zeros first, the digits over the ones past -exponent - 1.
+        out[0] = '0';
+        out[1] = point;
+        std::memcpy(out + 2, "0000", 4);
+        std::memcpy(out + 1 - exponent, digits, 16);
+        out += 1 - exponent + n;
     }
     return out;
 }
@@ -305,25 +315,38 @@ bool ten_digits_from_shortest(double value, char* digits, int& n, int& exponent)
 char* write_number(char* out, double value, bool decimal_comma) {
     const char point = decimal_comma ? ',' : '.';
     const bool negative = std::signbit(value);
-    char digits[24];
+    char digits[48];
     int n = 10, exponent = 0;
     if (value == 0.0) {
         digits[0] = '0';
         n = 1;
-    } else if (!(std::fpclassify(value) == FP_NORMAL && ten_digits_by_scaling(std::fabs(value), digits, exponent)) &&
-               !ten_digits_from_shortest(value, digits, n, exponent)) {
+    } else if (std::fpclassify(value) == FP_NORMAL && ten_digits_by_scaling(std::fabs(value), digits, exponent)) {
+        // The trailing zeros of the ten digits at once: digits 2..9 as one
+        // word, each '0' a zero byte after the xor.
+        std::uint64_t last_eight;
+        std::memcpy(&last_eight, digits + 2, 8);
+        last_eight ^= 0x3030303030303030u;
+        if constexpr (std::endian::native == std::endian::little) {
+            if (last_eight != 0) n = 10 - std::countl_zero(last_eight) / 8;
+            else n = digits[1] == '0' ? 1 : 2;
+        } else {
+            while (n > 1 && digits[n - 1] == '0') --n;
+        }
+    } else if (ten_digits_from_shortest(value, digits, n, exponent)) {
+        while (n > 1 && digits[n - 1] == '0') --n;
+    } else {
         char* end = std::to_chars(out, out + longest_number, value, std::chars_format::general, 10).ptr;
         if (decimal_comma)
             for (char* c = out; c != end; ++c)
                 if (*c == '.') *c = ',';
         return end;
     }
-    while (n > 1 && digits[n - 1] == '0') --n;
+    std::memcpy(digits + n, "0000000000000000", 16);
     return layout_g(out, negative, digits, n, exponent, point);
 }
 
 void append_number(std::string& out, double value, bool decimal_comma) {
-    char text[longest_number];
+    char text[number_room];
     char* end = write_number(text, value, decimal_comma);
     out.append(text, static_cast<std::size_t>(end - text));
 }

@@ -37,8 +37,10 @@ number_status read_number(std::string_view raw, bool decimal_comma, double& valu
 
 // Appends value as printf's "%.10g" writes it (the same bytes), with a comma
 // for the point when decimal_comma is set. write_number writes it at out
-// (at most longest_number characters) and returns its end.
+// (at most longest_number characters) and returns its end; it needs
+// number_room bytes at out, as it copies its pieces in whole words.
 inline constexpr int longest_number = 24;
+inline constexpr int number_room = 40;
 void append_number(std::string& out, double value, bool decimal_comma = false);
 char* write_number(char* out, double value, bool decimal_comma = false);
 

@@ -205,11 +205,6 @@ py::tuple derived_one(double T_F, double P_psia, double X_pct, bool si) {
     return out;
 }
 
-template <class T>
-T* mutable_data(py::array_t<T>& a) {
-    return a.mutable_data();
-}
-
 // count states from the given columns (None where not given; a NaN element
 // is a value that is not a number, error 104). Returns (values (11, count),
 // phase int8 (count; -1 not solved), error int32 (count), engine (3, count)
@@ -227,10 +222,10 @@ py::tuple solve_arrays(std::array<std::optional<py::array_t<double>>, 6> given, 
     py::array_t<std::int32_t> error(n);
     std::optional<py::array_t<double>> engine;
     if (si) engine.emplace(std::vector<py::ssize_t>{3, n});
-    double* out = mutable_data(values);
-    std::int8_t* out_phase = mutable_data(phase);
-    std::int32_t* out_error = mutable_data(error);
-    double* out_engine = engine ? mutable_data(*engine) : nullptr;
+    double* out = values.mutable_data();
+    std::int8_t* out_phase = phase.mutable_data();
+    std::int32_t* out_error = error.mutable_data();
+    double* out_engine = engine ? engine->mutable_data() : nullptr;
     {
         py::gil_scoped_release unlocked;
         for_blocks(count, threads, [&](std::size_t begin, std::size_t end) {
@@ -276,7 +271,7 @@ py::array_t<double> derived_arrays(py::array_t<double> T_F, py::array_t<double> 
     const column_view t = view_of(T_F, count, "T"), p = view_of(P_psia, count, "P"), x = view_of(X_pct, count, "X");
     const unit_set& u = units_for(si);
     py::array_t<double> values({py::ssize_t{9}, static_cast<py::ssize_t>(count)});
-    double* out = mutable_data(values);
+    double* out = values.mutable_data();
     {
         py::gil_scoped_release unlocked;
         for_blocks(count, threads, [&](std::size_t begin, std::size_t end) {
@@ -344,8 +339,8 @@ py::tuple saturation_arrays(py::array_t<double> keys, bool by_temperature, bool 
     const auto n = static_cast<py::ssize_t>(count);
     py::array_t<double> values({py::ssize_t{11}, n});
     py::array_t<std::int32_t> error(n);
-    double* out = mutable_data(values);
-    std::int32_t* out_error = mutable_data(error);
+    double* out = values.mutable_data();
+    std::int32_t* out_error = error.mutable_data();
     {
         py::gil_scoped_release unlocked;
         for_blocks(count, threads, [&](std::size_t begin, std::size_t end) {
@@ -453,11 +448,11 @@ py::tuple table(const std::string& kind_name, std::optional<std::vector<double>>
     const std::size_t width = saturation ? 11 : 7;
     const auto n = static_cast<py::ssize_t>(rows.size());
     py::array_t<double> columns({static_cast<py::ssize_t>(width), n});
-    double* out = mutable_data(columns);
+    double* out = columns.mutable_data();
     for (std::size_t k = 0; k < rows.size(); ++k)
         for (std::size_t c = 0; c < width; ++c) out[c * rows.size() + k] = rows[k][c];
     py::array_t<std::int32_t> error(n);
-    std::copy(errors.begin(), errors.end(), mutable_data(error));
+    std::copy(errors.begin(), errors.end(), error.mutable_data());
     py::dict names;
     names["T"] = std::string(du.T_name());
     names["P"] = std::string(du.P_name());
@@ -480,5 +475,4 @@ PYBIND11_MODULE(_core, m) {
     m.def("saturation_one", &saturation_one);
     m.def("saturation_arrays", &saturation_arrays);
     m.def("table", &table);
-    m.def("hardware_threads", [] { return std::max(1u, std::thread::hardware_concurrency()); });
 }

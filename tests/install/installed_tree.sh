@@ -6,12 +6,21 @@ set -euo pipefail
 build=$1
 source=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
+# The build's own install lists (from a user's `make install`) are what
+# `make uninstall` reads later: this test's installs must not replace them.
+mkdir "$work/saved"
+for list in install_manifest.txt installed_files.txt; do
+  [ -f "$build/$list" ] && cp -p "$build/$list" "$work/saved/$list"
+done
+restore_lists() {
+  rm -f "$build/install_manifest.txt" "$build/installed_files.txt"
+  cp -p "$work/saved/"* "$build/" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap restore_lists EXIT
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
-# The suite's own `make uninstall` list is not this temporary one.
-rm -f "$build/install_manifest.txt"
 
 for f in bin/quellor bin/zantherm bin/ifc67 include/ifc67/ifc67.h include/ifc67/ifc67_c.h \
          include/ifc67/ifc67_version.h lib/libifc67.a lib/cmake/ifc67/ifc67Config.cmake \

@@ -199,6 +199,7 @@ int run_zantherm(int argc, const char* const argv[]) {
     ui::select_video_writing(argc, argv);
     ui::program_name = access_program_name;
     ui::program_version = access_program_version;
+    ui::makers_notice = access_makers_notice;
     ui::redraw_screen = no_redraw;  // every screen here is redrawn by its caller
     settings::load_configuration();
     ui::init_video();

@@ -11,6 +11,7 @@
 
 inline constexpr const char* access_program_name = "ZANTHERM";
 inline constexpr const char* access_program_version = "3.0 (080889)";
+inline constexpr const char* access_makers_notice = "(C) 1989 Zantherm Suite";  // the banner's
 
 struct program_entry {
     const char* name;

@@ -72,7 +72,8 @@ void calculate_quellor_properties(std::int16_t set_index) {
     const int failed = ifc67::solve_in_units(
         set.values, set.units, chosen_units, inputs, "calculate_quellor_properties", {},
         [](const ifc67::solve_error& e) {
-            ui::report_program_halt(e.routine, e.message, e.line2, e.line3, static_cast<std::int16_t>(e.number));
+            ui::report_program_halt(property_halt_heading, e.routine, e.message, e.line2, e.line3,
+                                   static_cast<std::int16_t>(e.number));
         });
 
     if (!failed) {

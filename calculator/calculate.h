@@ -19,6 +19,9 @@
 // every typed row, and the engine says what is missing.
 std::array<bool, input_property_count> calculation_inputs(const property_set& set_in_engine_units);
 
+// The heading of the halt report an engine failure shows.
+inline constexpr const char* property_halt_heading = "++++ PROGRAM HALT IN WATER PROPERTIES CALCULATION PROCEDURES ++++";
+
 // Converts set set_index into engine units, runs Steam on its first twelve
 // values with only the calculation_inputs given, shows the halt report when
 // the engine failed, and converts every value back into its own unit (after

@@ -27,6 +27,7 @@ bool start_quellor(bool has_argument, const std::string& argument) {
     first_argument = has_argument ? argument : std::string();
     ui::program_name = "QUELLOR";
     ui::program_version = "3.0 (081289)";
+    ui::makers_notice = quellor_makers_notice;
     ui::redraw_screen = draw_main_screen;
 
     ui::direct_video = !(has_argument && ui::is_bios_argument(argument));

@@ -7,6 +7,7 @@
 inline constexpr int table_rows = 11;        // table rows 0..10 show properties 0..10
 inline constexpr int input_rows = 6;         // rows 0..5 take typed numbers
 inline constexpr const char* access_program = "ZANTHERM.EXE";
+inline constexpr const char* quellor_makers_notice = "(C) 1989 Zantherm Suite";  // the banner's
 
 // Main-loop state, program-wide.
 extern int current_row;     // the highlighted table row, 0..10

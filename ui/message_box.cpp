@@ -48,13 +48,13 @@ void halt_text(std::string_view text, int x, int y) {
 
 }  // namespace
 
-void report_program_halt(std::string_view routine, std::string_view line1, std::string_view line2,
-                         std::string_view line3, int message_number) {
+void report_program_halt(std::string_view heading, std::string_view routine, std::string_view line1,
+                         std::string_view line2, std::string_view line3, int message_number) {
     status_error();
     fill_window(halt_left, halt_top, halt_right, halt_bottom, screen_colors.error);
     draw_box(halt_left, halt_top, halt_right, halt_bottom, box_style::error, screen_colors.background,
              screen_colors.error);
-    halt_text("++++ PROGRAM HALT IN WATER PROPERTIES CALCULATION PROCEDURES ++++", 8, 7);
+    halt_text(heading, 8, 7);
 
     if (!routine.empty()) {
         std::string line = "++++ Error occured calling from routine ";

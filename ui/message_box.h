@@ -25,11 +25,11 @@ void panel_text(std::string_view text, int x, int y);  // fg background, bg text
 void dismiss_box(int clock_mode);
 
 // The program-halt report in the box on columns 2..79, rows 5..17: status
-// "Error", the halt heading, "calling from routine" (row left blank when
+// "Error", the program's heading (from column 8), "calling from routine" (row left blank when
 // routine is empty), the three message lines and the message number; waits
 // for a key with the clock running, then redraw_screen. Lines are kept
 // inside the frame (columns 3..78). The caller resets its error record.
-void report_program_halt(std::string_view routine, std::string_view line1, std::string_view line2,
-                         std::string_view line3, int message_number);
+void report_program_halt(std::string_view heading, std::string_view routine, std::string_view line1,
+                         std::string_view line2, std::string_view line3, int message_number);
 
 }  // namespace ui

@@ -15,6 +15,7 @@ platform::cell shadow_screen[screen_rows][screen_columns];
 static_assert(sizeof shadow_screen == 4000, "character then attribute byte per cell, row by row");
 std::string program_name;
 std::string program_version;
+std::string makers_notice;
 
 namespace {
 void no_redraw() {}

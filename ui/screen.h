@@ -45,6 +45,7 @@ extern platform::cell shadow_screen[screen_rows][screen_columns];
 // repaint that follows every closed box, menu or panel (empty by default).
 extern std::string program_name;
 extern std::string program_version;
+extern std::string makers_notice;  // at column 25 of the banner row, 23 characters
 extern void (*redraw_screen)();
 
 // Start-up steps 1 and 2: direct writing unless the first argument is
@@ -88,7 +89,6 @@ void set_cursor(int x, int y);
 
 inline constexpr std::string_view press_any_key_text = " Press Any Key To Continue ";
 inline constexpr std::string_view error_legend_text = " Error ";
-inline constexpr std::string_view makers_notice = "(C) 1989 Zantherm Suite";  // 23 characters
 
 void show_banner();  // program name and version, maker's notice; forgets the time text
 void show_clock();   // date and time, redrawn only when the time text changed

@@ -21,6 +21,7 @@ struct access_test : screen_test {
         std::filesystem::current_path(dir);
         ui::program_name = access_program_name;
         ui::program_version = access_program_version;
+        ui::makers_notice = access_makers_notice;
         first_argument.reset();
         initial_property_units.fill(0);
         initial_equipment_units.fill(0);

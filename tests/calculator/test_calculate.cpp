@@ -70,6 +70,8 @@ TEST_P(halt_routine_test, names_the_routine_where_the_calculation_stopped) {
     start();
     for (int p = 0; p < 6; ++p) give(p, GetParam().inputs[p]);
     keys({f2});  // the report waits for its key
+    const std::string heading = "++++ PROGRAM HALT IN WATER PROPERTIES CALCULATION PROCEDURES ++++";
+    EXPECT_EQ(text(8, 7, static_cast<int>(heading.size())), heading);
     const std::string routine_line = std::string("++++ Error occured calling from routine ") + GetParam().routine + " ++++";
     EXPECT_EQ(text(13, 9, static_cast<int>(routine_line.size())), routine_line);
     char number[40];

@@ -19,6 +19,7 @@ struct screen_test : ::testing::Test {
         ui::screen_colors = {};
         ui::program_name = "QUELLOR";
         ui::program_version = "3.0 (081289)";
+        ui::makers_notice = "(C) 1989 Zantherm Suite";
         ui::redraw_screen = [] {};
         for (auto& row : ui::shadow_screen) std::fill(std::begin(row), std::end(row), platform::cell{});
         m.screen.clock = {1989, 8, 12, 14, 7, 0};

@@ -7,6 +7,9 @@ using namespace ui;
 
 namespace {
 
+// The calculator's heading: the report shows whatever heading the program gives.
+constexpr const char* heading = "++++ PROGRAM HALT IN WATER PROPERTIES CALCULATION PROCEDURES ++++";
+
 int redraws = 0;
 
 struct halt_report_test : screen_test {
@@ -22,7 +25,7 @@ struct halt_report_test : screen_test {
 
     void report(const std::string& routine, const std::string& l1, const std::string& l2,
                 const std::string& l3, int number) {
-        report_program_halt(routine, l1, l2, l3, number);
+        report_program_halt(heading, routine, l1, l2, l3, number);
         EXPECT_EQ(redraws, 1);
         EXPECT_TRUE(m.screen.keys.empty());
     }
@@ -129,7 +132,7 @@ TEST_F(halt_report_test, message_number_right_aligned_in_five_places) {
 TEST_F(halt_report_test, waits_with_the_clock_running) {
     m.screen.keys.clear();
     show_banner();
-    EXPECT_THROW(report_program_halt("Steam", "", "", "", 3), platform::keys_exhausted);
+    EXPECT_THROW(report_program_halt(heading, "Steam", "", "", "", 3), platform::keys_exhausted);
     EXPECT_EQ(text(64, 1, 10), "  2:07 pm ");
     EXPECT_EQ(text(76, 1, 5), "Error");
     EXPECT_EQ(redraws, 0);  // not before a key

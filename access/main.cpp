@@ -9,7 +9,7 @@
 
 int main(int argc, char* argv[]) {
     std::string information;
-    if (ui::information_option(argc, argv, "zantherm", zantherm_help_text(), information)) {
+    if (ui::information_option(argc, argv, "zantherm", zantherm::zantherm_help_text(), information)) {
         std::fputs(information.c_str(), stdout);
         return 0;
     }
@@ -21,7 +21,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "zantherm: %s\n", why_not.c_str());
         return 2;
     }
-    int status = run_zantherm(argc, argv);
+    int status = zantherm::run_zantherm(argc, argv);
     platform::close_terminal();
     return status;
 }

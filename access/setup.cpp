@@ -9,6 +9,8 @@
 #include "tables/properties.h"
 #include "ui/menu.h"
 
+namespace zantherm {
+
 const std::array<const char*, 16> colour_names{
     "  Black  ", "  Blue   ", "  Green  ", "  Cyan   ", "   Red   ", " Magenta ", "  Brown  ", " LtGray  ",
     "  Gray   ", " LtBlue  ", " LtGreen ", " LtCyan  ", "  LtRed  ", "LtMagenta", " Yellow  ", "  White  ",
@@ -257,3 +259,5 @@ void run_setup() {
         }
     }
 }
+
+}  // namespace zantherm

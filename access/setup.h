@@ -7,6 +7,8 @@
 
 #include "ui/screen.h"
 
+namespace zantherm {
+
 // The five colour members in the order of the colour-entry menu.
 enum class colour_member { text, number, border, error, background };
 
@@ -29,3 +31,5 @@ void choose_units(unit_items items);
 
 // Setup's menu loop, until Esc.
 void run_setup();
+
+}  // namespace zantherm

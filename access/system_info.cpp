@@ -8,6 +8,8 @@
 #include "platform/glyphs.h"
 #include "ui/screen.h"
 
+namespace zantherm {
+
 namespace {
 
 // The figure in the largest of KB, MB, GB that keeps it at 1 or more, one decimal.
@@ -78,3 +80,5 @@ void draw_system_information(const platform::system_figures& f) {
     put(directory_line(platform::current_directory()), 3, 17);
     put(drive_line(f.drive_name, f.drive_free_bytes), 46, 17);
 }
+
+}  // namespace zantherm

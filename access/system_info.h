@@ -9,6 +9,8 @@
 
 #include "platform/platform.h"
 
+namespace zantherm {
+
 // "Total memory 654360 bytes"; a figure too long for the panel is shown in
 // KB, MB or GB ("Total memory 23.4 GB"). width: the room for the whole line.
 std::string memory_line(const std::string& label, std::uint64_t bytes, int width);
@@ -27,3 +29,5 @@ std::string video_writing_line(bool direct);
 
 // Draws the seven lines in text on background.
 void draw_system_information(const platform::system_figures& figures);
+
+}  // namespace zantherm

@@ -9,6 +9,8 @@
 #include "ui/menu.h"
 #include "ui/screen.h"
 
+namespace zantherm {
+
 const std::array<program_entry, 4> program_table{{
     {"QUELLOR", "Calculate the 1967 ASME Steam Tables                         "},
     {"PELLARIC", "Isentropic Efficiency of a Steam Turbine or a Water Pump     "},
@@ -227,3 +229,5 @@ std::string zantherm_help_text() {
            "writes it); the help file ZANTHERM.HLP in the current directory, beside\n"
            "the program, or in share/zantherm of the installation.\n";
 }
+
+}  // namespace zantherm

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace zantherm {
+
 inline constexpr const char* access_program_name = "ZANTHERM";
 inline constexpr const char* access_program_version = "3.0 (080889)";
 inline constexpr const char* access_makers_notice = "(C) 1989 Zantherm Suite";  // the banner's
@@ -65,3 +67,5 @@ int run_zantherm(int argc, const char* const argv[]);
 
 // The text of zantherm --help.
 std::string zantherm_help_text();
+
+}  // namespace zantherm

@@ -13,6 +13,8 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 
+namespace quellor {
+
 namespace {
 
 // The pairs of input rows the driver fixes a state from (its rows 1 to 10):
@@ -93,3 +95,5 @@ void calculate_command() {
     draw_property_values();
     ui::status_ready();
 }
+
+}  // namespace quellor

@@ -8,6 +8,8 @@
 #include "calculator/dataset.h"
 #include "tables/properties.h"
 
+namespace quellor {
+
 // Which of the six input rows F2 gives the engine, the set's values being in
 // engine units (a value counts only above 0). Only rows typed since the last
 // F3 (or read from a file) are inputs, never rows a calculation filled in.
@@ -32,3 +34,5 @@ void calculate_quellor_properties(std::int16_t set_index);
 // The F2 command: busy, a restore copy, the calculation on set 0, marked as
 // just calculated, the values redrawn, ready.
 void calculate_command();
+
+}  // namespace quellor

@@ -15,6 +15,8 @@
 #include "platform/keys.h"
 #include "ui/help.h"
 
+namespace quellor {
+
 namespace {
 
 constexpr int last_table_row = table_rows - 1;
@@ -120,3 +122,5 @@ std::string calculator_key_line() {
     }
     return line;
 }
+
+}  // namespace quellor

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace quellor {
+
 struct calculator_command {
     int key;                    // platform::key code
     const char* key_name;       // as the help file and README name it; also its key-line prefix
@@ -35,3 +37,5 @@ struct key_line_word {
 // from the next, starting in column 1.
 std::string calculator_key_line();
 std::vector<key_line_word> calculator_key_line_words();
+
+}  // namespace quellor

@@ -9,6 +9,8 @@
 
 #include "ui/screen.h"
 
+namespace quellor {
+
 dataset the_dataset;
 allocation_failure injected_allocation_failure;
 
@@ -215,3 +217,5 @@ void restore_dataset() {
     d.restore_rank[picked] = static_cast<std::int16_t>(d.copies_in_use);
     for (int i = 0; i < d.copies_in_use; ++i) --d.restore_rank[i];
 }
+
+}  // namespace quellor

@@ -12,6 +12,8 @@
 
 #include "tables/properties.h"
 
+namespace quellor {
+
 inline constexpr int properties_in_set = property_count;    // indexed by property_id
 inline constexpr int equipments_in_set = equipment_count;  // indexed by equipment_id
 inline constexpr int property_set_slots = 1000;
@@ -103,3 +105,5 @@ struct allocation_failure {
     int restore_copy_number = -1;
 };
 extern allocation_failure injected_allocation_failure;
+
+}  // namespace quellor

@@ -19,6 +19,8 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 
+namespace quellor {
+
 namespace {
 
 constexpr int save_entries = 3;
@@ -294,3 +296,5 @@ bool read_dataset_file(const std::string& file_name) {
     }
     return true;
 }
+
+}  // namespace quellor

@@ -7,6 +7,8 @@
 
 #include "platform/platform.h"
 
+namespace quellor {
+
 // The Save Menu (Alt-S, and "Yes" in the save-before-exit prompt): "Go"
 // writes the report under today's first free name, "Comment" edits the
 // comment, "Quit" or Escape returns. Ends with draw_main_screen.
@@ -40,3 +42,5 @@ inline constexpr std::uint64_t dataset_file_max_bytes = 1 << 20;
 // Text shown in a field of width characters: a longer path keeps its end,
 // its beginning replaced by "...".
 std::string fit_path(const std::string& path, std::size_t width);
+
+}  // namespace quellor

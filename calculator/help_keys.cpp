@@ -6,6 +6,8 @@
 #include "calculator/commands.h"
 #include "ui/help.h"
 
+namespace quellor {
+
 int calculator_function_key_help() {
     std::vector<const char*> labels;
     std::vector<int> codes;
@@ -15,3 +17,5 @@ int calculator_function_key_help() {
     }
     return ui::function_key_help(static_cast<int>(labels.size()), labels.data(), codes.data());
 }
+
+}  // namespace quellor

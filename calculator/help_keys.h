@@ -3,6 +3,10 @@
 // gets back.
 #pragma once
 
+namespace quellor {
+
 // ui::function_key_help over the listed commands: the chosen entry's key
 // code, an extended key pressed in the panel, or -1 for Esc.
 int calculator_function_key_help();
+
+}  // namespace quellor

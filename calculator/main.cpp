@@ -10,7 +10,7 @@
 
 int main(int argc, char* argv[]) {
     std::string information;
-    if (ui::information_option(argc, argv, "quellor", quellor_help_text(), information)) {
+    if (ui::information_option(argc, argv, "quellor", quellor::quellor_help_text(), information)) {
         std::fputs(information.c_str(), stdout);
         return 0;
     }
@@ -25,8 +25,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "quellor: %s\n", why_not.c_str());
         return 2;
     }
-    const int status = run_quellor(has_argument, argument);
+    const int status = quellor::run_quellor(has_argument, argument);
     platform::close_terminal();
-    if (!end_failure.empty()) std::fprintf(stderr, "%s\n", end_failure.c_str());
+    if (!quellor::end_failure.empty()) std::fprintf(stderr, "%s\n", quellor::end_failure.c_str());
     return status;
 }

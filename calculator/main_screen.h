@@ -5,6 +5,8 @@
 // out of the library.)
 #pragma once
 
+namespace quellor {
+
 // Screen rows of the table rows 0..10 (rows 12 and 17 separate the groups).
 int table_screen_row(int table_row);
 
@@ -31,3 +33,5 @@ void enter_property_value();
 
 // The status panel (Alt-T); waits for a key and redraws the main screen.
 void show_status();
+
+}  // namespace quellor

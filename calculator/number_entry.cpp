@@ -9,6 +9,8 @@
 #include "calculator/quellor.h"
 #include "ui/screen.h"
 
+namespace quellor {
+
 namespace {
 
 struct entry_rights {
@@ -108,3 +110,5 @@ double enter_number(double maximum, double minimum, int width, int column, int r
         show_entry_error(error, number, maximum, minimum, row);
     }
 }
+
+}  // namespace quellor

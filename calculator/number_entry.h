@@ -6,6 +6,8 @@
 
 #include "tables/limits.h"
 
+namespace quellor {
+
 // Runs the entry in the field at (column, row), width characters, in the
 // colours of show mode 4 or 5. The first key is already in last_key; on
 // return last_key holds the key that ended the entry (Tab, Enter or an
@@ -14,3 +16,5 @@
 // row 12 or above, else rows 3..9) and starts the field over. "-0" is
 // returned as 0.
 double enter_number(double maximum, double minimum, int width, int column, int row, int mode);
+
+}  // namespace quellor

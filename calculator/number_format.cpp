@@ -8,6 +8,8 @@
 
 #include "ui/screen.h"
 
+namespace quellor {
+
 namespace {
 
 std::string print_with_width(const char* format, int width, double value) {
@@ -77,3 +79,5 @@ void show_number(double value, int column, int row, int width, int mode) {
     ui::put_text(format_number(value, width), fg, bg, column, row);
     if (mode == show_highlighted || mode == show_plain) ui::set_cursor(column + width / 2, row);
 }
+
+}  // namespace quellor

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace quellor {
+
 // The value fitted to exactly width characters, right-aligned: "%*.0f" for
 // 0 and large values, "%*.4E" for very large, very small and very negative
 // ones, "%*.5g" otherwise; an overlong E form loses the exponent's "+" and
@@ -23,3 +25,5 @@ inline constexpr int show_plain = 6;        // text on background, cursor to the
 // format_number, then put_text at (column, row) in the colours of mode; modes
 // 5 and 6 also move the cursor to column + width / 2. Other modes write nothing.
 void show_number(double value, int column, int row, int width, int mode);
+
+}  // namespace quellor

@@ -12,6 +12,8 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 
+namespace quellor {
+
 namespace {
 
 constexpr int menu_entries = 5;
@@ -106,3 +108,5 @@ void print_menu() {
     platform::current().printer_close();
     draw_main_screen();
 }
+
+}  // namespace quellor

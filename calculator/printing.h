@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace quellor {
+
 // The Print Menu (F4). Ends with draw_main_screen.
 void print_menu();
 
@@ -21,3 +23,5 @@ struct printer_message {
 // paper 113, anything else 114 (tested in that order).
 printer_message classify_printer_status(unsigned char status);
 bool printer_status_ok(unsigned char status);
+
+}  // namespace quellor

@@ -16,6 +16,8 @@
 #include "tables/units.h"
 #include "ui/screen.h"
 
+namespace quellor {
+
 namespace {
 
 constexpr int panel_left = 5, panel_top = 3, panel_right = 76, panel_bottom = 21;
@@ -203,3 +205,5 @@ void show_properties() {
     get_key(1);
     draw_main_screen();
 }
+
+}  // namespace quellor

@@ -4,6 +4,10 @@
 // line the liquid, evaporation and vapour values of v, h and s.
 #pragma once
 
+namespace quellor {
+
 // Shows the panel over the main screen, waits for a key and redraws the
 // main screen.
 void show_properties();
+
+}  // namespace quellor

@@ -15,6 +15,8 @@
 #include "ui/help.h"
 #include "ui/screen.h"
 
+namespace quellor {
+
 int current_row = 0;
 int last_key = 0;
 bool exit_requested = false;
@@ -126,3 +128,5 @@ std::string quellor_help_text() {
            "current directory; the help file ZANTHERM.HLP in the current directory,\n"
            "beside the program, or in share/zantherm of the installation.\n";
 }
+
+}  // namespace quellor

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace quellor {
+
 inline constexpr int table_rows = 11;        // table rows 0..10 show properties 0..10
 inline constexpr int input_rows = 6;         // rows 0..5 take typed numbers
 inline constexpr const char* access_program = "ZANTHERM.EXE";
@@ -43,3 +45,5 @@ int run_quellor(bool has_argument, const std::string& argument);
 
 // The text of quellor --help.
 std::string quellor_help_text();
+
+}  // namespace quellor

@@ -15,6 +15,8 @@
 #include "tables/units.h"
 #include "ui/screen.h"
 
+namespace quellor {
+
 namespace {
 
 constexpr int label_column = 5;
@@ -132,3 +134,5 @@ void show_status() {
     get_key(1);
     draw_main_screen();
 }
+
+}  // namespace quellor

@@ -7,6 +7,8 @@
 #include "tables/units.h"
 #include "ui/screen.h"
 
+namespace quellor {
+
 output_channel report_channel;
 
 void report_output(std::string_view text) {
@@ -63,3 +65,5 @@ void write_dataset_report() {
     report_output("\n");
     for (int p = 0; p < report_table_rows; ++p) report_output(report_table_line(p, set.values[p], set.units[p]));
 }
+
+}  // namespace quellor

@@ -9,6 +9,8 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 
+namespace quellor {
+
 inline constexpr std::string_view quellor_name = "QUELLOR";
 inline constexpr std::string_view quellor_version = "3.0 (081289)";
 // The maker's notice of line 2 (31 characters); never read back.
@@ -41,3 +43,5 @@ void write_dataset_report();
 std::string report_header_text(const std::string& comment, const platform::local_time& now);
 std::string report_table_line(int property, double value, int unit);
 std::string dataset_report_text();
+
+}  // namespace quellor

@@ -10,6 +10,8 @@
 #include "platform/glyphs.h"
 #include "ui/screen.h"
 
+namespace quellor {
+
 bool injected_list_allocation_failure = false;
 
 namespace {
@@ -268,3 +270,5 @@ void retrieve_dataset() {
     if (!origin_directory.go_back()) platform::change_directory(origin);
     draw_main_screen();
 }
+
+}  // namespace quellor

@@ -7,6 +7,8 @@
 
 #include "platform/files.h"
 
+namespace quellor {
+
 inline constexpr int retrieve_list_capacity = 100;
 inline constexpr int retrieve_window_entries = 8;
 
@@ -37,3 +39,5 @@ retrieve_entry directory_entry(const std::string& name);
 
 // Test seam: the next list building fails as if memory had run out.
 extern bool injected_list_allocation_failure;
+
+}  // namespace quellor

@@ -4,6 +4,8 @@
 #include "calculator/dataset.h"
 #include "ui/screen.h"
 
+namespace quellor {
+
 std::string edit_text_field(int width, int column, int row) {
     const auto& c = ui::screen_colors;
     ui::status_edit();
@@ -29,3 +31,5 @@ std::string edit_text_field(int width, int column, int row) {
     ui::status_ready();
     return text;
 }
+
+}  // namespace quellor

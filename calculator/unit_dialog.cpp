@@ -11,6 +11,8 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 
+namespace quellor {
+
 void change_unit_dialog(property_set& set, int property) {
     using namespace ui;
     if (property < 0 || property >= properties_in_set) return;
@@ -30,3 +32,5 @@ void change_unit_dialog(property_set& set, int property) {
     }
     draw_main_screen();
 }
+
+}  // namespace quellor

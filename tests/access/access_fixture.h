@@ -12,6 +12,8 @@
 #include "tables/properties.h"
 #include "tests/ui/screen_fixture.h"
 
+using namespace zantherm;
+
 struct access_test : screen_test {
     std::filesystem::path here = std::filesystem::current_path();
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("access_test_" + std::to_string(::getpid()));

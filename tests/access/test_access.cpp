@@ -5,6 +5,8 @@
 #include "ui/help.h"
 #include "tests/access/access_fixture.h"
 
+using namespace zantherm;
+
 using namespace ui;
 
 TEST_F(access_test, menu_offers_the_programs_present_then_setup_and_exit) {

@@ -11,6 +11,8 @@
 #include "tests/ui/fault_injection.h"
 #include "settings/config.h"
 
+using namespace zantherm;
+
 using namespace ui;
 using namespace settings;
 

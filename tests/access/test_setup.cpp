@@ -5,6 +5,8 @@
 #include "access/setup.h"
 #include "tests/access/access_fixture.h"
 
+using namespace zantherm;
+
 using namespace ui;
 using namespace settings;
 

@@ -10,6 +10,8 @@
 
 #include "calculator/dataset_file.h"
 
+using namespace quellor;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,6 +13,8 @@
 #include "tables/units.h"
 #include "tests/fuzz_input.h"
 
+using namespace quellor;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     static platform::memory_backend screen;
     static bool ready = [] {

@@ -16,6 +16,8 @@
 #include "platform/memory_backend.h"
 #include "ui/screen.h"
 
+using namespace quellor;
+
 struct quellor_test : ::testing::Test {
     platform::scoped_memory_backend m;
     std::filesystem::path previous_dir;

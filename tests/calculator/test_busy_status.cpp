@@ -12,6 +12,8 @@
 #include "quellor_fixture.h"
 #include "tables/properties.h"
 
+using namespace quellor;
+
 namespace {
 
 using namespace ui::key;

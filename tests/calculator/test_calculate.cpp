@@ -13,6 +13,8 @@
 #include "tables/properties.h"
 #include "tables/units.h"
 
+using namespace quellor;
+
 namespace {
 
 using namespace ui::key;

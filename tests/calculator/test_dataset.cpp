@@ -10,6 +10,8 @@
 #include "calculator/quellor.h"
 #include "quellor_fixture.h"
 
+using namespace quellor;
+
 namespace {
 
 // The dataset as start-up leaves it, without a screen: sets 0 allocated,

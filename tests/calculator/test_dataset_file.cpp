@@ -18,6 +18,8 @@
 #include "tables/properties.h"
 #include "tables/units.h"
 
+using namespace quellor;
+
 namespace {
 
 namespace fs = std::filesystem;

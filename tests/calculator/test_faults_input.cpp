@@ -16,6 +16,8 @@
 #include "tables/units.h"
 #include "tests/ui/fault_injection.h"
 
+using namespace quellor;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -11,6 +11,8 @@
 #include "tables/properties.h"
 #include "tables/units.h"
 
+using namespace quellor;
+
 namespace {
 
 // Keys a user presses, the command keys weighted up so that menus and boxes

@@ -7,6 +7,8 @@
 #include "quellor_fixture.h"
 #include "tables/properties.h"
 
+using namespace quellor;
+
 namespace {
 
 struct printer_faults : quellor_test {

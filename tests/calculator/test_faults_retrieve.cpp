@@ -13,6 +13,8 @@
 #include "tables/properties.h"
 #include "tests/ui/fault_injection.h"
 
+using namespace quellor;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -14,6 +14,8 @@
 #include "tables/properties.h"
 #include "tests/ui/fault_injection.h"
 
+using namespace quellor;
+
 namespace {
 
 constexpr const char* first_name = "890721AA.QUE";

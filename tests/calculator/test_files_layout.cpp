@@ -15,6 +15,8 @@
 #include "calculator/retrieve.h"
 #include "quellor_fixture.h"
 
+using namespace quellor;
+
 namespace {
 
 namespace fs = std::filesystem;

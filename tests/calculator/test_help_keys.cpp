@@ -10,6 +10,8 @@
 #include "calculator/help_keys.h"
 #include "tests/ui/screen_fixture.h"
 
+using namespace quellor;
+
 namespace {
 
 std::string read_file(const std::string& path) {

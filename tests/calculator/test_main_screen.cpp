@@ -15,6 +15,8 @@
 #include "tables/units.h"
 #include "ui/screen.h"
 
+using namespace quellor;
+
 namespace {
 
 using namespace ui::key;

@@ -10,6 +10,8 @@
 #include "platform/memory_backend.h"
 #include "ui/screen.h"
 
+using namespace quellor;
+
 namespace {
 
 constexpr int bs = 8, tab = 9, enter = 13, esc = 27, down = 336;

@@ -4,6 +4,8 @@
 #include "platform/memory_backend.h"
 #include "ui/screen.h"
 
+using namespace quellor;
+
 namespace {
 
 struct format_case {

@@ -7,6 +7,8 @@
 #include "platform/memory_backend.h"
 #include "ui/screen.h"
 
+using namespace quellor;
+
 namespace {
 
 TEST(EditTextField, KeysAndEnding) {

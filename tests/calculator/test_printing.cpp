@@ -8,6 +8,8 @@
 #include "quellor_fixture.h"
 #include "tables/properties.h"
 
+using namespace quellor;
+
 namespace {
 
 struct printing_test : quellor_test {

@@ -14,6 +14,8 @@
 #include "quellor_fixture.h"
 #include "ui/screen.h"
 
+using namespace quellor;
+
 namespace {
 
 using namespace ui::key;

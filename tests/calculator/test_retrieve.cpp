@@ -15,6 +15,8 @@
 #include "quellor_fixture.h"
 #include "tables/properties.h"
 
+using namespace quellor;
+
 namespace {
 
 namespace fs = std::filesystem;

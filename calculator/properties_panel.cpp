@@ -8,9 +8,7 @@
 #include "calculator/dataset.h"
 #include "calculator/main_screen.h"
 #include "calculator/number_format.h"
-#include "engine/derivatives.h"
-#include "engine/error.h"
-#include "engine/subregion3.h"
+#include "ifc67/ifc67.h"
 #include "tables/derived_properties.h"
 #include "tables/properties.h"
 #include "tables/units.h"
@@ -54,7 +52,7 @@ state_in_engine_units calculated_state(const property_set& set) {
     // Steam leaves superheat and subcooling 0 only on the saturation line.
     const bool on_the_line = set.values[prop_degrees_of_superheat] == 0 &&
                              set.values[prop_degrees_of_subcooling] == 0 &&
-                             s.t_F <= engine::critical_temperature_F;
+                             s.t_F <= ifc67::critical_temperature_F;
     if (s.x_percent > 0 && s.x_percent < 100)
         s.kind = state_kind::wet;
     else if (s.x_percent == 0)
@@ -80,9 +78,9 @@ void panel_text(const std::string& text, int column, int row) {
     ui::put_text(text, c.background, c.text, column, row);
 }
 
-double value_of(const engine::derived_properties& d, derived_quantity q) {
+double value_of(const ifc67::derived_properties& d, derived_quantity q) {
     switch (q) {
-    case derived_quantity::density: return d.density_lbm_per_ft3;
+    case derived_quantity::density: return d.density_lbm_per_cuft;
     case derived_quantity::internal_energy: return d.internal_energy_btu_per_lbm;
     case derived_quantity::isobaric_heat_capacity: return d.cp_btu_per_lbm_R;
     case derived_quantity::isochoric_heat_capacity: return d.cv_btu_per_lbm_R;
@@ -95,7 +93,7 @@ double value_of(const engine::derived_properties& d, derived_quantity q) {
     return 0;
 }
 
-void draw_derived(const engine::derived_properties& d, const property_set& set) {
+void draw_derived(const ifc67::derived_properties& d, const property_set& set) {
     for (int i = 0; i < derived_quantity_count; ++i) {
         const auto q = static_cast<derived_quantity>(i);
         const derived_unit unit = derived_quantity_unit(q, set.units);
@@ -107,7 +105,7 @@ void draw_derived(const engine::derived_properties& d, const property_set& set) 
     }
 }
 
-void draw_saturation(const engine::saturation_record& r, const property_set& set) {
+void draw_saturation(const ifc67::saturation& r, const property_set& set) {
     const char* const headers[3] = {"Liquid (f)", "Evap. (fg)", "Vapour (g)"};
     for (int k = 0; k < 3; ++k) {
         const std::string header = headers[k];
@@ -120,10 +118,12 @@ void draw_saturation(const engine::saturation_record& r, const property_set& set
         double f, fg, g;
     };
     const row rows[] = {
-        {prop_specific_volume, "Specific Volume", r.liquid.v_ft3_per_lbm, r.vfg_ft3_per_lbm, r.vapour.v_ft3_per_lbm},
-        {prop_specific_enthalpy, "Specific Enthalpy", r.liquid.h_btu_per_lbm, r.hfg_btu_per_lbm, r.vapour.h_btu_per_lbm},
-        {prop_specific_entropy, "Specific Entropy", r.liquid.s_btu_per_lbm_R, r.sfg_btu_per_lbm_R,
-         r.vapour.s_btu_per_lbm_R},
+        {prop_specific_volume, "Specific Volume", r.liquid.volume_cuft_per_lbm, r.evaporation_volume_cuft_per_lbm,
+         r.vapour.volume_cuft_per_lbm},
+        {prop_specific_enthalpy, "Specific Enthalpy", r.liquid.enthalpy_btu_per_lbm,
+         r.evaporation_enthalpy_btu_per_lbm, r.vapour.enthalpy_btu_per_lbm},
+        {prop_specific_entropy, "Specific Entropy", r.liquid.entropy_btu_per_lbm_R,
+         r.evaporation_entropy_btu_per_lbm_R, r.vapour.entropy_btu_per_lbm_R},
     };
     for (int i = 0; i < 3; ++i) {
         const row& w = rows[i];
@@ -140,20 +140,10 @@ void draw_saturation(const engine::saturation_record& r, const property_set& set
 }
 
 // The engine's message where it has no value for the state.
-void draw_engine_failure() {
+void draw_engine_failure(const ifc67::solve_error& error) {
     panel_text("The engine has no value for this state:", text_column, first_derived_row);
-    panel_text(std::string(engine::calc_error.message_buffers[0]).substr(0, 66), text_column, first_derived_row + 1);
+    panel_text(error.message.substr(0, 66), text_column, first_derived_row + 1);
 }
-
-// The panel's own calculation, started as the driver starts one and leaving
-// no failure behind.
-struct panel_calculation {
-    panel_calculation() {
-        engine::reset_calc_error();
-        engine::reset_vptx3_state();
-    }
-    ~panel_calculation() { engine::reset_calc_error(); }
-};
 
 }  // namespace
 
@@ -167,39 +157,41 @@ void show_properties() {
     const property_set& set = working_properties();
     const state_in_engine_units s = calculated_state(set);
     panel_text(state_text(s.kind), text_column, state_row);
-    {
-        panel_calculation calculation;
-        switch (s.kind) {
-        case state_kind::liquid:
-        case state_kind::steam: {
-            engine::derived_properties d;
-            if (engine::derived_properties_at(s.p_psia, s.t_F, s.x_percent, d))
-                draw_derived(d, set);
+    switch (s.kind) {
+    case state_kind::liquid:
+    case state_kind::steam: {
+        ifc67::state state;
+        state.temperature_F = s.t_F;
+        state.pressure_psia = s.p_psia;
+        state.quality_pct = s.x_percent;
+        const ifc67::derived_result d = ifc67::derived_properties_of(state);
+        if (d.ok() && d.properties)
+            draw_derived(*d.properties, set);
+        else
+            draw_engine_failure(d.error);
+        break;
+    }
+    case state_kind::saturated_liquid:
+    case state_kind::saturated_vapour:
+    case state_kind::wet: {
+        const ifc67::saturation_result r = ifc67::saturation_at_temperature(s.t_F);
+        if (!r.ok()) {
+            draw_engine_failure(r.error);
+            break;
+        }
+        if (s.kind != state_kind::wet) {
+            const auto& derived =
+                s.kind == state_kind::saturated_liquid ? r.values.liquid.derived : r.values.vapour.derived;
+            if (derived)
+                draw_derived(*derived, set);
             else
-                draw_engine_failure();
-            break;
+                panel_text("So close to the critical point the phase is not stable: no values.", text_column,
+                           first_derived_row);
         }
-        case state_kind::saturated_liquid:
-        case state_kind::saturated_vapour:
-        case state_kind::wet: {
-            engine::saturation_record r;
-            if (!engine::saturation_at_temperature(s.t_F, r)) {
-                draw_engine_failure();
-                break;
-            }
-            if (s.kind != state_kind::wet) {
-                const auto& derived = s.kind == state_kind::saturated_liquid ? r.liquid.derived : r.vapour.derived;
-                if (derived)
-                    draw_derived(*derived, set);
-                else
-                    panel_text("So close to the critical point the phase is not stable: no values.", text_column,
-                               first_derived_row);
-            }
-            draw_saturation(r, set);
-            break;
-        }
-        case state_kind::not_calculated: break;
-        }
+        draw_saturation(r.values, set);
+        break;
+    }
+    case state_kind::not_calculated: break;
     }
 
     get_key(1);

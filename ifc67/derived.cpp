@@ -13,6 +13,12 @@
 
 namespace ifc67 {
 
+static_assert(triple_point_temperature_F == engine::triple_point_temperature_F &&
+                  triple_point_pressure_psia == engine::triple_point_pressure_psia &&
+                  critical_temperature_F == engine::critical_temperature_F &&
+                  critical_pressure_psia == engine::critical_pressure_psia,
+              "the public header's ends of the saturation line are the engine's");
+
 namespace {
 
 constexpr const char* library_routine = "ifc67";
@@ -51,6 +57,7 @@ saturation_result saturation_from(bool ok, const engine::saturation_record& reco
     saturation_result r;
     if (!ok) {
         engine_error(r.error);
+        engine::reset_calc_error();  // the thread's record left clean for the next calculation
         return r;
     }
     r.values.temperature_F = record.t_F;
@@ -80,6 +87,7 @@ derived_result derived_properties_of(const state& solved) {
     engine::derived_properties d;
     if (!engine::derived_properties_at(p, t, x, d)) {
         engine_error(r.error);
+        engine::reset_calc_error();
         return r;
     }
     r.properties = from_engine(d);

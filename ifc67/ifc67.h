@@ -105,6 +105,14 @@ struct solve_error {
     std::string line3;
 };
 
+// The ends of the saturation line in engine units: the triple point (the
+// lowest temperature and pressure the formulation takes) and the critical
+// point.
+inline constexpr double triple_point_temperature_F = 32.018;
+inline constexpr double triple_point_pressure_psia = 0.08865;
+inline constexpr double critical_temperature_F = 705.47;
+inline constexpr double critical_pressure_psia = 3208.23474;
+
 inline constexpr int error_not_enough_input = 1;
 inline constexpr int error_above_maximum = 102;
 inline constexpr int error_below_minimum = 103;

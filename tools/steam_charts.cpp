@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "engine/constants.h"
+#include "ifc67/ifc67.h"
 #include "tools/chart_geometry.h"
 #include "tools/svg_writer.h"
 #include "tools/table_writers.h"
@@ -23,12 +23,12 @@ constexpr double chart_width_px = 1000;
 constexpr double chart_height_px = 800;
 constexpr pixel_box plot_area{80, 50, 970, 730};
 
-constexpr double lowest_T_F = engine::triple_point_temperature_F;
+constexpr double lowest_T_F = ifc67::triple_point_temperature_F;
 constexpr double highest_T_F = 1600;
-constexpr double lowest_P_psia = engine::triple_point_pressure_psia;
+constexpr double lowest_P_psia = ifc67::triple_point_pressure_psia;
 constexpr double highest_P_psia = 6000;
-constexpr double critical_T_F = engine::critical_temperature_F;
-constexpr double critical_P_psia = engine::critical_pressure_psia;
+constexpr double critical_T_F = ifc67::critical_temperature_F;
+constexpr double critical_P_psia = ifc67::critical_pressure_psia;
 
 struct axis {
     char quantity;  // h, s, T or P

@@ -3,8 +3,6 @@
 // never a second computation.
 #include "tools/steam_points.h"
 
-#include "engine/derivatives.h"
-#include "engine/error.h"
 #include "ifc67/ifc67.h"
 
 namespace ifc67 {
@@ -55,37 +53,33 @@ steam_point saturated_at_p(double P_psia, double X_pct) { return point_from_inpu
 namespace {
 
 saturation_pair pair_from_record(bool by_temperature, double key) {
-    engine::reset_calc_error();
-    engine::saturation_record record;
-    bool solved = by_temperature ? engine::saturation_at_temperature(key, record)
-                                 : engine::saturation_at_pressure(key, record);
+    const ifc67::saturation_result record =
+        by_temperature ? ifc67::saturation_at_temperature(key) : ifc67::saturation_at_pressure(key);
     saturation_pair pair;
-    if (!solved) {
+    if (!record.ok()) {
         steam_point failed;
-        failed.error = engine::calc_error.message_number != 0 ? engine::calc_error.message_number : 1;
-        failed.message = engine::calc_error.line1 && *engine::calc_error.line1
-                             ? engine::calc_error.line1
-                             : "the engine could not solve this state";
+        failed.error = record.error.number;
+        failed.message = record.error.message.empty() ? "the engine could not solve this state" : record.error.message;
         (by_temperature ? failed.T_F : failed.P_psia) = key;
-        engine::reset_calc_error();
         pair.liquid = pair.vapour = failed;
         return pair;
     }
-    auto phase = [&](const engine::saturated_phase& side, double X_pct) {
+    const ifc67::saturation& line = record.values;
+    auto phase = [&](const ifc67::saturated_phase& side, double X_pct) {
         steam_point p;
-        p.T_F = p.Tsat_F = record.t_F;
-        p.P_psia = p.Psat_psia = record.p_psia;
+        p.T_F = p.Tsat_F = line.temperature_F;
+        p.P_psia = p.Psat_psia = line.pressure_psia;
         p.X_pct = X_pct;
-        p.v_ft3_per_lbm = side.v_ft3_per_lbm;
-        p.h_btu_per_lbm = side.h_btu_per_lbm;
-        p.s_btu_per_lbm_R = side.s_btu_per_lbm_R;
+        p.v_ft3_per_lbm = side.volume_cuft_per_lbm;
+        p.h_btu_per_lbm = side.enthalpy_btu_per_lbm;
+        p.s_btu_per_lbm_R = side.entropy_btu_per_lbm_R;
         return p;
     };
-    pair.liquid = phase(record.liquid, 0);
-    pair.vapour = phase(record.vapour, 100);
-    pair.vfg_ft3_per_lbm = record.vfg_ft3_per_lbm;
-    pair.hfg_btu_per_lbm = record.hfg_btu_per_lbm;
-    pair.sfg_btu_per_lbm_R = record.sfg_btu_per_lbm_R;
+    pair.liquid = phase(line.liquid, 0);
+    pair.vapour = phase(line.vapour, 100);
+    pair.vfg_ft3_per_lbm = line.evaporation_volume_cuft_per_lbm;
+    pair.hfg_btu_per_lbm = line.evaporation_enthalpy_btu_per_lbm;
+    pair.sfg_btu_per_lbm_R = line.evaporation_entropy_btu_per_lbm_R;
     return pair;
 }
 

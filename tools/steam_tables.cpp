@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/constants.h"
+#include "ifc67/ifc67.h"
 #include "tables/limits.h"
 #include "tables/properties.h"
 
@@ -61,7 +61,7 @@ grid_block grid_block_at(const table_request& request, double P_shown) {
     block.P_shown = P_shown;
     block.P_psia = request.units.P_to_psia(P_shown);
     steam_point pressure_failed = limit_failure(prop_pressure, *request.units.pressure, P_shown);
-    if (pressure_failed.ok() && block.P_psia <= engine::critical_pressure_psia) {
+    if (pressure_failed.ok() && block.P_psia <= ifc67::critical_pressure_psia) {
         block.has_saturation = true;
         block.saturation = saturation_at_p(block.P_psia);
     }
@@ -120,7 +120,7 @@ std::string_view table_kind_name(table_kind kind) {
 
 bool in_table_region(table_kind kind, const steam_point& point) {
     if (!point.ok()) return false;
-    const bool supercritical = point.P_psia > engine::critical_pressure_psia;
+    const bool supercritical = point.P_psia > ifc67::critical_pressure_psia;
     if (kind == table_kind::superheat) return point.X_pct == 100.0 && (point.superheat_F > 0 || supercritical);
     if (kind == table_kind::compressed) return point.X_pct == 0.0 && (point.subcooling_F > 0 || supercritical);
     return true;
@@ -146,8 +146,8 @@ std::vector<double> stepped_values(double from, double to, double step) {
 }
 
 std::vector<double> default_temperatures(table_kind kind, const display_units& units) {
-    const double triple = rounded(units.T(engine::triple_point_temperature_F), 6);
-    const double critical = rounded(units.T(engine::critical_temperature_F), 6);
+    const double triple = rounded(units.T(ifc67::triple_point_temperature_F), 6);
+    const double critical = rounded(units.T(ifc67::critical_temperature_F), 6);
     switch (kind) {
         case table_kind::saturation_t:
         case table_kind::saturation_p:
@@ -176,8 +176,8 @@ std::vector<double> default_pressures(table_kind kind, const display_units& unit
     switch (kind) {
         case table_kind::saturation_t:
         case table_kind::saturation_p:
-            return preferred_series(rounded(units.P(engine::triple_point_pressure_psia), 5),
-                                    rounded(units.P(engine::critical_pressure_psia), 6), true);
+            return preferred_series(rounded(units.P(ifc67::triple_point_pressure_psia), 5),
+                                    rounded(units.P(ifc67::critical_pressure_psia), 6), true);
         case table_kind::superheat:
             return preferred_series(units.P(0.9), units.P(5500.0 * 1.01), false);
         case table_kind::compressed:

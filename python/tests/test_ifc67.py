@@ -328,7 +328,7 @@ def test_table_arguments_are_checked() -> None:
     with pytest.raises(ValueError, match="finite"):
         ifc67.table("saturation-t", temperatures=[212, math.nan])
     t = ifc67.table("saturation-t", temperatures=[212, 800])
-    assert t.dtype.names[:3] == ("T", "P", "vf") and list(t["error"]) == [0, 3]
+    assert t.dtype.names[:3] == ("T", "P", "vf") and list(t["error"]) == [0, 102]  # 800 F: above the line's end
     assert math.isnan(t["P"][1]) and t["message"][1]
 
 

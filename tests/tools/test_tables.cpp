@@ -193,18 +193,20 @@ TEST(SteamTables, UnsolvableRowsAreMarkedNotDropped) {
     ASSERT_EQ(table.rows.size(), 4u);
     EXPECT_EQ(table.rows[0].pair.failed().error, 103);
     EXPECT_TRUE(table.rows[1].pair.ok());
-    EXPECT_EQ(table.rows[2].pair.failed().error, 3);  // above the critical point: no saturation
+    EXPECT_EQ(table.rows[2].pair.failed().error, 102);  // above the critical point: no saturation
     EXPECT_EQ(table.rows[3].pair.failed().error, 102);
     std::string text = table_text(table, {});
     EXPECT_NE(text.find("  20 not solved (error 103): Input number ==> 20 <== less than min of 32.018"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find(" 710 not solved (error 3): Psl - 710.000 F out of temperature range"), std::string::npos) << text;
+    EXPECT_NE(text.find(" 710 not solved (error 102): Input number ==> 710 <== exceeds max of 705.47"), std::string::npos)
+        << text;
     auto csv = lines_of(table_csv(table));
     ASSERT_EQ(csv.size(), 5u);
-    EXPECT_EQ(csv[3], "710,,,,,,,,,,,3,\"Psl -    710.000 F out of temperature range\"");
+    EXPECT_EQ(csv[3], "710,,,,,,,,,,,102,\"Input number ==>                710 <== exceeds max of     705.47\"");
     std::string markdown = table_markdown(table);
-    EXPECT_NE(markdown.find("| 710 | not solved (error 3): Psl - 710.000 F out of temperature range"), std::string::npos)
+    EXPECT_NE(markdown.find("| 710 | not solved (error 102): Input number ==> 710 <== exceeds max of 705.47"),
+              std::string::npos)
         << markdown;
 }
 

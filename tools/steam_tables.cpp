@@ -35,8 +35,10 @@ steam_point limit_failure(int property, const ifc67_tool::batch_unit& unit, doub
     double maximum = ifc67_tool::from_engine(unit, info.maximum);
     double minimum = ifc67_tool::from_engine(unit, info.minimum);
     failed.error = limit_error(shown, maximum, minimum);
-    // 0 itself means "not given" to the driver: below every limit here.
-    if (failed.error == 0 && shown <= 0 && property == prop_pressure) failed.error = error_below_minimum;
+    // The limit check passes 0 as "not given"; a key of 0 is a value here, judged by
+    // where it lies: 0 psia and 0 F, and 0 degC (32 F), are below the triple point.
+    if (failed.error == 0 && shown <= 0 && ifc67_tool::to_engine(unit, shown) < info.minimum - limit_tolerance)
+        failed.error = error_below_minimum;
     if (failed.error != 0) failed.message = limit_error_message(failed.error, shown, maximum, minimum);
     return failed;
 }

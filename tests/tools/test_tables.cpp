@@ -224,6 +224,14 @@ TEST(SteamTables, KeysAreCheckedInTheirOwnUnit) {
     EXPECT_NEAR(cells.at(1).point.T_F, 32.018, 1e-12);
     EXPECT_TRUE(cells.at(1).in_region);
     EXPECT_TRUE(cells.at(2).in_region);
+    // A saturation key of 0 (0 degC is 32 F, 0 F) is below the limit too, not
+    // handed to the engine's saturation line.
+    for (bool in_si : {true, false}) {
+        table_request by_t{table_kind::saturation_t, in_si ? si : engine_units(), {0, in_si ? 0.01 : 32.018}, {}};
+        steam_table rows = build_table(by_t);
+        EXPECT_EQ(rows.rows.at(0).pair.failed().error, 103) << rows.rows.at(0).pair.failed().message;
+        EXPECT_TRUE(rows.rows.at(1).pair.ok()) << rows.rows.at(1).pair.failed().message;
+    }
 }
 
 std::string golden_path(const std::string& name) {

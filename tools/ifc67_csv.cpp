@@ -168,17 +168,25 @@ number_status read_number(std::string_view raw, bool decimal_comma, double& valu
 
 namespace {
 
-// %g's layout of a significand of n digits (no trailing zeros) and a
-// decimal exponent: plain notation for -4 <= exponent < 10, else d.ddde+XX.
-// digits holds '0' from n on for 16 more places, so that each piece is one
-// copy of a fixed 16 bytes (out has number_room bytes).
-char* layout_g(char* out, bool negative, const char* digits, int n, int exponent, char point) {
+// Up to sixteen digit characters in one register, the first in the lowest
+// byte: the layout below writes them with whole 16-byte stores and never
+// reads back bytes it has just stored (a load over several fresh small
+// stores waits for them all).
+using digit_word = unsigned __int128;
+static_assert(std::endian::native == std::endian::little, "the digit word's first byte is its lowest");
+
+void store_word(char* out, digit_word word) { std::memcpy(out, &word, 16); }
+
+// %g's layout of a significand of n digits (no trailing zeros; '0' in the
+// places from n to 16) and a decimal exponent: plain notation for
+// -4 <= exponent < 10, else d.ddde+XX. out has number_room bytes.
+char* layout_g(char* out, bool negative, digit_word digits, int n, int exponent, char point) {
     if (negative) *out++ = '-';
     if (exponent < -4 || exponent >= 10) {
-        *out++ = digits[0];
+        *out++ = static_cast<char>(digits);
         if (n > 1) {
             *out++ = point;
-            std::memcpy(out, digits + 1, 16);
+            store_word(out, digits >> 8);
             out += n - 1;
         }
         *out++ = 'e';
@@ -189,10 +197,10 @@ char* layout_g(char* out, bool negative, const char* digits, int n, int exponent
         *out++ = static_cast<char>('0' + e % 10);
     } else if (exponent >= 0) {
         int whole = exponent + 1;  // at most 10: the zeros past n are in digits
-        std::memcpy(out, digits, 16);
+        store_word(out, digits);
         if (n > whole) {
             out[whole] = point;
-            std::memcpy(out + whole + 1, digits + whole, 16);
+            store_word(out + whole + 1, digits >> (8 * whole));
             out += n + 1;
         } else {
             out += whole;
@@ -202,7 +210,7 @@ char* layout_g(char* out, bool negative, const char* digits, int n, int exponent
         out[0] = '0';
         out[1] = point;
         std::memcpy(out + 2, "0000", 4);
-        std::memcpy(out + 1 - exponent, digits, 16);
+        store_word(out + 1 - exponent, digits);
         out += 1 - exponent + n;
     }
     return out;
@@ -235,7 +243,7 @@ constexpr char digit_pairs[] =
 // integer is the exact one's, unless the product lies within 1e-4 of a
 // midpoint: then false, and the caller takes the exact path. False also
 // where no exact power of ten reaches.
-bool ten_digits_by_scaling(double a, char* digits, int& exponent) {
+bool ten_digits_by_scaling(double a, digit_word& digits, int& n, int& exponent) {
     int binary_exponent = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
     int e = (binary_exponent * 1233) >> 12;  // floor(binary_exponent * log10(2)), or one less
     if (e >= -20 && e < 30 && a >= decimal_boundaries[e + 21]) ++e;
@@ -243,10 +251,13 @@ bool ten_digits_by_scaling(double a, char* digits, int& exponent) {
         int k = 9 - e;
         if (k > largest_exact_power || k < -largest_exact_power) return false;
         double scaled = k >= 0 ? a * exact_powers_of_ten[k] : a / exact_powers_of_ten[-k];
-        auto whole = static_cast<std::int64_t>(scaled);  // exact: 0 < scaled < 2^37
-        double fraction = scaled - static_cast<double>(whole);
-        if (std::fabs(fraction - 0.5) < 1e-4) return false;
-        auto m = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+        // Rounded to the nearest integer by adding 2^52 (0 < scaled < 2^37:
+        // the sum, its difference and the fraction are exact).
+        constexpr double two52 = 4503599627370496.0;
+        double rounded = scaled + two52;
+        double fraction = scaled - (rounded - two52);
+        if (std::fabs(fraction) > 0.5 - 1e-4) return false;
+        auto m = std::bit_cast<std::uint64_t>(rounded) - std::bit_cast<std::uint64_t>(two52);
         if (m < 1000000000u) {
             --e;
             continue;
@@ -259,15 +270,22 @@ bool ten_digits_by_scaling(double a, char* digits, int& exponent) {
             m = 1000000000u;
             ++e;
         }
-        // Two halves of five digits, side by side, by 32-bit steps.
-        auto high = static_cast<std::uint32_t>(m / 100000), low = static_cast<std::uint32_t>(m % 100000);
-        std::uint32_t high_pairs = high % 10000, low_pairs = low % 10000;
-        digits[0] = static_cast<char>('0' + high / 10000);
-        digits[5] = static_cast<char>('0' + low / 10000);
-        std::memcpy(digits + 1, digit_pairs + 2 * (high_pairs / 100), 2);
-        std::memcpy(digits + 3, digit_pairs + 2 * (high_pairs % 100), 2);
-        std::memcpy(digits + 6, digit_pairs + 2 * (low_pairs / 100), 2);
-        std::memcpy(digits + 8, digit_pairs + 2 * (low_pairs % 100), 2);
+        // The first two digits from the table; the other eight as one word,
+        // a digit a byte, from two halves of four by lane-wise steps (in each
+        // lane the product is exact: four digits times 5243 stays below
+        // 2^27, two times 103 below 2^14).
+        auto first_two = static_cast<std::uint32_t>(m / 100000000u);
+        auto rest = static_cast<std::uint32_t>(m - std::uint64_t{first_two} * 100000000u);
+        std::uint64_t lanes = (rest / 10000) | (std::uint64_t{rest % 10000} << 32);
+        std::uint64_t hundreds = ((lanes * 5243) >> 19) & 0x0000007F0000007Fu;  // lane / 100
+        lanes = hundreds | ((lanes - hundreds * 100) << 16);
+        std::uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000Fu;  // lane / 10
+        lanes = tens | ((lanes - tens * 10) << 8);
+        std::uint16_t first_pair;
+        std::memcpy(&first_pair, digit_pairs + 2 * first_two, 2);
+        digits = first_pair | digit_word{lanes + 0x3030303030303030u} << 16 | digit_word{0x303030303030u} << 80;
+        // Trailing zeros: the zero bytes at the top of the word.
+        n = lanes != 0 ? 10 - std::countl_zero(lanes) / 8 : (first_two % 10 == 0 ? 1 : 2);
         exponent = e;
         return true;
     }
@@ -315,33 +333,26 @@ bool ten_digits_from_shortest(double value, char* digits, int& n, int& exponent)
 char* write_number(char* out, double value, bool decimal_comma) {
     const char point = decimal_comma ? ',' : '.';
     const bool negative = std::signbit(value);
-    char digits[48];
+    digit_word digits = 0;
     int n = 10, exponent = 0;
     if (value == 0.0) {
-        digits[0] = '0';
+        digits = '0';
         n = 1;
-    } else if (std::fpclassify(value) == FP_NORMAL && ten_digits_by_scaling(std::fabs(value), digits, exponent)) {
-        // The trailing zeros of the ten digits at once: digits 2..9 as one
-        // word, each '0' a zero byte after the xor.
-        std::uint64_t last_eight;
-        std::memcpy(&last_eight, digits + 2, 8);
-        last_eight ^= 0x3030303030303030u;
-        if constexpr (std::endian::native == std::endian::little) {
-            if (last_eight != 0) n = 10 - std::countl_zero(last_eight) / 8;
-            else n = digits[1] == '0' ? 1 : 2;
-        } else {
-            while (n > 1 && digits[n - 1] == '0') --n;
+    } else if (!(std::fpclassify(value) == FP_NORMAL && ten_digits_by_scaling(std::fabs(value), digits, n, exponent))) {
+        char text[48];
+        if (!ten_digits_from_shortest(value, text, n, exponent)) {
+            char* end = std::to_chars(out, out + longest_number, value, std::chars_format::general, 10).ptr;
+            if (decimal_comma)
+                for (char* c = out; c != end; ++c)
+                    if (*c == '.') *c = ',';
+            return end;
         }
-    } else if (ten_digits_from_shortest(value, digits, n, exponent)) {
-        while (n > 1 && digits[n - 1] == '0') --n;
-    } else {
-        char* end = std::to_chars(out, out + longest_number, value, std::chars_format::general, 10).ptr;
-        if (decimal_comma)
-            for (char* c = out; c != end; ++c)
-                if (*c == '.') *c = ',';
-        return end;
+        while (n > 1 && text[n - 1] == '0') --n;
+        std::memcpy(&digits, text, 16);
+        // '0' in the places past n (n is at most 10).
+        const digit_word zeros = digit_word{0x3030303030303030u} << 64 | 0x3030303030303030u;
+        digits = (digits & ((digit_word{1} << (8 * n)) - 1)) | zeros << (8 * n);
     }
-    std::memcpy(digits + n, "0000000000000000", 16);
     return layout_g(out, negative, digits, n, exponent, point);
 }
 

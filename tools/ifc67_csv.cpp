@@ -197,14 +197,12 @@ char* layout_g(char* out, bool negative, digit_word digits, int n, int exponent,
         *out++ = static_cast<char>('0' + e % 10);
     } else if (exponent >= 0) {
         int whole = exponent + 1;  // at most 10: the zeros past n are in digits
+        // The point and the fraction written whether or not there is one
+        // (past the end when not), so that no branch depends on the digits.
         store_word(out, digits);
-        if (n > whole) {
-            out[whole] = point;
-            store_word(out + whole + 1, digits >> (8 * whole));
-            out += n + 1;
-        } else {
-            out += whole;
-        }
+        out[whole] = point;
+        store_word(out + whole + 1, digits >> (8 * whole));
+        out += n > whole ? n + 1 : whole;
     } else {
         // 0.000ddd: the zeros first, the digits over the ones past -exponent - 1.
         out[0] = '0';

@@ -87,6 +87,12 @@ bool read_path(const std::string& file, const ifc67_tool::unit_system& system, s
         err << "ifc67 chart: path file \"" << file << "\" has no header line (such as T,P)\n";
         return false;
     }
+    // A lone CR ends no record: a whole file of Mac line ends is one header line.
+    if (record.find('\r') != std::string_view::npos) {
+        err << "ifc67 chart: path file \"" << file
+            << "\" ends its lines with a carriage return alone; save it with LF or CR LF line ends\n";
+        return false;
+    }
     ifc67_tool::batch_options options;
     options.system = &system;
     ifc67_tool::column_layout layout;
@@ -124,6 +130,10 @@ bool read_path(const std::string& file, const ifc67_tool::unit_system& system, s
             continue;
         }
         path.push_back(p);
+    }
+    if (path.empty()) {
+        err << "ifc67 chart: path file \"" << file << "\" holds no state to draw\n";
+        all_read = false;
     }
     return true;
 }

@@ -404,6 +404,28 @@ TEST(SteamCharts, PathJoinsTheStatesOfItsFile) {
     std::filesystem::remove(faulty);
 }
 
+// A path file that gives no state draws no line: that is said, not passed
+// over with status 0. Lines ended by CR alone (old Mac exports) read as one
+// header line, and the message says why.
+TEST(SteamCharts, PathWithoutStatesIsReported) {
+    struct empty_case {
+        const char* name;
+        const char* text;
+        const char* says;
+    };
+    const empty_case cases[] = {
+        {"header-only.csv", "T,P\n", "holds no state"},
+        {"cr-only.csv", "T,P\r1000,1000\r600,100\r", "carriage return"},
+    };
+    for (const auto& c : cases) {
+        std::string file = write_file(c.name, c.text);
+        auto r = chart_command({"mollier", "--path", file.c_str()});
+        EXPECT_NE(r.status, 0) << c.name;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
+        std::filesystem::remove(file);
+    }
+}
+
 TEST(SteamCharts, OptionFaultsAreUsageErrors) {
     struct fault_case {
         std::vector<const char*> args;

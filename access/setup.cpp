@@ -52,7 +52,7 @@ void put(const std::string& text, int x, int y) {
 }
 
 // Colour k's marker: a frame around its swatch, style 3 to draw, 5 to erase.
-void draw_marker(int k, int style) {
+void draw_marker(int k, ui::box_style style) {
     int x = 9 * (k % 8) + 5, y = 15 + 5 * (k / 8);
     ui::draw_box(x, y, x + 8, y + 3, style, ui::screen_colors.border, ui::screen_colors.background);
 }

@@ -16,7 +16,7 @@ constexpr frame_characters double_frame{201, 187, 200, 188, 205, 186};
 constexpr frame_characters single_frame{218, 191, 192, 217, 196, 179};
 constexpr frame_characters blank_frame{' ', ' ', ' ', ' ', ' ', ' '};
 
-frame_characters frame_of(int style) {
+frame_characters frame_of(box_style style) {
     switch (style) {
         case box_style::double_line:
         case box_style::double_separated:
@@ -37,7 +37,7 @@ std::string edge(unsigned char left, unsigned char middle, unsigned char right, 
 
 }  // namespace
 
-void draw_box(int x1, int y1, int x2, int y2, int style, int fg, int bg) {
+void draw_box(int x1, int y1, int x2, int y2, box_style style, int fg, int bg) {
     const frame_characters f = frame_of(style);
     const int w = x2 - x1;
     put_text(edge(f.top_left, f.horizontal, f.top_right, w), fg, bg, x1, y1);

@@ -18,7 +18,7 @@ void error_text(std::string_view text, int x, int y) {
     put_text(text, screen_colors.background, screen_colors.error, x, y);
 }
 
-void draw_information_panel(int x1, int y1, int x2, int y2, int style) {
+void draw_information_panel(int x1, int y1, int x2, int y2, box_style style) {
     fill_window(x1, y1, x2, y2, screen_colors.text);
     draw_box(x1, y1, x2, y2, style, screen_colors.background, screen_colors.text);
 }

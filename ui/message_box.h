@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "ui/screen.h"
+
 namespace ui {
 
 // Error box on columns x1..x2, rows y1..y2: filled with the error colour,
@@ -17,7 +19,7 @@ void error_text(std::string_view text, int x, int y);  // fg background, bg erro
 // Information panel in reversed colours (fg background, bg text); style 3
 // (plain) or 7 (with " Press Any Key To Continue "). Lines and a title over
 // the top edge go in with panel_text.
-void draw_information_panel(int x1, int y1, int x2, int y2, int style);
+void draw_information_panel(int x1, int y1, int x2, int y2, box_style style);
 void panel_text(std::string_view text, int x, int y);  // fg background, bg text
 
 // Waits for any key (clock running when clock_mode is 1 or 2), then

@@ -72,14 +72,19 @@ void put_text(std::string_view text, int fg, int bg, int x, int y);
 void fill_window(int x1, int y1, int x2, int y2, int bg);  // spaces, black foreground
 void flush_screen();
 
-// Box styles: 1 double, 3 single, 5 blank (erases a frame), 6 double with a
-// single separator on row y1 + 2, 7 single with " Press Any Key To Continue "
-// centred on the bottom edge, 8 as 7 plus " Error " at x1 + 8 on the top edge.
-namespace box_style {
-inline constexpr int double_line = 1, single_line = 3, blank = 5, double_separated = 6,
-                     press_any_key = 7, error = 8;
-}
-void draw_box(int x1, int y1, int x2, int y2, int style, int fg, int bg);
+// Box styles, numbered as the old library numbered them: 1 double, 3 single,
+// 5 blank (erases a frame), 6 double with a single separator on row y1 + 2,
+// 7 single with " Press Any Key To Continue " centred on the bottom edge,
+// 8 as 7 plus " Error " at x1 + 8 on the top edge.
+enum class box_style : int {
+    double_line = 1,
+    single_line = 3,
+    blank = 5,
+    double_separated = 6,
+    press_any_key = 7,
+    error = 8,
+};
+void draw_box(int x1, int y1, int x2, int y2, box_style style, int fg, int bg);
 void draw_main_frame();
 
 // Cursor, drawn through the platform at once (also while deferred).

@@ -154,7 +154,7 @@ TEST_F(screen_test, error_box_and_information_panel_colours) {
     dismiss_box(1);
     EXPECT_EQ(redraws, 1);
 
-    draw_information_panel(20, 3, 60, 20, 7);
+    draw_information_panel(20, 3, 60, 20, box_style::press_any_key);
     panel_text(" HELP INDEX ", 34, 3);
     EXPECT_EQ(ch(20, 3), 218);
     EXPECT_EQ(attr(20, 3), 0x31);

@@ -8,7 +8,7 @@ using namespace ui;
 namespace {
 
 struct box_case {
-    int style;
+    int style;  // the style's number, which the enum keeps
     unsigned char top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
 };
 
@@ -25,7 +25,7 @@ TEST_F(screen_test, box_edges_and_legends_of_each_style) {
         SCOPED_TRACE(c.style);
         fill_window(1, 1, 80, 25, 1);
         put_text("x", 7, 0, 20, 6);  // inside a box: never touched
-        draw_box(10, 3, 40, 9, c.style, 14, 2);
+        draw_box(10, 3, 40, 9, static_cast<box_style>(c.style), 14, 2);
 
         EXPECT_EQ(ch(10, 3), c.top_left);
         EXPECT_EQ(ch(40, 3), c.top_right);
@@ -66,7 +66,7 @@ TEST_F(screen_test, box_edges_and_legends_of_each_style) {
 }
 
 TEST_F(screen_test, full_width_box_centres_its_legend_at_column_27) {
-    draw_box(1, 5, 80, 17, 7, 7, 0);
+    draw_box(1, 5, 80, 17, box_style::press_any_key, 7, 0);
     EXPECT_EQ(text(27, 17, 27), " Press Any Key To Continue ");
     EXPECT_EQ(ch(26, 17), 196);
     EXPECT_EQ(ch(54, 17), 196);
@@ -106,7 +106,7 @@ TEST_F(screen_test, text_is_clipped_to_the_screen) {
         direct_video = path != 1;
         deferred_drawing = path == 2;
         fill_window(70, 20, 95, 30, 4);
-        draw_box(60, 22, 90, 28, 8, 7, 4);
+        draw_box(60, 22, 90, 28, box_style::error, 7, 4);
         if (deferred_drawing) flush_screen();
         EXPECT_EQ(text(60, 22, 21), "\xDA" + repeated(196, 7) + " Error " + repeated(196, 6));
         EXPECT_EQ(ch(60, 25), 179);
@@ -200,7 +200,7 @@ TEST_F(screen_test, deferred_drawing_shows_nothing_until_flush) {
     deferred_drawing = true;
     put_text("hidden", 15, 1, 10, 3);
     fill_window(20, 5, 30, 6, 2);
-    draw_box(40, 10, 60, 15, 1, 7, 0);
+    draw_box(40, 10, 60, 15, box_style::double_line, 7, 0);
     put_text("", 7, 0, 70, 25);  // an empty text changes nothing, deferred or not
     EXPECT_EQ(text(10, 3, 6), "      ");
     EXPECT_EQ(attr(20, 5), 0x07);
@@ -223,7 +223,7 @@ TEST_F(screen_test, deferred_drawing_shows_nothing_until_flush) {
 TEST_F(screen_test, bios_path_writes_the_same_cells_as_the_direct_path) {
     auto draw = [] {
         fill_window(1, 1, 80, 25, 1);
-        draw_box(2, 5, 79, 17, 8, 0, 4);
+        draw_box(2, 5, 79, 17, box_style::error, 0, 4);
         put_text("Temperature", 14 + 128, 9, 3, 6);
         put_text("", 7, 0, 3, 7);
         deferred_drawing = true;

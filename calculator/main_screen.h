@@ -5,6 +5,8 @@
 // out of the library.)
 #pragma once
 
+#include "calculator/number_format.h"
+
 namespace quellor {
 
 // Screen rows of the table rows 0..10 (rows 12 and 17 separate the groups).
@@ -25,7 +27,7 @@ void draw_property_values();
 
 // The value of a table row at the value column: mode 4 normal, 5 highlighted
 // with the cursor in the middle of the field.
-void show_property_value(int table_row, int mode);
+void show_property_value(int table_row, show_mode mode);
 
 // Number entry into current_row (the first key is in last_key), then
 // dispatch_command on the key that ended it.

@@ -61,7 +61,7 @@ void show_entry_error(int error, double number, double maximum, double minimum, 
 
 }  // namespace
 
-double enter_number(double maximum, double minimum, int width, int column, int row, int mode) {
+double enter_number(double maximum, double minimum, int width, int column, int row, show_mode mode) {
     const auto& c = ui::screen_colors;
     const int fg = mode == show_highlighted ? c.background : c.number;
     const int bg = mode == show_highlighted ? c.number : c.background;

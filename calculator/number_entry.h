@@ -4,6 +4,7 @@
 // (tables/limits.h holds the check, the error numbers and their texts).
 #pragma once
 
+#include "calculator/number_format.h"
 #include "tables/limits.h"
 
 namespace quellor {
@@ -15,6 +16,6 @@ namespace quellor {
 // accepted. A wrong number shows an error box (rows 15..21 for a field on
 // row 12 or above, else rows 3..9) and starts the field over. "-0" is
 // returned as 0.
-double enter_number(double maximum, double minimum, int width, int column, int row, int mode);
+double enter_number(double maximum, double minimum, int width, int column, int row, show_mode mode);
 
 }  // namespace quellor

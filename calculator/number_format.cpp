@@ -66,14 +66,14 @@ void format_number(double value, char* text, int width) {
     text[s.size()] = '\0';
 }
 
-void show_number(double value, int column, int row, int width, int mode) {
+void show_number(double value, int column, int row, int width, show_mode mode) {
     const auto& c = ui::screen_colors;
     int fg = 0, bg = 0;
     switch (mode) {
-        case show_reversed: fg = c.background; bg = c.text; break;
-        case show_normal: fg = c.number; bg = c.background; break;
-        case show_highlighted: fg = c.background; bg = c.number; break;
-        case show_plain: fg = c.text; bg = c.background; break;
+        case show_mode::reversed: fg = c.background; bg = c.text; break;
+        case show_mode::normal: fg = c.number; bg = c.background; break;
+        case show_mode::highlighted: fg = c.background; bg = c.number; break;
+        case show_mode::plain: fg = c.text; bg = c.background; break;
         default: return;
     }
     ui::put_text(format_number(value, width), fg, bg, column, row);

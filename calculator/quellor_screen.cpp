@@ -75,7 +75,7 @@ void draw_property_values() {
     }
 }
 
-void show_property_value(int table_row, int mode) {
+void show_property_value(int table_row, show_mode mode) {
     if (table_row < 0 || table_row >= table_rows) return;
     show_number(working_properties().values[table_row], value_column, table_screen_row(table_row), value_width,
                 mode);

@@ -39,7 +39,7 @@ struct NumberEntry : testing::Test {
     double enter_keys(std::vector<int> keys, double maximum, double minimum, int row = 6) {
         last_key = keys.front();
         for (std::size_t i = 1; i < keys.size(); ++i) m.screen.keys.push_back(keys[i]);
-        return enter_number(maximum, minimum, width, column, row, 5);
+        return enter_number(maximum, minimum, width, column, row, show_highlighted);
     }
     double enter_text(const std::string& typed, double maximum = 1e99, double minimum = -1e99, int row = 6) {
         std::vector<int> keys(typed.begin(), typed.end());
@@ -78,7 +78,7 @@ TEST_F(NumberEntry, BackspaceDoesNotGiveRightsBack) {
 TEST_F(NumberEntry, EscapeClearsAndRestoresRights) {
     last_key = '1';
     m.screen.keys = {'2', esc};
-    EXPECT_THROW(enter_number(1600, 32.018, width, column, 6, 5), platform::keys_exhausted);
+    EXPECT_THROW(enter_number(1600, 32.018, width, column, 6, show_highlighted), platform::keys_exhausted);
     EXPECT_EQ(field(), "           0");  // an empty entry shows as 0
     m.screen.keys.clear();
     EXPECT_EQ(enter_keys({'1', '2', esc, enter}, 1600, 32.018), 0.0);
@@ -102,7 +102,7 @@ TEST_F(NumberEntry, EndingKeysAreLeftInLastKey) {
 
 TEST_F(NumberEntry, FirstKeyShowsAtOnceAndFieldIsMarkedChanged) {
     last_key = '3';
-    EXPECT_THROW(enter_number(1600, 32.018, width, column, 6, 5), platform::keys_exhausted);
+    EXPECT_THROW(enter_number(1600, 32.018, width, column, 6, show_highlighted), platform::keys_exhausted);
     EXPECT_EQ(field(), "           3");
     EXPECT_EQ(m.screen.attr(column, 6), ui::make_attribute(0, 15));  // mode 5 colours
     EXPECT_EQ(m.screen.cursor_x, column + width - 1);
@@ -169,7 +169,7 @@ TEST_F(NumberEntry, ThirteenthCharacterGivesError101AndBoxAwayFromField) {
         last_key = typed[0];
         for (std::size_t i = 1; i < typed.size(); ++i) fresh.screen.keys.push_back(typed[i]);
         fresh.screen.keys.insert(fresh.screen.keys.end(), {'x', '4', enter});
-        EXPECT_DOUBLE_EQ(enter_number(1e30, -1e30, width, column, p.field_row, 5), 4) << p.field_row;
+        EXPECT_DOUBLE_EQ(enter_number(1e30, -1e30, width, column, p.field_row, show_highlighted), 4) << p.field_row;
         const auto& s = fresh.screen;
         EXPECT_EQ(redraws, 1);
         // Frame on the top and bottom rows of the box, the rows outside untouched.

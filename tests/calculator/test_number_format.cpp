@@ -70,7 +70,7 @@ TEST(ShowNumber, ColourModesAndCursor) {
     ui::deferred_drawing = false;
     ui::screen_colors = ui::color_set{1, 7, 14, 7, 4};
     struct mode_case {
-        int mode;
+        int mode;  // the mode's number, which the enum keeps
         unsigned char attr;
         bool cursor_moves;
     };
@@ -82,14 +82,14 @@ TEST(ShowNumber, ColourModesAndCursor) {
     };
     for (const auto& c : modes) {
         m.screen.set_cursor(1, 1);
-        show_number(42.0, 31, 6, 12, c.mode);
+        show_number(42.0, 31, 6, 12, static_cast<show_mode>(c.mode));
         EXPECT_EQ(m.screen.text(31, 6, 12), "          42") << c.mode;
         EXPECT_EQ(m.screen.attr(31, 6), c.attr) << c.mode;
         EXPECT_EQ(m.screen.attr(42, 6), c.attr) << c.mode;
         EXPECT_EQ(m.screen.cursor_x, c.cursor_moves ? 37 : 1) << c.mode;
         EXPECT_EQ(m.screen.cursor_y, c.cursor_moves ? 6 : 1) << c.mode;
     }
-    show_number(7.0, 31, 8, 12, 7);  // any other mode writes nothing
+    show_number(7.0, 31, 8, 12, static_cast<show_mode>(7));  // any other mode writes nothing
     EXPECT_EQ(m.screen.text(31, 8, 12), std::string(12, ' '));
     ui::screen_colors = ui::color_set{};
 }

@@ -254,6 +254,11 @@ int run_chart_command(int argc, const char* const argv[], std::ostream& out, std
             << " engine calls, " << statistics.curves << " lines, " << statistics.labels_placed << " labels ("
             << statistics.labels_left_out << " left out), " << svg.size() << " bytes\n";
     if (!write_output(output, svg, out, err)) return 1;
+    // Ranges beyond the formulation (--T 2000:3000) draw a frame and nothing in it.
+    if (statistics.curves == 0) {
+        err << "ifc67 chart: no line of the formulation lies in the chosen range: the chart is empty\n";
+        return 1;
+    }
     return all_read ? 0 : 1;
 }
 

@@ -404,6 +404,17 @@ TEST(SteamCharts, PathJoinsTheStatesOfItsFile) {
     std::filesystem::remove(faulty);
 }
 
+// A range where the formulation has nothing draws an empty frame: said, status 1.
+TEST(SteamCharts, EmptyRangeIsReported) {
+    const std::vector<const char*> cases[] = {{"ts", "--T", "2000:3000"}, {"mollier", "--h", "2000:2500"}};
+    for (const auto& args : cases) {
+        auto r = chart_command(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find("the chart is empty"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(chart_command({"ts", "--T", "200:300"}).status, 0);
+}
+
 // A path file that gives no state draws no line: that is said, not passed
 // over with status 0. Lines ended by CR alone (old Mac exports) read as one
 // header line, and the message says why.

@@ -12,14 +12,23 @@ namespace ifc67_tool {
 
 void split_fields(std::string_view record, char delimiter, std::vector<std::string_view>& fields) {
     fields.clear();
-    // Most records hold no quote: split them at each delimiter directly.
-    if (record.find('"') == std::string_view::npos) {
-        for (;;) {
-            std::size_t at = record.find(delimiter);
-            fields.push_back(record.substr(0, at));
-            if (at == std::string_view::npos) return;
-            record.remove_prefix(at + 1);
+    // Most records are short and hold no quote: split them at each
+    // delimiter in one pass (a quote found starts over with the scan below).
+    {
+        std::size_t start = 0, i = 0;
+        for (; i < record.size(); ++i) {
+            char c = record[i];
+            if (c == '"') break;
+            if (c == delimiter) {
+                fields.push_back(record.substr(start, i - start));
+                start = i + 1;
+            }
         }
+        if (i == record.size()) {
+            fields.push_back(record.substr(start));
+            return;
+        }
+        fields.clear();
     }
     scan_state state = scan_state::field_start;
     std::size_t start = 0;
@@ -55,7 +64,7 @@ void split_fields(std::string_view record, char delimiter, std::vector<std::stri
 
 namespace {
 
-std::string_view trim_blanks(std::string_view text) {
+inline std::string_view trim_blanks(std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     return text;
@@ -88,23 +97,20 @@ constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 bool read_short_decimal(const char* p, const char* end, char decimal_point, double& value) {
     bool negative = p != end && *p == '-';
     if (negative) ++p;
+    // The digits before and after the point, at most 19 of them (no
+    // overflow); more go to from_chars.
     std::uint64_t digits = 0;
+    const char* first = p;
+    while (p != end && static_cast<unsigned char>(*p - '0') < 10) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+    auto count = p - first;
     int scale = 0;
-    bool point = false, any = false;
-    for (; p != end; ++p) {
-        char c = *p;
-        if (c >= '0' && c <= '9') {
-            any = true;
-            if (digits >= (std::uint64_t{1} << 53)) return false;
-            digits = digits * 10 + static_cast<unsigned>(c - '0');
-            if (point) --scale;
-        } else if (c == decimal_point && !point) {
-            point = true;
-        } else {
-            break;
-        }
+    if (p != end && *p == decimal_point) {
+        const char* fraction = ++p;
+        while (p != end && static_cast<unsigned char>(*p - '0') < 10) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+        scale = -static_cast<int>(p - fraction);
+        count += p - fraction;
     }
-    if (!any) return false;
+    if (count == 0 || count > 19) return false;
     if (p != end) {
         if (*p != 'e' && *p != 'E') return false;
         ++p;

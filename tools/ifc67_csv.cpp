@@ -247,7 +247,7 @@ constexpr char digit_pairs[] =
 // integer is the exact one's, unless the product lies within 1e-4 of a
 // midpoint: then false, and the caller takes the exact path. False also
 // where no exact power of ten reaches.
-bool ten_digits_by_scaling(double a, digit_word& digits, int& n, int& exponent) {
+[[gnu::always_inline]] inline bool ten_digits_by_scaling(double a, digit_word& digits, int& n, int& exponent) {
     int binary_exponent = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
     int e = (binary_exponent * 1233) >> 12;  // floor(binary_exponent * log10(2)), or one less
     if (e >= -20 && e < 30 && a >= decimal_boundaries[e + 21]) ++e;

@@ -208,18 +208,6 @@ std::string unit_names(quantity q) {
     return list;
 }
 
-double to_engine(const batch_unit& unit, double value) {
-    if (unit.offset_scale) return value * unit.scale + unit.offset;
-    if (unit.reciprocal) return unit.scale / value;
-    return value / unit.scale;
-}
-
-double from_engine(const batch_unit& unit, double engine_value) {
-    if (unit.offset_scale) return (engine_value - unit.offset) / unit.scale;
-    if (unit.reciprocal) return unit.scale / engine_value;
-    return engine_value * unit.scale;
-}
-
 const batch_unit& difference_unit_for(const batch_unit& temperature_unit) {
     std::string_view name = temperature_unit.name;
     if (name == "degF" || name == "R") name = "F";

@@ -71,8 +71,17 @@ std::string unit_names(quantity q);
 
 // Conversions of a value; 0 is not special here (the caller decides what
 // "not given" is).
-double to_engine(const batch_unit& unit, double value);
-double from_engine(const batch_unit& unit, double engine_value);
+// (Inline: the batch tool converts every value of every row.)
+inline double to_engine(const batch_unit& unit, double value) {
+    if (unit.offset_scale) return value * unit.scale + unit.offset;
+    if (unit.reciprocal) return unit.scale / value;
+    return value / unit.scale;
+}
+inline double from_engine(const batch_unit& unit, double engine_value) {
+    if (unit.offset_scale) return (engine_value - unit.offset) / unit.scale;
+    if (unit.reciprocal) return unit.scale / engine_value;
+    return engine_value * unit.scale;
+}
 
 // The unit of a temperature difference that goes with a temperature unit
 // (F and R: F; C: the calculator's C difference; K and degC: K).

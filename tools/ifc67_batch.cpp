@@ -122,19 +122,29 @@ void append_delimiter(std::string& out, const column_layout& layout, bool& first
     first = false;
 }
 
-// The output line of a record that was not solved: the given values as
-// they were read when they are numbers (a limit or engine error), every
-// other value empty; the passed-through fields as they are.
-void append_unsolved(const column_layout& layout, const std::vector<std::string_view>& fields, bool given_as_read,
+// What an unsolved record's given columns show: nothing (the fields do not
+// match the header), the numbers as read (a limit or engine error), or the
+// fields as they were written, quotes and all, when one is not a number, so
+// that the row comes back whole with its bad cell in its place.
+enum class given_fields { none, as_read, as_written };
+
+// The output line of a record that was not solved: the given fields as
+// given says, every other value empty; the passed-through fields as they are.
+void append_unsolved(const column_layout& layout, const std::vector<std::string_view>& fields, given_fields given,
                      int error, std::string_view message, std::string& out, record_scratch& scratch) {
     bool first = true;
     for (const auto& column : layout.outputs) {
         append_delimiter(out, layout, first);
         switch (column.kind) {
             case output_kind::property:
-                if (given_as_read && column.index < given_value_count) {
+                if (given != given_fields::none && column.index < given_value_count) {
                     int at = layout.column_of_property[column.index];
-                    if (at >= 0 && static_cast<std::size_t>(at) < fields.size()) out += field_text(fields[at], scratch.text);
+                    if (at >= 0 && static_cast<std::size_t>(at) < fields.size()) {
+                        if (given == given_fields::as_written)
+                            append_raw_field(out, fields[at]);
+                        else
+                            out += field_text(fields[at], scratch.text);
+                    }
                 }
                 break;
             case output_kind::derived:
@@ -213,11 +223,12 @@ record_values read_record_values(const std::vector<std::string_view>& fields, co
                                  record_scratch& scratch) {
     record_values result;
     const std::size_t named = layout.inputs.size();
-    // A spreadsheet may add or drop one empty column at the end.
-    bool count_fits = fields.size() == named || (fields.size() + 1 == named && layout.last_input_unnamed) ||
+    // A spreadsheet drops the empty cells at the end of a row (missing fields
+    // are empty) and may add one empty column.
+    bool count_fits = fields.size() <= named ||
                       (fields.size() == named + 1 && field_text(fields.back(), scratch.text).empty());
-    auto unreadable = [&](std::string message) {
-        result.outcome = record_values::status::unreadable;
+    auto unreadable = [&](std::string message, bool given_as_written = false) {
+        result.outcome = given_as_written ? record_values::status::not_a_number : record_values::status::unreadable;
         result.error = error_bad_line;
         result.message = std::move(message);
         return result;
@@ -237,10 +248,12 @@ record_values read_record_values(const std::vector<std::string_view>& fields, co
                 break;
             case number_status::not_a_number:
                 return unreadable(field_label(layout, i) + " is not a number: " +
-                                  quoted_excerpt(field_text(fields[i], scratch.text)));
+                                      quoted_excerpt(field_text(fields[i], scratch.text)),
+                                  true);
             case number_status::out_of_range:
                 return unreadable(field_label(layout, i) + " is out of range: " +
-                                  quoted_excerpt(field_text(fields[i], scratch.text)));
+                                      quoted_excerpt(field_text(fields[i], scratch.text)),
+                                  true);
         }
     }
     for (std::size_t i = 0; i < named && i < fields.size(); ++i) {
@@ -272,17 +285,20 @@ record_outcome solve_record(std::string_view record, const column_layout& layout
     record_values values = read_record_values(fields, layout, scratch);
     switch (values.outcome) {
         case record_values::status::unreadable:
-            append_unsolved(layout, fields, false, values.error, values.message, out, scratch);
+            append_unsolved(layout, fields, given_fields::none, values.error, values.message, out, scratch);
+            return {false, false};
+        case record_values::status::not_a_number:
+            append_unsolved(layout, fields, given_fields::as_written, values.error, values.message, out, scratch);
             return {false, false};
         case record_values::status::out_of_limits:
-            append_unsolved(layout, fields, true, values.error, values.message, out, scratch);
+            append_unsolved(layout, fields, given_fields::as_read, values.error, values.message, out, scratch);
             return {true, false};
         case record_values::status::read:
             break;
     }
     solved_state state = solve_state(values.given);
     if (!state.ok()) {
-        append_unsolved(layout, fields, true, state.error, state.message, out, scratch);
+        append_unsolved(layout, fields, given_fields::as_read, state.error, state.message, out, scratch);
         return {true, false};
     }
     append_solved(layout, fields, state, extras_of(state, layout), out);
@@ -291,7 +307,7 @@ record_outcome solve_record(std::string_view record, const column_layout& layout
 
 void append_too_long(const column_layout& layout, std::size_t limit_bytes, std::string& out) {
     record_scratch scratch;
-    append_unsolved(layout, {}, false, error_bad_line, "line longer than " + std::to_string(limit_bytes) + " bytes", out,
+    append_unsolved(layout, {}, given_fields::none, error_bad_line, "line longer than " + std::to_string(limit_bytes) + " bytes", out,
                     scratch);
 }
 
@@ -626,7 +642,8 @@ std::string help_text() {
         "Long names (temperature, pressure, quality, volume, density, enthalpy,\n"
         "entropy) are accepted too; names and units are matched without regard to\n"
         "case where that is unambiguous (x and X are two columns). Each may carry\n"
-        "a unit in brackets: T[degC], P[MPa], h[kJ/kg]. An empty field or 0 means\n"
+        "a unit in brackets or parentheses: T[degC], P[MPa], Enthalpy (kJ/kg).\n"
+        "An empty field, a field missing at the end of the line, or 0 means\n"
         "not given. Any other column (an id, a tag, a note) is copied to the\n"
         "output unchanged. Fields may be quoted (\"a, b\", with \"\" for a quote\n"
         "inside). Blank lines are skipped; lines that begin with # are copied to\n"
@@ -655,11 +672,11 @@ std::string help_text() {
         text += line + '\n';
     }
     text +=
-        "  degC, K, kPa, MPa, bar, kJ/kg, kJ/(kg*K) (or kJ/kg/K), m3/kg, kg/m3,\n"
-        "  lbm/cuft and Pa*s are the standard units, exact: 0 degC = 32 F =\n"
-        "  273.15 K. C, R and the other names are the calculator's, with its\n"
-        "  factors: its C is reckoned from 32.018 F (the triple point is 0 C), so\n"
-        "  C and degC differ by 0.01 degree. The unit 1 (the x column) is the\n"
+        "  degC, K, kPa, MPa, bar, kJ/kg, kJ/(kg*K) (or kJ/kg/K, kJ/kgK, kJ/kg-K),\n"
+        "  m3/kg, kg/m3, lbm/cuft and Pa*s are the standard units, exact:\n"
+        "  0 degC = 32 F = 273.15 K. C, R and the other names are the calculator's,\n"
+        "  with its factors: its C is reckoned from 32.018 F (the triple point is\n"
+        "  0 C), so C and degC differ by 0.01 degree. The unit 1 (the x column) is the\n"
         "  quality as a fraction, % the quality in per cent.\n"
         "\n"
         "Output: the columns that come before the first property column, then\n"
@@ -715,8 +732,9 @@ std::string help_text() {
         "of 0.001 there, gives error 102 or 103 and is not solved; a value within\n"
         "the tolerance of a limit is taken as that limit. A state the engine\n"
         "cannot solve gives its message number (1 = not enough input). A line\n"
-        "that cannot be read (wrong number of fields, not a number, too long)\n"
-        "gives error -1, and the other lines go on.\n"
+        "that cannot be read (more fields than the header, not a number, too\n"
+        "long) gives error -1, and the other lines go on; a line with a field\n"
+        "that is not a number is written back as it was written.\n"
         "\n"
         "Exit status: 0 when every line was read; 1 when any line could not be\n"
         "read, any state was not solved (with --strict), or reading the input or\n"

@@ -35,7 +35,9 @@ struct record_scratch {
 // within its column's limits in the column's unit (a value within the
 // tolerance of a limit taken as the limit), converted to engine units.
 struct record_values {
-    enum class status { read, unreadable, out_of_limits } outcome = status::read;
+    // not_a_number: a field that is no number (or out of range), unreadable
+    // otherwise.
+    enum class status { read, unreadable, not_a_number, out_of_limits } outcome = status::read;
     int error = 0;        // error_bad_line, or the limit error 102 or 103
     std::string message;  // why, when not read
     given_values given{};

@@ -57,6 +57,18 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
+// Where the "(" of a field that ends in a parenthesised unit is, as in
+// "Pressure (bar)" or "s (kJ/(kg*K))"; npos when it has none.
+std::size_t unit_in_parentheses(std::string_view field) {
+    if (field.empty() || field.back() != ')') return std::string_view::npos;
+    int depth = 0;
+    for (std::size_t i = field.size(); i-- > 0;) {
+        if (field[i] == ')') ++depth;
+        if (field[i] == '(' && --depth == 0) return i;
+    }
+    return std::string_view::npos;
+}
+
 // The limits of a property in unit, and in engine units, from the
 // calculator's property table.
 void set_limits(input_column& column) {
@@ -220,12 +232,17 @@ bool parse_header(std::string_view header, const batch_options& options, column_
             name = trim(field.substr(0, open));
             unit_text = trim(field.substr(open + 1, field.size() - open - 2));
             bracketed = true;
+        } else if (std::size_t paren = unit_in_parentheses(field); paren != std::string_view::npos &&
+                   find_property(trim(field.substr(0, paren)), reading_system).index >= 0) {
+            // A spreadsheet's "Temperature (C)": the unit in parentheses, as in brackets.
+            name = trim(field.substr(0, paren));
+            unit_text = trim(field.substr(paren + 1, field.size() - paren - 2));
+            bracketed = true;
         }
         named_property found = find_property(name, reading_system);
         input_column column;
         if (found.index < 0) {
             layout.inputs.push_back(column);  // passed through
-            if (i + 1 == fields.size() && trim(field).empty()) layout.last_input_unnamed = true;
             continue;
         }
         const property_column& property = property_columns[found.index];

@@ -76,7 +76,6 @@ struct column_layout {
     std::vector<output_column> outputs;
     csv_dialect dialect;
     quality_convention single_phase_quality;
-    bool last_input_unnamed = false;  // a trailing delimiter in the header
     bool wants_derived = false;       // some output column is a derived property
     bool wants_saturation = false;    // some output column is a saturation value
     // The input column of each readable property, -1 when not given.

@@ -145,6 +145,9 @@ constexpr alias aliases[] = {
     {specific_entropy, "kJ/kgK", "kJ/(kg*K)"},
     {specific_entropy, "kJ/(kg K)", "kJ/(kg*K)"},
     {specific_entropy, "kJ/kg*K", "kJ/(kg*K)"},
+    {specific_entropy, "btu/lbmR", "btu/lbm/R"},
+    {specific_entropy, "btu/lbm*R", "btu/lbm/R"},
+    {specific_entropy, "btu/(lbm*R)", "btu/lbm/R"},
     {viscosity, "cP", "centipoise"},
     {viscosity, "Pa s", "Pa*s"},
     {viscosity, "Pas", "Pa*s"},
@@ -179,7 +182,9 @@ const batch_unit& engine_unit(quantity q) {
     return units().front();
 }
 
-const batch_unit* find_unit(quantity q, std::string_view name) {
+namespace {
+
+const batch_unit* find_unit_as_written(quantity q, std::string_view name) {
     if (const batch_unit* u = exact_unit(q, name)) return u;
     for (const auto& a : aliases)
         if (a.measures == q && a.written == name) return exact_unit(q, a.unit);
@@ -196,6 +201,30 @@ const batch_unit* find_unit(quantity q, std::string_view name) {
         if (a.measures == q && same_ignoring_case(a.written, name) && !consider(exact_unit(q, a.unit)))
             return nullptr;
     return found;
+}
+
+}  // namespace
+
+const batch_unit* find_unit(quantity q, std::string_view name) {
+    if (const batch_unit* u = find_unit_as_written(q, name)) return u;
+    // A product of units is written with a hyphen, a full stop, a blank or a
+    // middle dot as often as with *: kJ/kg-K, kJ/(kg·K), btu/lbm-R.
+    std::string with_stars;
+    bool changed = false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '-' || c == '.' || c == ' ') {
+            with_stars += '*';
+            changed = true;
+        } else if (c == '\xC2' && i + 1 < name.size() && name[i + 1] == '\xB7') {
+            with_stars += '*';
+            changed = true;
+            ++i;
+        } else {
+            with_stars += c;
+        }
+    }
+    return changed ? find_unit_as_written(q, with_stars) : nullptr;
 }
 
 std::string unit_names(quantity q) {

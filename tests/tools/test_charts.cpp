@@ -389,7 +389,8 @@ TEST(SteamCharts, PathJoinsTheStatesOfItsFile) {
     auto f = chart_command({"mollier", "--units", "si", "--path", faulty.c_str()});
     EXPECT_EQ(f.status, 1);
     EXPECT_NE(f.err.find("line 3: field 1 (h) is not a number: abc; left out of the path"), std::string::npos) << f.err;
-    EXPECT_NE(f.err.find("line 4: line has 1 fields, the header names 2"), std::string::npos) << f.err;
+    // A row short of a field reads it as empty: h alone is not enough.
+    EXPECT_NE(f.err.find("line 4: not solved (error 1)"), std::string::npos) << f.err;
     auto faulty_chart = parse_chart(f.out);
     int process_points = 0;
     for (const auto& [id, curve] : faulty_chart.curves)

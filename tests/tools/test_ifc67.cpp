@@ -68,6 +68,9 @@ TEST(Ifc67Header, OutputHeaderAndFirstRow) {
          "300,8.592691948,50,0.01152638986,2048.041368,4.481642039,300.0000002,8.592691948,,,2.019872271e-05"},
         {{}, "h[kJ/kg],s[kJ/kg/K]\n2800,6.5\n", si,
          "198.7525478,1.370624672,,0.1457621585,2800,6.5,194.0540199,1.514710047,4.698527923,,1.57746739e-05"},
+        // A spreadsheet's unit in parentheses, as in brackets.
+        {{}, "Specific enthalpy (kJ/kg),s (kJ/(kg-K))\n2800,6.5\n", si,
+         "198.7525478,1.370624672,,0.1457621585,2800,6.5,194.0540199,1.514710047,4.698527923,,1.57746739e-05"},
         {{}, "P[MPa],rho[kg/m3]\n1,5\n",
          "T[degC],P[MPa],X[%],rho[kg/m3],h[kJ/kg],s[kJ/(kg*K)],Tsat[degC],Psat[MPa],superheat[K],subcooling[K],"
          "viscosity[Pa*s]",
@@ -78,6 +81,10 @@ TEST(Ifc67Header, OutputHeaderAndFirstRow) {
          "300,67.00507487,0.5,3.241612754,724.7204104,1.03613403,300,67.00507487,,,2.878346999e-07"},
         // The calculator's C (from 32.018 F) and exact bar: Tsat and the differences in C.
         {{}, "T[C],P[bar]\n300,10\n",
+         "T[C],P[bar],X[%],v[m3/kg],h[kJ/kg],s[kJ/(kg*K)],Tsat[C],Psat[bar],superheat[C],subcooling[C],"
+         "viscosity[Pa*s]",
+         "300,10,,0.257980859,3052.164552,7.125180727,179.8744337,85.93902243,120.1255664,,2.019913279e-05"},
+        {{}, "Temperature (C),Pressure (bar)\n300,10\n",
          "T[C],P[bar],X[%],v[m3/kg],h[kJ/kg],s[kJ/(kg*K)],Tsat[C],Psat[bar],superheat[C],subcooling[C],"
          "viscosity[Pa*s]",
          "300,10,,0.257980859,3052.164552,7.125180727,179.8744337,85.93902243,120.1255664,,2.019913279e-05"},
@@ -159,6 +166,12 @@ TEST(Ifc67Units, NamesAndExactFactors) {
         {quantity::specific_entropy, "kj/(kg*k)", "kJ/(kg*K)"}, {quantity::viscosity, "pa*s", "Pa*s"},
         {quantity::viscosity, "cP", "centipoise"}, {quantity::specific_volume, "LBM/CUFT", "lbm/cuft"},
         {quantity::pressure, "degC", nullptr},     {quantity::temperature, "", nullptr},
+        // A product written with a hyphen, a full stop, a blank, a middle dot or nothing.
+        {quantity::specific_entropy, "kJ/kgK", "kJ/(kg*K)"},    {quantity::specific_entropy, "kJ/kg-K", "kJ/(kg*K)"},
+        {quantity::specific_entropy, "kJ/kg.K", "kJ/(kg*K)"},   {quantity::specific_entropy, "kJ/kg K", "kJ/(kg*K)"},
+        {quantity::specific_entropy, "kJ/(kg\u00b7K)", "kJ/(kg*K)"}, {quantity::specific_entropy, "kJ/(kg-K)", "kJ/(kg*K)"},
+        {quantity::specific_entropy, "Btu/lbm-R", "btu/lbm/R"}, {quantity::specific_entropy, "btu/lbmR", "btu/lbm/R"},
+        {quantity::specific_entropy, "btu/(lbm\u00b7R)", "btu/lbm/R"}, {quantity::specific_entropy, "kJ/kg-", nullptr},
     };
     for (const auto& c : cases) {
         const auto* u = find_unit(c.q, c.name);
@@ -270,7 +283,13 @@ TEST(Ifc67, EmptyFieldsForWhatDoesNotApply) {
         // An engine error: the given values as read, the rest empty.
         {{}, "P\n4000\n", ",4000,,,,,,,,,,1"},
         {{}, "T,P\n1e0,\n", "1e0,,,,,,,,,,,103"},  // a limit error: as read
-        {{}, "T,P\n42424,x\n", ",,,,,,,,,,,-1"},      // and a field that is no number: not read
+        // A field that is no number: the row back as it was written, nothing solved.
+        {{}, "T,P\n42424,x\n", "42424,x,,,,,,,,,,-1"},
+        {{}, "P,T\n100,\"1e999\"\n", "\"1e999\",100,,,,,,,,,,-1"},
+        {{}, "T,P\n\" 1,5\",100\n", "\" 1,5\",100,,,,,,,,,,-1"},
+        // Cells a spreadsheet dropped at the end of a row are empty.
+        {{}, "T,P\n212\n", "212,14.69598669,0"},
+        {{}, "T,P,X\n300,\n", "300,67.00507487,0"},
     };
     for (const auto& c : cases) {
         auto lines = lines_of(run(c.args, c.input).out);
@@ -332,7 +351,8 @@ TEST(Ifc67, BadLinesGetTheirOwnErrorAndTheRestGoOn) {
     EXPECT_NEAR(field_value(lines[11], 3), 0.017379, 0.00001);
     // A message quotes at most 40 characters of a field.
     EXPECT_NE(lines[12].find("is not a number: " + long_field.substr(0, 40) + "...\""), std::string::npos);
-    EXPECT_EQ(lines[12].find(long_field.substr(0, 41)), std::string::npos);
+    EXPECT_EQ(fields_of(lines[12]).back().find(long_field.substr(0, 41)), std::string::npos);
+    EXPECT_EQ(fields_of(lines[12]).at(0), long_field);  // the row itself comes back whole
 }
 
 TEST(Ifc67, DecimalCommaAndDelimiters) {

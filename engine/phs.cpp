@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/bracket.h"
 #include "engine/derivatives.h"
 #include "engine/error.h"
 #include "engine/fitted_starts.h"
@@ -143,14 +144,14 @@ double bracketed_pressure(double p_a, double r_a, double p_b, double r_b, residu
     constexpr int bisection_limit = 60;
     double best_p = std::fabs(r_a) < std::fabs(r_b) ? p_a : p_b;
     double best_r = std::fabs(r_a) < std::fabs(r_b) ? r_a : r_b;
-    int kept_side = 0;
+    illinois_bracket bracket{p_a, r_a, p_b, r_b};
     for (int step = 0; step < bisection_limit && std::fabs(best_r) > 1e-12; ++step) {
         // Illinois steps in ln P.
-        const double la = std::log(p_a), lb = std::log(p_b);
-        double ln_p = (la * r_b - lb * r_a) / (r_b - r_a);
+        const double la = std::log(bracket.a), lb = std::log(bracket.b);
+        double ln_p = secant_zero(la, bracket.r_a, lb, bracket.r_b);
         if (!(ln_p > std::fmin(la, lb) && ln_p < std::fmax(la, lb))) ln_p = (la + lb) / 2;
         const double p = std::exp(ln_p);
-        if (p == p_a || p == p_b) break;
+        if (p == bracket.a || p == bracket.b) break;
         const calc_error_record before = calc_error;
         const double r = residual(p);
         if (calc_error.flag != 0 || !std::isfinite(r)) {
@@ -161,17 +162,7 @@ double bracketed_pressure(double p_a, double r_a, double p_b, double r_b, residu
             best_p = p;
             best_r = r;
         }
-        if ((r > 0) == (r_b > 0)) {
-            p_b = p;
-            r_b = r;
-            if (kept_side == -1) r_a /= 2;
-            kept_side = -1;
-        } else {
-            p_a = p;
-            r_a = r;
-            if (kept_side == 1) r_b /= 2;
-            kept_side = 1;
-        }
+        bracket.take(p, r);
     }
     return best_p;
 }
@@ -383,24 +374,15 @@ bool fitted_line_enthalpy(double s, bool liquid, double& h_line, double& margin)
     };
     double a = ln_low, b = ln_high, fa = excess(a), fb = excess(b);
     if (!(fa < 0 && fb > 0)) return false;
-    int kept_side = 0;
+    illinois_bracket bracket{a, fa, b, fb};
     // The line is wanted to within its margin, about 1e-3 in ln p.
-    for (int step = 0; step < 30 && b - a > 1e-4; ++step) {
-        const double m = (a * fb - b * fa) / (fb - fa);
+    for (int step = 0; step < 30 && bracket.b - bracket.a > 1e-4; ++step) {
+        const double m = bracket.secant();
         const double fm = excess(m);
-        if (fm > 0) {
-            b = m;
-            fb = fm;
-            if (kept_side == -1) fa /= 2;
-            kept_side = -1;
-        } else {
-            a = m;
-            fa = fm;
-            if (kept_side == 1) fb /= 2;
-            kept_side = 1;
-        }
+        // b is the end where the excess is positive.
+        bracket.take(m, fm, fm > 0);
     }
-    const double p = std::exp((a + b) / 2);
+    const double p = std::exp((bracket.a + bracket.b) / 2);
     h_line = bracket_end_value(enthalpy[side_piece_of(p)], p, liquid);
     // Four times each fit's largest error, the entropy's turned into
     // enthalpy along the line (dh = T ds there), and the step left in ln p.
@@ -450,24 +432,14 @@ bool wet_by_secant(double h, double s, double& p_found) {
     const double ln_high = std::log(fitted_starts::saturated_fit_limit_psia * 0.999);
     double a = ln_low, b = ln_high, fa = 0, fb = 0;
     if (!fitted_gap(a, fa) || !fitted_gap(b, fb) || !(fa * fb < 0)) return false;
-    int kept_side = 0;
-    for (int step = 0; step < 30 && b - a > 1e-5; ++step) {
-        const double m = (a * fb - b * fa) / (fb - fa);
+    illinois_bracket bracket{a, fa, b, fb};
+    for (int step = 0; step < 30 && bracket.b - bracket.a > 1e-5; ++step) {
+        const double m = bracket.secant();
         double fm = 0;
         if (!fitted_gap(m, fm)) return false;
-        if ((fm > 0) == (fb > 0)) {
-            b = m;
-            fb = fm;
-            if (kept_side == -1) fa /= 2;
-            kept_side = -1;
-        } else {
-            a = m;
-            fa = fm;
-            if (kept_side == 1) fb /= 2;
-            kept_side = 1;
-        }
+        bracket.take(m, fm);
     }
-    double x0 = (a + b) / 2, x1 = x0 + 1e-4, g0 = 0, g1 = 0;
+    double x0 = (bracket.a + bracket.b) / 2, x1 = x0 + 1e-4, g0 = 0, g1 = 0;
     bool met = false;
     if (exact_gap(x0, g0) && exact_gap(x1, g1)) {
         for (int step = 0; step < 10; ++step) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/bracket.h"
 #include "engine/error.h"
 #include "engine/fitted_starts.h"
 #include "engine/saturation.h"
@@ -114,23 +115,17 @@ struct search {
 // Illinois steps on a bracket [a, b] whose errors differ in sign.
 trial bisect(const search& s, trial a, trial b) {
     trial best = std::fabs(a.err) < std::fabs(b.err) ? a : b;
-    int kept_side = 0;
+    // Only the ends' g and error take part; the best trial is kept whole.
+    illinois_bracket bracket{a.g, a.err, b.g, b.err};
     for (int step = 0; step < bisection_limit && std::fabs(best.err) > polish_tolerance; ++step) {
-        double g = (a.g * b.err - b.g * a.err) / (b.err - a.err);
-        if (!(g > std::min(a.g, b.g) && g < std::max(a.g, b.g))) g = (a.g + b.g) / 2;
-        if (g == a.g || g == b.g) break;
+        double g = bracket.secant();
+        if (!(g > std::min(bracket.a, bracket.b) && g < std::max(bracket.a, bracket.b)))
+            g = (bracket.a + bracket.b) / 2;
+        if (g == bracket.a || g == bracket.b) break;
         trial m;
         if (!s.try_at(g, m)) break;
         if (std::fabs(m.err) < std::fabs(best.err)) best = m;
-        if ((m.err > 0) == (b.err > 0)) {
-            b = m;
-            if (kept_side == -1) a.err /= 2;
-            kept_side = -1;
-        } else {
-            a = m;
-            if (kept_side == 1) b.err /= 2;
-            kept_side = 1;
-        }
+        bracket.take(m.g, m.err);
     }
     return best;
 }

@@ -50,6 +50,27 @@ double saturation_temperature_F(double p_psia) {
     return (low + high) / 2;
 }
 
+// Chebyshev coefficients in one variable into powers of that variable.
+std::vector<double> chebyshev_to_powers(const std::vector<double>& c) {
+    // T_k in powers of z: T_0 = 1, T_1 = z, T_k = 2 z T_(k-1) - T_(k-2).
+    const int degree = static_cast<int>(c.size()) - 1;
+    std::vector<double> powers(degree + 1, 0.0), previous(degree + 1, 0.0), current(degree + 1, 0.0);
+    previous[0] = 1;
+    if (degree >= 1) current[1] = 1;
+    for (int k = 0; k <= degree; ++k) {
+        const std::vector<double>& T = k == 0 ? previous : current;
+        for (int j = 0; j <= degree; ++j) powers[j] += c[k] * T[j];
+        if (k >= 1) {
+            std::vector<double> next(degree + 1, 0.0);
+            for (int j = 0; j < degree; ++j) next[j + 1] = 2 * current[j];
+            for (int j = 0; j <= degree; ++j) next[j] -= previous[j];
+            previous = current;
+            current = next;
+        }
+    }
+    return powers;
+}
+
 // Polynomial of the given degree in z on -1..1 close to f.
 std::vector<double> fit(const std::function<double(double)>& f, int degree) {
     constexpr int nodes = 64;
@@ -61,22 +82,7 @@ std::vector<double> fit(const std::function<double(double)>& f, int degree) {
         for (int i = 0; i < nodes; ++i) sum += values[i] * std::cos(std::numbers::pi * k * (i + 0.5) / nodes);
         chebyshev[k] = (k == 0 ? 1.0 : 2.0) * sum / nodes;
     }
-    // T_k in powers of z: T_0 = 1, T_1 = z, T_k = 2 z T_(k-1) - T_(k-2).
-    std::vector<double> powers(degree + 1, 0.0), previous(degree + 1, 0.0), current(degree + 1, 0.0);
-    previous[0] = 1;
-    if (degree >= 1) current[1] = 1;
-    for (int k = 0; k <= degree; ++k) {
-        const std::vector<double>& T = k == 0 ? previous : current;
-        for (int j = 0; j <= degree; ++j) powers[j] += chebyshev[k] * T[j];
-        if (k >= 1) {
-            std::vector<double> next(degree + 1, 0.0);
-            for (int j = 0; j < degree; ++j) next[j + 1] = 2 * current[j];
-            for (int j = 0; j <= degree; ++j) next[j] -= previous[j];
-            previous = current;
-            current = next;
-        }
-    }
-    return powers;
+    return chebyshev_to_powers(chebyshev);
 }
 
 double horner(const std::vector<double>& c, double z) {
@@ -295,26 +301,6 @@ struct side_piece {
     std::vector<double> low, high;          // powers of zp
     std::vector<std::vector<double>> a;     // a[i][j]: zp^i u^j
 };
-
-// Chebyshev coefficients in one variable into powers of that variable.
-std::vector<double> chebyshev_to_powers(const std::vector<double>& c) {
-    const int degree = static_cast<int>(c.size()) - 1;
-    std::vector<double> powers(degree + 1, 0.0), previous(degree + 1, 0.0), current(degree + 1, 0.0);
-    previous[0] = 1;
-    if (degree >= 1) current[1] = 1;
-    for (int k = 0; k <= degree; ++k) {
-        const std::vector<double>& T = k == 0 ? previous : current;
-        for (int j = 0; j <= degree; ++j) powers[j] += c[k] * T[j];
-        if (k >= 1) {
-            std::vector<double> next(degree + 1, 0.0);
-            for (int j = 0; j < degree; ++j) next[j + 1] = 2 * current[j];
-            for (int j = 0; j <= degree; ++j) next[j] -= previous[j];
-            previous = current;
-            current = next;
-        }
-    }
-    return powers;
-}
 
 struct start_estimate {
     double g, dg_dy;

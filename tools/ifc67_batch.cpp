@@ -575,6 +575,13 @@ int run_batch(platform::byte_source& in, platform::byte_sink& sink, std::ostream
             out.write("\n");
             continue;
         }
+        // A lone CR ends no record: a file saved with CR line ends (old
+        // spreadsheet exports) arrives as one header line and no rows.
+        if (record.find('\r') != std::string_view::npos) {
+            err << "ifc67: the header line holds a carriage return: the input ends its lines with CR alone;"
+                   " save it with LF or CR LF line ends\n";
+            return 2;
+        }
         std::string error;
         if (!parse_header(record, options.batch, layout, error)) {
             err << "ifc67: " << error << " (see ifc67 --help)\n";

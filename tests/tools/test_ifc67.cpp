@@ -389,6 +389,7 @@ TEST(Ifc67, ExitStatusAndUsage) {
         {{}, "", 2, "no header line"},
         {{}, "\n# only a comment\n", 2, "no header line"},
         {{}, "Q\n1\n", 2, "the columns are"},
+        {{}, "T,P\r100,1\r200,2\r", 2, "ends its lines with CR alone"},  // nothing solved must not pass as 0
         {{"--units"}, "T\n1\n", 2, "--units needs a system"},
         {{"--units", "imperial"}, "T\n1\n", 2, "unknown unit system"},
         {{"--frobnicate"}, "T\n1\n", 2, "unknown option"},

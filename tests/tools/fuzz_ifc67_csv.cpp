@@ -1,6 +1,7 @@
 // Arbitrary bytes as ifc67's CSV input: every run ends with an exit status
 // of 0, 1 or 2 and never a crash, whatever the header and lines hold; no
-// number is ever written as nan or inf, and no output line is much longer
+// number is ever written as nan or inf (a row that could not be read comes
+// back as it was given), and no output line is much longer
 // than the longest input line allows.
 #include <cstdint>
 #include <cstdlib>
@@ -53,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
                 }
             continue;
         }
+        // A row that could not be read (error -1) comes back as it was
+        // given, whatever its fields hold.
+        if (line.find(std::string(1, delimiter) + "-1" + delimiter + '"') != std::string::npos) continue;
         for (std::size_t i : property_fields) {
             if (i >= fields.size()) break;  // a passed-through field held the delimiter inside quotes
             for (char c : fields[i])

@@ -6,12 +6,22 @@
 
 namespace engine {
 
-// What a sub-region routine delivers (SHPvt3 gives pressure for code 3).
-using property_code = std::int16_t;
-inline constexpr property_code code_entropy = 1;
-inline constexpr property_code code_enthalpy = 2;
-inline constexpr property_code code_volume = 3;
-inline constexpr property_code code_pressure = 3;
+// What a property routine delivers from p and t (SHVpt1, SHVpt2, the state
+// routines, the inverse solvers).
+enum class property_code : std::int16_t { entropy = 1, enthalpy = 2, volume = 3 };
+inline constexpr property_code code_entropy = property_code::entropy;
+inline constexpr property_code code_enthalpy = property_code::enthalpy;
+inline constexpr property_code code_volume = property_code::volume;
+
+// What SHPvt3 delivers from v and t: its code 3 is the pressure, so it has a
+// type of its own and a volume code cannot reach it by mistake.
+enum class subregion3_code : std::int16_t { entropy = 1, enthalpy = 2, pressure = 3 };
+inline constexpr subregion3_code code_pressure = subregion3_code::pressure;
+
+// SHPvt3's code for a state's entropy or enthalpy (its volume comes from Vptx3).
+constexpr subregion3_code subregion3_code_of(property_code code) {
+    return code == code_entropy ? subregion3_code::entropy : subregion3_code::enthalpy;
+}
 
 // Reference constants shared by all sub-regions.
 inline constexpr double absolute_offset_R = 459.67;                 // T (R) = t (F) + 459.67

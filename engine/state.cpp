@@ -93,7 +93,7 @@ private:
             side.prepared = true;
             side.v_ft3_per_lbm = v;
         }
-        return subregion3_property(side.terms, code);
+        return subregion3_property(side.terms, subregion3_code_of(code));
     }
 
     double p_;

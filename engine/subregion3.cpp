@@ -323,15 +323,15 @@ bool subregion3_prepare(double v_ft3_per_lbm, double t_F,
     return true;
 }
 
-double subregion3_property(const subregion3_terms& k, property_code code) {
+double subregion3_property(const subregion3_terms& k, subregion3_code code) {
     switch (code) {
-    case code_entropy: return entropy_scale_btu_per_lbm_R * -k.psi_theta;
-    case code_enthalpy: return enthalpy_scale_btu_per_lbm * (k.psi - k.theta * k.psi_theta - k.chi * k.psi_chi);
+    case subregion3_code::entropy: return entropy_scale_btu_per_lbm_R * -k.psi_theta;
+    case subregion3_code::enthalpy: return enthalpy_scale_btu_per_lbm * (k.psi - k.theta * k.psi_theta - k.chi * k.psi_chi);
     default: return critical_pressure_psia * -k.psi_chi;
     }
 }
 
-double SHPvt3(double v_ft3_per_lbm, double t_F, property_code code) {
+double SHPvt3(double v_ft3_per_lbm, double t_F, subregion3_code code) {
     if (calc_error.flag != 0) return 0;
     if (code == code_pressure) {
         // The pressure needs only the chi-derivative.

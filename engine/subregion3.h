@@ -10,7 +10,7 @@ namespace engine {
 
 // code 1: entropy btu/(lbm R), 2: enthalpy btu/lbm, 3: pressure psia.
 // Message 10 for v outside 0.0207..0.143 ft3/lbm, 11 for t outside 636..1124.45 F.
-double SHPvt3(double v_ft3_per_lbm, double t_F, property_code code);
+double SHPvt3(double v_ft3_per_lbm, double t_F, subregion3_code code);
 
 // SHPvt3 in parts, so that a state's enthalpy and entropy share one
 // evaluation and Vptx3 takes the terms in t alone once per iteration.
@@ -57,7 +57,7 @@ struct subregion3_terms {
 bool subregion3_prepare(double v_ft3_per_lbm, double t_F,
                         subregion3_temperature_once& temperature, subregion3_terms& terms);
 // One of SHPvt3's results from prepared terms.
-double subregion3_property(const subregion3_terms& terms, property_code code);
+double subregion3_property(const subregion3_terms& terms, subregion3_code code);
 
 // Specific volume (ft3/lbm) at p_psia and t_F on the liquid side (x_percent 0)
 // or the vapour side (any other x). Message 12 for p outside 2002.78..6000 psia,

@@ -198,8 +198,8 @@ const side_kind pressure_sides[] = {
 const std::vector<double> volume_bounds = {662, 672, 682, 690, 696, 700, 703, 705, 705.47,
                                            708, 715, 730, 760, 800, 860};
 const side_kind volume_sides[] = {
-    {"volume_liquid", "Sub-region 3, liquid side: ln v from ln p", true, engine::code_pressure, true, true, true, true},
-    {"volume_vapour", "Sub-region 3, vapour side: ln v from ln p", false, engine::code_pressure, true, true, true, true},
+    {"volume_liquid", "Sub-region 3, liquid side: ln v from ln p", true, engine::code_volume, true, true, true, true},
+    {"volume_vapour", "Sub-region 3, vapour side: ln v from ln p", false, engine::code_volume, true, true, true, true},
 };
 
 const std::vector<double>& bounds_of(const side_kind& k) {

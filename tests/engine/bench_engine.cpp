@@ -194,9 +194,11 @@ void solve_many_1e6_T_P(benchmark::State& state) {
 // In the calling thread, and shared among one thread per core (0).
 BENCHMARK(solve_many_1e6_T_P)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void subregion_call(benchmark::State& state, double (*routine)(double, double, engine::property_code),
+// Code: engine::property_code for SHVpt1 and SHVpt2, engine::subregion3_code for SHPvt3.
+template <typename Code>
+void subregion_call(benchmark::State& state, double (*routine)(double, double, Code),
                     double first, double second) {
-    const auto code = static_cast<engine::property_code>(state.range(0));
+    const auto code = static_cast<Code>(state.range(0));
     double a = first, b = second;
     for (auto _ : state) {
         benchmark::DoNotOptimize(a);
@@ -294,8 +296,8 @@ void one_evaluation(benchmark::State& state, state_set set) {
             engine::subregion3_terms terms;
             if (engine::subregion3_prepare(c.v, c.T, temperature, terms)) {
                 v += engine::subregion3_property(terms, engine::code_pressure);
-                h += engine::subregion3_property(terms, engine::code_enthalpy);
-                s += engine::subregion3_property(terms, engine::code_entropy);
+                h += engine::subregion3_property(terms, engine::subregion3_code::enthalpy);
+                s += engine::subregion3_property(terms, engine::subregion3_code::entropy);
             }
         }
         benchmark::DoNotOptimize(v);

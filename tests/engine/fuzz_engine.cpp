@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         case 2: r = engine::boundary_pressure(a); break;
         case 3: r = engine::SHVpt1(a, b, code); break;
         case 4: r = engine::SHVpt2(a, b, code); break;
-        case 5: r = engine::SHPvt3(a, b, code); break;
+        case 5: r = engine::SHPvt3(a, b, static_cast<engine::subregion3_code>(code)); break;
         case 6: r = engine::Vptx3(a, b, c); break;
         case 7: r = engine::property_from_ptx(a, b, c, code); break;
         case 8: r = engine::viscosity(a, b); break;

@@ -87,7 +87,7 @@ double exact_subregion3_volume(double p, double t, double v) {
 hvs engine_values(const phase_state& s, double p, double t, double v_near) {
     if (in_subregion3(s)) {
         const double v = exact_subregion3_volume(p, t, v_near);
-        return {v, SHPvt3(v, t, code_enthalpy), SHPvt3(v, t, code_entropy)};
+        return {v, SHPvt3(v, t, subregion3_code::enthalpy), SHPvt3(v, t, subregion3_code::entropy)};
     }
     hvs r;
     reset_vptx3_state();

@@ -46,7 +46,7 @@ struct saturated_pair {
 TEST_F(QualityTest, XpshvAndXtshvBetweenLiquidAndVapour) {
     saturated_pair sat;
     for (property_code code : {code_entropy, code_enthalpy, code_volume}) {
-        SCOPED_TRACE(code);
+        SCOPED_TRACE(static_cast<int>(code));
         const double yf = sat.liquid(code), yg = sat.vapour(code);
         struct {
             double value, quality;
@@ -119,8 +119,8 @@ TEST_F(QualityTest, PressuresOutsideTheTablesAreJudgedByTheEngine) {
             reset_calc_error();
             reset_vptx3_state();
             xpshv(r.p_psia, 1.0, code);
-            EXPECT_EQ(calc_error.flag, 1) << r.p_psia << " code " << code;
-            EXPECT_EQ(calc_error.message_number, r.message) << r.p_psia << " code " << code;
+            EXPECT_EQ(calc_error.flag, 1) << r.p_psia << " code " << static_cast<int>(code);
+            EXPECT_EQ(calc_error.message_number, r.message) << r.p_psia << " code " << static_cast<int>(code);
         }
     }
 }

@@ -107,8 +107,8 @@ TEST_F(reference_states_test, each_subregion_routine_on_its_own) {
         double v = 0, h = 0, s = 0;
         if (r.subregion == 3) {
             v = Vptx3(r.p_psia, r.t_F, r.quality_pct);
-            h = SHPvt3(v, r.t_F, code_enthalpy);
-            s = SHPvt3(v, r.t_F, code_entropy);
+            h = SHPvt3(v, r.t_F, subregion3_code::enthalpy);
+            s = SHPvt3(v, r.t_F, subregion3_code::entropy);
         } else {
             const auto routine = r.subregion == 1 ? SHVpt1 : SHVpt2;
             v = routine(r.p_psia, r.t_F, code_volume);

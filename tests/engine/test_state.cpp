@@ -79,7 +79,7 @@ TEST_F(state_from_ptx, each_side_from_its_own_subregion) {
     const double p3 = 3000;
     const double v = Vptx3(p3, t, vapour);
     EXPECT_EQ(property_from_ptx(p3, t, vapour, code_volume), v);
-    EXPECT_EQ(property_from_ptx(p3, t, vapour, code_entropy), SHPvt3(v, t, code_entropy));
+    EXPECT_EQ(property_from_ptx(p3, t, vapour, code_entropy), SHPvt3(v, t, subregion3_code::entropy));
 
     const double p_low = 1000, t_low = 400;
     EXPECT_EQ(property_from_ptx(p_low, t_low, vapour, code_entropy),

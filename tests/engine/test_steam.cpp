@@ -99,9 +99,9 @@ TEST_F(SteamTest, CompressedLiquidOverwritesGivenVolumeEnthalpyAndEntropy) {
     run_steam(s);
     expect_solved();
     EXPECT_EQ(s.X, 0);
-    EXPECT_DOUBLE_EQ(s.v, SHVpt1(1000, 100, 3));
-    EXPECT_DOUBLE_EQ(s.h, SHVpt1(1000, 100, 2));
-    EXPECT_DOUBLE_EQ(s.s, SHVpt1(1000, 100, 1));
+    EXPECT_DOUBLE_EQ(s.v, SHVpt1(1000, 100, code_volume));
+    EXPECT_DOUBLE_EQ(s.h, SHVpt1(1000, 100, code_enthalpy));
+    EXPECT_DOUBLE_EQ(s.s, SHVpt1(1000, 100, code_entropy));
     EXPECT_DOUBLE_EQ(s.Tsat, Tsl(1000));
     EXPECT_DOUBLE_EQ(s.subcooling, s.Tsat - 100);
     EXPECT_EQ(s.superheat, 0);
@@ -121,7 +121,7 @@ TEST_F(SteamTest, PressureOnTheSaturationLineIsDropped) {
     EXPECT_EQ(s.subcooling, 0);
 
     // With an enthalpy as well, the quality comes from it.
-    const double hf = SHVpt1(p_sat, 300, 2), hg = SHVpt2(p_sat, 300, 2);
+    const double hf = SHVpt1(p_sat, 300, code_enthalpy), hg = SHVpt2(p_sat, 300, code_enthalpy);
     steam_values w;
     w.T = 300;
     w.P = p_sat * (1 - 0.00009);
@@ -173,20 +173,20 @@ TEST_F(SteamTest, NotEnoughInput) {
 TEST_F(SteamTest, TemperatureEnthalpyAndEntropyRecomputeTheEntropy) {
     steam_values s;
     s.T = 400;
-    s.h = SHVpt2(100, 400, 2);
+    s.h = SHVpt2(100, 400, code_enthalpy);
     s.s = 1.0;  // not this state's entropy
     run_steam(s);
     expect_solved();
     EXPECT_NEAR(s.P, 100, 100 * 1e-3);
     EXPECT_EQ(s.X, 100);
-    EXPECT_DOUBLE_EQ(s.h, SHVpt2(100, 400, 2));  // kept
-    EXPECT_NEAR(s.s, SHVpt2(100, 400, 1), 1e-4);
+    EXPECT_DOUBLE_EQ(s.h, SHVpt2(100, 400, code_enthalpy));  // kept
+    EXPECT_NEAR(s.s, SHVpt2(100, 400, code_entropy), 1e-4);
 }
 
 TEST_F(SteamTest, EnthalpyAndEntropyAlone) {
     steam_values s;
-    s.h = SHVpt2(1000, 1000, 2);
-    s.s = SHVpt2(1000, 1000, 1);
+    s.h = SHVpt2(1000, 1000, code_enthalpy);
+    s.s = SHVpt2(1000, 1000, code_entropy);
     run_steam(s);
     expect_solved();
     EXPECT_NEAR(s.P, 1000, 1);

@@ -17,17 +17,26 @@ namespace {
 constexpr double btu_per_psia_ft3 =
     enthalpy_scale_btu_per_lbm / (critical_pressure_psia * critical_volume_ft3_per_lbm);
 
+// The codes keep the numbers the routines have always been called with.
+static_assert(static_cast<int>(code_entropy) == 1 && static_cast<int>(code_enthalpy) == 2 &&
+              static_cast<int>(code_volume) == 3);
+static_assert(static_cast<int>(subregion3_code::entropy) == 1 &&
+              static_cast<int>(subregion3_code::enthalpy) == 2 && static_cast<int>(code_pressure) == 3);
+
 using gibbs_routine = double (*)(double, double, property_code);
 
+// Code: property_code for SHVpt1 and SHVpt2, subregion3_code for SHPvt3.
+template <typename Code>
 struct published {
     double a, b;  // p and t, or v and t
-    property_code code;
+    Code code;
     double value, tolerance;  // tolerance: half a unit of the last printed digit
 };
 
-void expect_published(gibbs_routine f, const published& row) {
+template <typename Code>
+void expect_published(double (*f)(double, double, Code), const published<Code>& row) {
     EXPECT_NEAR(f(row.a, row.b, row.code), row.value, row.tolerance)
-        << row.a << ", " << row.b << ", code " << row.code;
+        << row.a << ", " << row.b << ", code " << static_cast<int>(row.code);
 }
 
 // For a Gibbs function of p and t: dh/dT = T ds/dT at constant p, and
@@ -35,11 +44,11 @@ void expect_published(gibbs_routine f, const published& row) {
 void expect_gibbs_consistent(gibbs_routine f, double p, double t) {
     const double dt = 1e-3, dp = 1e-5 * p, T = t + absolute_offset_R;
     auto at = [&](double pp, double tt, property_code c) { return f(pp, tt, c); };
-    const double dh_dt = (at(p, t + dt, 2) - at(p, t - dt, 2)) / (2 * dt);
-    const double ds_dt = (at(p, t + dt, 1) - at(p, t - dt, 1)) / (2 * dt);
-    const double dh_dp = (at(p + dp, t, 2) - at(p - dp, t, 2)) / (2 * dp);
-    const double ds_dp = (at(p + dp, t, 1) - at(p - dp, t, 1)) / (2 * dp);
-    const double v = at(p, t, 3);
+    const double dh_dt = (at(p, t + dt, code_enthalpy) - at(p, t - dt, code_enthalpy)) / (2 * dt);
+    const double ds_dt = (at(p, t + dt, code_entropy) - at(p, t - dt, code_entropy)) / (2 * dt);
+    const double dh_dp = (at(p + dp, t, code_enthalpy) - at(p - dp, t, code_enthalpy)) / (2 * dp);
+    const double ds_dp = (at(p + dp, t, code_entropy) - at(p - dp, t, code_entropy)) / (2 * dp);
+    const double v = at(p, t, code_volume);
     EXPECT_NEAR(dh_dt, T * ds_dt, 1e-6 * std::fabs(dh_dt)) << p << " psia " << t << " F";
     EXPECT_NEAR(dh_dp, btu_per_psia_ft3 * v + T * ds_dp, 2e-6 * btu_per_psia_ft3 * std::fabs(v))
         << p << " psia " << t << " F";
@@ -52,9 +61,11 @@ struct range_case {
     const char* text;
 };
 
-void expect_range(gibbs_routine f, const range_case& row) {
+// The range tests come before the property: enthalpy stands for all codes.
+template <typename Code>
+void expect_range(double (*f)(double, double, Code), const range_case& row) {
     engine::reset_calc_error();
-    const double value = f(row.a, row.b, code_enthalpy);
+    const double value = f(row.a, row.b, Code::enthalpy);
     EXPECT_EQ(calc_error.message_number, row.message_number) << row.a << ", " << row.b;
     EXPECT_EQ(calc_error.flag, row.message_number ? 1 : 0);
     if (row.message_number) {
@@ -70,7 +81,7 @@ void expect_range(gibbs_routine f, const range_case& row) {
 using subregion1 = fresh_engine;
 
 TEST_F(subregion1, published_values) {
-    const published rows[] = {
+    const published<property_code> rows[] = {
         {14.696, 212, code_entropy, 0.3121, 5e-5},
         {14.696, 212, code_enthalpy, 180.17, 5e-3},
         {14.696, 212, code_volume, 0.016719, 5e-7},
@@ -78,7 +89,7 @@ TEST_F(subregion1, published_values) {
         {0.08865, 32.018, code_enthalpy, 0.0003, 5e-5},
         {0.08865, 32.018, code_volume, 0.016022, 5e-7},
     };
-    for (const published& row : rows) expect_published(SHVpt1, row);
+    for (const auto& row : rows) expect_published(SHVpt1, row);
     EXPECT_EQ(calc_error.flag, 0);
 }
 
@@ -121,7 +132,7 @@ TEST_F(subregion1, hot_water_far_below_saturation_has_no_value) {
 using subregion2 = fresh_engine;
 
 TEST_F(subregion2, published_values) {
-    const published rows[] = {
+    const published<property_code> rows[] = {
         {14.696, 212, code_entropy, 1.7568, 5e-5},
         {14.696, 212, code_enthalpy, 1150.48, 5e-3},
         {14.696, 212, code_volume, 26.799, 5e-4},
@@ -129,7 +140,7 @@ TEST_F(subregion2, published_values) {
         {1000, 1000, code_enthalpy, 1505.44, 5e-3},
         {1000, 1000, code_volume, 0.82954, 5e-6},
     };
-    for (const published& row : rows) expect_published(SHVpt2, row);
+    for (const auto& row : rows) expect_published(SHVpt2, row);
     EXPECT_EQ(calc_error.flag, 0);
 }
 
@@ -190,15 +201,15 @@ using subregion3 = fresh_engine;
 
 TEST_F(subregion3, published_values) {
     // W applies to the dense side (chi <= 1) below the critical temperature.
-    const published rows[] = {
+    const published<subregion3_code> rows[] = {
         {critical_volume_ft3_per_lbm, 705.47, code_pressure, 3208.23474, 1e-3},
-        {critical_volume_ft3_per_lbm, 705.47, code_enthalpy, 906.007, 5e-4},
-        {critical_volume_ft3_per_lbm, 705.47, code_entropy, 1.06116, 5e-6},
+        {critical_volume_ft3_per_lbm, 705.47, subregion3_code::enthalpy, 906.007, 5e-4},
+        {critical_volume_ft3_per_lbm, 705.47, subregion3_code::entropy, 1.06116, 5e-6},
         {0.05, 700, code_pressure, 3090.38, 5e-3},
-        {0.05, 700, code_enthalpy, 893.514, 5e-4},
-        {0.05, 700, code_entropy, 1.051356, 5e-7},
+        {0.05, 700, subregion3_code::enthalpy, 893.514, 5e-4},
+        {0.05, 700, subregion3_code::entropy, 1.051356, 5e-7},
     };
-    for (const published& row : rows) expect_published(SHPvt3, row);
+    for (const auto& row : rows) expect_published(SHPvt3, row);
     EXPECT_EQ(calc_error.flag, 0);
 }
 
@@ -211,10 +222,11 @@ TEST_F(subregion3, entropy_enthalpy_and_pressure_come_from_one_helmholtz_functio
     for (const auto& s : states) {
         const double v = s[0], t = s[1], T = t + absolute_offset_R;
         const double dv = 1e-6 * v, dt = 1e-3;
-        const double ds_dv = (SHPvt3(v + dv, t, 1) - SHPvt3(v - dv, t, 1)) / (2 * dv);
-        const double dp_dt = (SHPvt3(v, t + dt, 3) - SHPvt3(v, t - dt, 3)) / (2 * dt);
-        const double ds_dt = (SHPvt3(v, t + dt, 1) - SHPvt3(v, t - dt, 1)) / (2 * dt);
-        const double dh_dt = (SHPvt3(v, t + dt, 2) - SHPvt3(v, t - dt, 2)) / (2 * dt);
+        const auto s3 = subregion3_code::entropy, h3 = subregion3_code::enthalpy;
+        const double ds_dv = (SHPvt3(v + dv, t, s3) - SHPvt3(v - dv, t, s3)) / (2 * dv);
+        const double dp_dt = (SHPvt3(v, t + dt, code_pressure) - SHPvt3(v, t - dt, code_pressure)) / (2 * dt);
+        const double ds_dt = (SHPvt3(v, t + dt, s3) - SHPvt3(v, t - dt, s3)) / (2 * dt);
+        const double dh_dt = (SHPvt3(v, t + dt, h3) - SHPvt3(v, t - dt, h3)) / (2 * dt);
         EXPECT_NEAR(ds_dv, btu_per_psia_ft3 * dp_dt, 1e-5 * std::fabs(ds_dv)) << v << " " << t;
         EXPECT_NEAR(dh_dt, T * ds_dt + btu_per_psia_ft3 * v * dp_dt, 1e-5 * std::fabs(dh_dt))
             << v << " " << t;

@@ -87,13 +87,13 @@ TEST_F(TpshvxTest, SaturatedLiquidByTemperatureAndEnthalpy) {
     // saturation pressure exactly, a little more the compressed liquid that
     // has it, and a little less (no liquid has that) the closest state, the
     // saturated one.
-    const double hf = SHVpt1(psl(212), 212, 2);
+    const double hf = SHVpt1(psl(212), 212, code_enthalpy);
     EXPECT_DOUBLE_EQ(TPSHVX(212, hf, 0, code_enthalpy, known_temperature), psl(212));
     const double p = TPSHVX(212, 180.1654, 0, code_enthalpy, known_temperature);
     EXPECT_GT(p, psl(212));
-    EXPECT_NEAR(SHVpt1(p, 212, 2), 180.1654, 180.1654 * 1e-12);
+    EXPECT_NEAR(SHVpt1(p, 212, code_enthalpy), 180.1654, 180.1654 * 1e-12);
     EXPECT_DOUBLE_EQ(TPSHVX(212, hf * (1 - 5e-6), 0, code_enthalpy, known_temperature), psl(212));
-    const double hf100 = SHVpt1(psl(100), 100, 2);
+    const double hf100 = SHVpt1(psl(100), 100, code_enthalpy);
     EXPECT_DOUBLE_EQ(TPSHVX(100, hf100, 0, code_enthalpy, known_temperature), psl(100));
     EXPECT_EQ(calc_error.flag, 0) << calc_error.line1;
 }
@@ -136,7 +136,7 @@ TEST_F(TpshvxTest, MidpointOfTheBracketReturnsAtOnce) {
     // pressure, so it has none). Liquid at 600 F: bracket Psl(600) .. 6000 psia.
     double slope = 0;
     const double mid = (Psl(600, slope) + 6000) / 2;
-    const double h = SHVpt1(mid, 600, 2);
+    const double h = SHVpt1(mid, 600, code_enthalpy);
     EXPECT_DOUBLE_EQ(TPSHVX(600, h, 0, code_enthalpy, known_temperature), mid);
 }
 

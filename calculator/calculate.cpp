@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset.h"
 #include "calculator/main_screen.h"
 #include "ifc67/unit_adapter.h"
@@ -54,8 +55,9 @@ std::array<bool, input_property_count> calculation_inputs(const property_set& se
 }
 
 void calculate_quellor_properties(std::int16_t set_index) {
-    if (set_index < 0 || set_index >= property_set_slots || !the_dataset.property_sets[set_index]) return;
-    property_set& set = *the_dataset.property_sets[set_index];
+    dataset& data = calculator().dataset;
+    if (set_index < 0 || set_index >= property_set_slots || !data.property_sets[set_index]) return;
+    property_set& set = *data.property_sets[set_index];
 
     // The inputs are chosen from the values as the engine will see them.
     property_set in_engine_units = set;
@@ -91,7 +93,7 @@ void calculate_command() {
     ui::status_busy();
     take_restore_copy();
     calculate_quellor_properties(0);
-    the_dataset.just_calculated = true;
+    calculator().dataset.just_calculated = true;
     draw_property_values();
     ui::status_ready();
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "calculator/calculate.h"
+#include "calculator/calculator_state.h"
 #include "calculator/dataset.h"
 #include "calculator/dataset_file.h"
 #include "calculator/main_screen.h"
@@ -21,10 +22,16 @@ namespace {
 
 constexpr int last_table_row = table_rows - 1;
 
-void next_row() { current_row = current_row >= last_table_row ? 0 : current_row + 1; }
-void previous_row() { current_row = current_row <= 0 ? last_table_row : current_row - 1; }
-void first_row() { current_row = 0; }
-void last_row() { current_row = last_table_row; }
+void next_row() {
+    int& row = calculator().current_row;
+    row = row >= last_table_row ? 0 : row + 1;
+}
+void previous_row() {
+    int& row = calculator().current_row;
+    row = row <= 0 ? last_table_row : row - 1;
+}
+void first_row() { calculator().current_row = 0; }
+void last_row() { calculator().current_row = last_table_row; }
 
 void zero_command() {
     take_restore_copy();
@@ -32,7 +39,7 @@ void zero_command() {
     draw_property_values();
 }
 
-void units_command() { change_unit_dialog(working_properties(), current_row); }
+void units_command() { change_unit_dialog(working_properties(), calculator().current_row); }
 
 void restore_command() {
     restore_dataset();
@@ -40,8 +47,9 @@ void restore_command() {
 }
 
 void exit_command() {
-    if (!the_dataset.dataset_changed) {
-        exit_requested = true;
+    calculator_state& state = calculator();
+    if (!state.dataset.dataset_changed) {
+        state.exit_requested = true;
         return;
     }
     // The program ends only when nothing would be lost: the user said No, or
@@ -49,8 +57,8 @@ void exit_command() {
     // Cancel, and a Save Menu left without a written file (Quit, Escape, a
     // failed Go) all come back to the table with dataset_changed still set.
     const int answer = confirm_exit();
-    if (answer == exit_answer_no || (answer == exit_answer_yes && !the_dataset.dataset_changed))
-        exit_requested = true;
+    if (answer == exit_answer_no || (answer == exit_answer_yes && !state.dataset.dataset_changed))
+        state.exit_requested = true;
 }
 
 namespace key = platform::key;

@@ -7,12 +7,10 @@
 #include <new>
 #include <utility>
 
+#include "calculator/calculator_state.h"
 #include "ui/screen.h"
 
 namespace quellor {
-
-dataset the_dataset;
-allocation_failure injected_allocation_failure;
 
 void mark_typed(property_set& set, int property) {
     if (property < 0 || property >= properties_in_set) return;
@@ -22,11 +20,12 @@ void mark_typed(property_set& set, int property) {
 }
 
 property_set& working_properties() {
-    return *the_dataset.property_sets[0];
+    return *calculator().dataset.property_sets[0];
 }
 
 equipment_set& working_equipment() {
-    return *the_dataset.equipment_sets[the_dataset.current_equipment_set];
+    dataset& d = calculator().dataset;
+    return *d.equipment_sets[d.current_equipment_set];
 }
 
 namespace {
@@ -62,11 +61,12 @@ std::unique_ptr<T> allocate_record(bool fail) {
 
 // The copy in use with the lowest rank: F6 brings it back next.
 int lowest_ranked_copy() {
+    dataset& d = calculator().dataset;
     int picked = -1;
     int lowest = 100;
-    for (int i = 0; i < the_dataset.copies_in_use; ++i) {
-        if (the_dataset.restore_rank[i] < lowest) {
-            lowest = the_dataset.restore_rank[i];
+    for (int i = 0; i < d.copies_in_use; ++i) {
+        if (d.restore_rank[i] < lowest) {
+            lowest = d.restore_rank[i];
             picked = i;
         }
     }
@@ -75,11 +75,12 @@ int lowest_ranked_copy() {
 
 // Once all ten copies are in use the new one replaces the oldest.
 int oldest_copy() {
+    dataset& d = calculator().dataset;
     int picked = 0;
     int greatest = -100;
-    for (int i = 0; i < the_dataset.copies_in_use; ++i) {
-        if (the_dataset.restore_age[i] > greatest) {
-            greatest = the_dataset.restore_age[i];
+    for (int i = 0; i < d.copies_in_use; ++i) {
+        if (d.restore_age[i] > greatest) {
+            greatest = d.restore_age[i];
             picked = i;
         }
     }
@@ -91,15 +92,16 @@ int oldest_copy() {
 // included: leaving it out would leave it at 100 and lose the oldest state
 // from the F6 cycle.
 void renumber_ranks(int new_slot) {
-    const int n = the_dataset.copies_in_use;
+    dataset& d = calculator().dataset;
+    const int n = d.copies_in_use;
     for (int k = 0; k < n; ++k) {
         int candidate = new_slot;
         for (int i = 0; i < n; ++i) {
-            if (the_dataset.restore_rank[i] < the_dataset.restore_rank[candidate] &&
-                the_dataset.restore_rank[i] >= k)
+            if (d.restore_rank[i] < d.restore_rank[candidate] &&
+                d.restore_rank[i] >= k)
                 candidate = i;
         }
-        the_dataset.restore_rank[candidate] = static_cast<std::int16_t>(k);
+        d.restore_rank[candidate] = static_cast<std::int16_t>(k);
     }
 }
 
@@ -113,24 +115,26 @@ void working_range(int& first, int& last) {
 }  // namespace
 
 bool allocate_property_set(int slot, bool report) {
+    calculator_state& state = calculator();
     if (slot < 0 || slot >= property_set_slots) return false;
-    auto record = allocate_record<property_set>(injected_allocation_failure.property_set_slot == slot);
+    auto record = allocate_record<property_set>(state.injected_allocation_failure.property_set_slot == slot);
     if (!record) {
-        the_dataset.property_sets[slot].reset();
+        state.dataset.property_sets[slot].reset();
         if (report) report_set_allocation_failure(slot);
         return false;
     }
     record->values.fill(0.0);
     record->units = initial_property_units;
-    the_dataset.property_sets[slot] = std::move(record);
+    state.dataset.property_sets[slot] = std::move(record);
     return true;
 }
 
 bool allocate_equipment_set(int slot, bool report) {
+    calculator_state& state = calculator();
     if (slot < 0 || slot >= equipment_set_slots) return false;
-    auto record = allocate_record<equipment_set>(injected_allocation_failure.equipment_set_slot == slot);
+    auto record = allocate_record<equipment_set>(state.injected_allocation_failure.equipment_set_slot == slot);
     if (!record) {
-        the_dataset.equipment_sets[slot].reset();
+        state.dataset.equipment_sets[slot].reset();
         if (report) report_set_allocation_failure(slot);
         return false;
     }
@@ -138,42 +142,44 @@ bool allocate_equipment_set(int slot, bool report) {
     record->units = initial_equipment_units;
     record->first_property_set = 0;
     record->property_set_count = 0;
-    the_dataset.equipment_sets[slot] = std::move(record);
+    state.dataset.equipment_sets[slot] = std::move(record);
     return true;
 }
 
 bool allocate_restore_copies() {
+    calculator_state& state = calculator();
     for (int i = 0; i < restore_copy_count; ++i) {
-        auto copy = allocate_record<restore_copy>(injected_allocation_failure.restore_copy_number == i);
+        auto copy = allocate_record<restore_copy>(state.injected_allocation_failure.restore_copy_number == i);
         if (!copy) {
             char line[64];
             std::snprintf(line, sizeof line, "restore numbers array # %d.", i);
             show_allocation_halt(line, 5001);
             return false;
         }
-        the_dataset.restore_copies[i] = std::move(copy);
+        state.dataset.restore_copies[i] = std::move(copy);
     }
-    the_dataset.copies_in_use = 0;
-    the_dataset.restore_age.fill(0);
-    the_dataset.restore_rank.fill(0);
+    state.dataset.copies_in_use = 0;
+    state.dataset.restore_age.fill(0);
+    state.dataset.restore_rank.fill(0);
     return true;
 }
 
 void zero_sets(int first_property, int last_property, int first_equipment, int last_equipment) {
+    dataset& d = calculator().dataset;
     for (int p = first_property; p <= last_property; ++p) {
-        if (p < 0 || p >= property_set_slots || !the_dataset.property_sets[p]) continue;
-        the_dataset.property_sets[p]->values.fill(0.0);
-        the_dataset.property_sets[p]->typed_order.fill(0);
+        if (p < 0 || p >= property_set_slots || !d.property_sets[p]) continue;
+        d.property_sets[p]->values.fill(0.0);
+        d.property_sets[p]->typed_order.fill(0);
     }
     if (first_equipment < 0) return;
     for (int e = first_equipment; e <= last_equipment; ++e) {
-        if (e >= equipment_set_slots || !the_dataset.equipment_sets[e]) continue;
-        the_dataset.equipment_sets[e]->values.fill(0.0);
+        if (e >= equipment_set_slots || !d.equipment_sets[e]) continue;
+        d.equipment_sets[e]->values.fill(0.0);
     }
 }
 
 void take_restore_copy() {
-    dataset& d = the_dataset;
+    dataset& d = calculator().dataset;
     d.just_calculated = false;
     int first = 0, last = 0;
     working_range(first, last);
@@ -200,7 +206,7 @@ void take_restore_copy() {
 }
 
 void restore_dataset() {
-    dataset& d = the_dataset;
+    dataset& d = calculator().dataset;
     int first = 0, last = 0;
     working_range(first, last);
     const int picked = lowest_ranked_copy();

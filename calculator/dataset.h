@@ -66,9 +66,6 @@ struct dataset {
     std::array<std::int16_t, restore_copy_count> restore_rank{};  // lowest = the one F6 brings back next
 };
 
-// The one dataset of the program run.
-extern dataset the_dataset;
-
 // The working sets the calculator uses: property set 0 and equipment set 0.
 // Valid once start-up has allocated them.
 property_set& working_properties();
@@ -98,12 +95,12 @@ void take_restore_copy();
 // becomes the highest ranked.
 void restore_dataset();
 
-// Test seam: makes one allocation fail, as an out-of-memory would. -1 = none.
+// Test seam: makes one allocation fail, as an out-of-memory would (set in
+// calculator_state). -1 = none.
 struct allocation_failure {
     int property_set_slot = -1;
     int equipment_set_slot = -1;
     int restore_copy_number = -1;
 };
-extern allocation_failure injected_allocation_failure;
 
 }  // namespace quellor

@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset.h"
 #include "calculator/main_screen.h"
 #include "calculator/report.h"
@@ -40,7 +41,7 @@ void draw_save_menu_frame() {
     ui::draw_information_panel(8, 14, 73, 23, ui::box_style::single_line);
     ui::put_text(" Save Menu ", c.background, c.text, 16, 14);
     char line[64];
-    std::snprintf(line, sizeof line, "%-60.60s", the_dataset.comment.c_str());
+    std::snprintf(line, sizeof line, "%-60.60s", calculator().dataset.comment.c_str());
     ui::put_text(line, c.text, c.background, 11, 19);
     ui::put_text("Current Directory: " + fit_path(platform::cp437_from_utf8(platform::current_directory()), save_directory_width),
                  c.background, c.text, 11, 21);
@@ -156,6 +157,7 @@ void show_writing(const std::string& name) {
 }  // namespace
 
 bool save_dataset() {
+    calculator_state& state = calculator();
     ui::status_busy();
     platform::local_time now = platform::current().now();
     const std::string stem = two_digits(now.year) + two_digits(now.month) + two_digits(now.day);
@@ -168,11 +170,11 @@ bool save_dataset() {
         platform::text_writer file;
         if (file.create(name)) {
             show_writing(name);
-            report_channel.mode = output_file;
-            report_channel.file = &file;
-            write_report_header(the_dataset.comment);
+            state.report_channel.mode = output_file;
+            state.report_channel.file = &file;
+            write_report_header(state.dataset.comment);
             write_dataset_report();
-            report_channel.file = nullptr;
+            state.report_channel.file = nullptr;
             // Another program saving in this folder may take the name
             // between the look and the link: the report then goes to the
             // next free name.
@@ -189,7 +191,7 @@ bool save_dataset() {
         }
     }
     if (written) {
-        the_dataset.dataset_changed = false;
+        state.dataset.dataset_changed = false;
     } else {
         show_save_error(name.empty() ? all_taken : name);
     }
@@ -198,18 +200,19 @@ bool save_dataset() {
 }
 
 void save_menu() {
+    calculator_state& state = calculator();
     const ui::color_set& c = ui::screen_colors;
     draw_save_menu_frame();
-    report_channel.mode = output_file;
+    state.report_channel.mode = output_file;
     for (;;) {
-        report_channel.aborted = false;
+        state.report_channel.aborted = false;
         int choice = ui::horizontal_menu(save_entries, save_names, save_descriptions, c.background, c.text, 11, 16);
         if (choice == save_quit || choice < 0) break;
         if (choice == save_go) {
             save_dataset();
         } else if (choice == save_comment) {
-            the_dataset.comment = edit_text_field(comment_max_length, 11, 19);
-            the_dataset.dataset_changed = true;
+            state.dataset.comment = edit_text_field(comment_max_length, 11, 19);
+            state.dataset.dataset_changed = true;
         }
     }
     draw_main_screen();
@@ -240,7 +243,8 @@ bool read_dataset_file(const std::string& file_name) {
     equipment_set& equipment = working_equipment();
     int first = equipment.first_property_set;
     int last = first + std::max<int>(equipment.property_set_count, 1) - 1;
-    int eq = the_dataset.current_equipment_set;
+    dataset& data = calculator().dataset;
+    int eq = data.current_equipment_set;
     zero_sets(first, last, eq, eq);
 
     std::string line;
@@ -267,9 +271,9 @@ bool read_dataset_file(const std::string& file_name) {
             int category = property_table[property].unit_category;
             read_values(text.substr(property_label_width), category, [&](int k, double value, int unit) {
                 int set_index = first + k + block_offset;
-                if (set_index > last || set_index >= property_set_slots || !the_dataset.property_sets[set_index])
+                if (set_index > last || set_index >= property_set_slots || !data.property_sets[set_index])
                     return false;
-                property_set& set = *the_dataset.property_sets[set_index];
+                property_set& set = *data.property_sets[set_index];
                 set.values[property] = value;
                 if (unit >= 0) set.units[property] = static_cast<std::int16_t>(unit);
                 // A value read back counts as typed, in the order of the file's lines.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "calculator/calculator_state.h"
 #include "calculator/quellor.h"
 #include "platform/terminal.h"
 #include "ui/command_line.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[]) {
     }
     const int status = quellor::run_quellor(has_argument, argument);
     platform::close_terminal();
-    if (!quellor::end_failure.empty()) std::fprintf(stderr, "%s\n", quellor::end_failure.c_str());
+    const std::string& failure = quellor::calculator().end_failure;
+    if (!failure.empty()) std::fprintf(stderr, "%s\n", failure.c_str());
     return status;
 }

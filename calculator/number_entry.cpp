@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset.h"
 #include "calculator/number_format.h"
 #include "calculator/quellor.h"
@@ -55,7 +56,7 @@ void show_entry_error(int error, double number, double maximum, double minimum, 
     ui::draw_box(1, top + 1, 80, top + 7, ui::box_style::error, c.background, c.error);
     ui::put_text(limit_error_message(error, number, maximum, minimum), c.background, c.error, 3, top + 3);
     ui::put_text(error_number_text(error), c.background, c.error, 21, top + 5);
-    last_key = ui::get_key(1);
+    calculator().last_key = ui::get_key(1);
     if (ui::redraw_screen) ui::redraw_screen();
 }
 
@@ -66,7 +67,7 @@ double enter_number(double maximum, double minimum, int width, int column, int r
     const int fg = mode == show_highlighted ? c.background : c.number;
     const int bg = mode == show_highlighted ? c.number : c.background;
     ui::status_edit();
-    the_dataset.dataset_changed = true;
+    calculator().dataset.dataset_changed = true;
     bool first_key_waiting = true;
     for (;;) {
         std::string text;
@@ -77,9 +78,9 @@ double enter_number(double maximum, double minimum, int width, int column, int r
             if (first_key_waiting) {
                 first_key_waiting = false;
             } else {
-                last_key = ui::get_key(1);
+                calculator().last_key = ui::get_key(1);
             }
-            int key = last_key;
+            int key = calculator().last_key;
             if (is_number_character(key, rights)) {
                 if (static_cast<int>(text.size()) >= width) {
                     error = error_too_many_digits;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset.h"
 #include "calculator/main_screen.h"
 #include "calculator/report.h"
@@ -32,7 +33,7 @@ void draw_print_menu_frame() {
     ui::draw_information_panel(8, 15, 73, 22, ui::box_style::single_line);
     ui::put_text(" Print Menu ", c.background, c.text, 35, 15);
     char line[64];
-    std::snprintf(line, sizeof line, "%-60.60s", the_dataset.comment.c_str());
+    std::snprintf(line, sizeof line, "%-60.60s", calculator().dataset.comment.c_str());
     ui::put_text(line, c.text, c.background, 11, 20);
 }
 
@@ -63,32 +64,34 @@ printer_message classify_printer_status(unsigned char status) {
 }
 
 void send_to_printer(std::string_view text) {
+    output_channel& channel = calculator().report_channel;
     platform::backend& printer = platform::current();
     for (char ch : text) {
-        if (report_channel.aborted) return;
+        if (channel.aborted) return;
         // The printer needs the carriage return; its status is not judged.
         if (ch == '\n') printer.printer_send('\r');
         unsigned char status = printer.printer_send(static_cast<unsigned char>(ch));
         if (!printer_status_ok(status)) {
             show_printer_error(status);
-            report_channel.aborted = true;
+            channel.aborted = true;
         }
     }
 }
 
 void print_menu() {
+    output_channel& channel = calculator().report_channel;
     const ui::color_set& c = ui::screen_colors;
     draw_print_menu_frame();
-    report_channel.mode = output_printer;
+    channel.mode = output_printer;
     platform::current().printer_open();
     for (;;) {
-        report_channel.aborted = false;
+        channel.aborted = false;
         int choice = ui::horizontal_menu(menu_entries, menu_names, menu_descriptions, c.background, c.text, 10, 17);
         if (choice == choice_quit || choice < 0) break;
         switch (choice) {
         case choice_go:
             ui::status_busy();
-            write_report_header(the_dataset.comment);
+            write_report_header(calculator().dataset.comment);
             write_dataset_report();
             ui::status_ready();
             break;
@@ -99,8 +102,8 @@ void print_menu() {
             report_output("\n");
             break;
         case choice_comment:
-            the_dataset.comment = edit_text_field(comment_max_length, 11, 20);
-            the_dataset.dataset_changed = true;
+            calculator().dataset.comment = edit_text_field(comment_max_length, 11, 20);
+            calculator().dataset.dataset_changed = true;
             break;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset.h"
 #include "calculator/main_screen.h"
 #include "calculator/number_format.h"
@@ -48,7 +49,7 @@ state_in_engine_units calculated_state(const property_set& set) {
     s.x_percent = in_engine_unit(set, prop_quality);
     // Only a state F2 completed, not typed over since (typing takes a restore
     // copy, which clears the mark).
-    if (!the_dataset.just_calculated || !(s.t_F > 0) || !(s.p_psia > 0)) return s;
+    if (!calculator().dataset.just_calculated || !(s.t_F > 0) || !(s.p_psia > 0)) return s;
     // Steam leaves superheat and subcooling 0 only on the saturation line.
     const bool on_the_line = set.values[prop_degrees_of_superheat] == 0 &&
                              set.values[prop_degrees_of_subcooling] == 0 &&

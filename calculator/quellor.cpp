@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "calculator/calculator_state.h"
 #include "calculator/commands.h"
 #include "calculator/dataset.h"
 #include "calculator/help_keys.h"
@@ -17,16 +18,10 @@
 
 namespace quellor {
 
-int current_row = 0;
-int last_key = 0;
-bool exit_requested = false;
-std::string first_argument;
-bool first_argument_given = false;
-std::string end_failure;
-
 bool start_quellor(bool has_argument, const std::string& argument) {
-    first_argument_given = has_argument;
-    first_argument = has_argument ? argument : std::string();
+    calculator_state& state = calculator();
+    state.first_argument_given = has_argument;
+    state.first_argument = has_argument ? argument : std::string();
     ui::program_name = "QUELLOR";
     ui::program_version = "3.0 (081289)";
     ui::makers_notice = quellor_makers_notice;
@@ -38,20 +33,20 @@ bool start_quellor(bool has_argument, const std::string& argument) {
     ui::init_video();
     ui::load_help_file();
 
-    exit_requested = false;
-    the_dataset.comment.clear();
+    state.exit_requested = false;
+    state.dataset.comment.clear();
     if (!allocate_property_set(0, true)) return false;
     if (!allocate_equipment_set(0, true)) return false;
-    the_dataset.current_equipment_set = 0;
+    state.dataset.current_equipment_set = 0;
     working_equipment().first_property_set = 0;
     working_equipment().property_set_count = 1;
     if (!allocate_restore_copies()) return false;
 
-    the_dataset.just_calculated = false;
-    the_dataset.dataset_changed = false;
-    current_row = 0;
-    the_dataset.properties_used = 1;
-    the_dataset.equipments_used = 1;
+    state.dataset.just_calculated = false;
+    state.dataset.dataset_changed = false;
+    state.current_row = 0;
+    state.dataset.properties_used = 1;
+    state.dataset.equipments_used = 1;
     // The empty start-up dataset is the first state F6 can bring back.
     take_restore_copy();
     draw_main_screen();
@@ -59,11 +54,13 @@ bool start_quellor(bool has_argument, const std::string& argument) {
 }
 
 void main_loop() {
-    while (!exit_requested) {
-        last_key = ui::get_key(1);
-        if (last_key >= platform::key::extended || last_key == platform::key::enter) {
+    calculator_state& state = calculator();
+    while (!state.exit_requested) {
+        state.last_key = ui::get_key(1);
+        const int key = state.last_key;
+        if (key >= platform::key::extended || key == platform::key::enter) {
             dispatch_command();
-        } else if ((last_key >= '0' && last_key <= '9') || last_key == '.' || last_key == '-') {
+        } else if ((key >= '0' && key <= '9') || key == '.' || key == '-') {
             enter_property_value();
         }
         // "e" and "E" only count inside an entry; every other key is ignored.
@@ -71,16 +68,18 @@ void main_loop() {
 }
 
 void dispatch_command() {
-    const int old_row = current_row;
-    if (last_key == platform::key::f1) last_key = calculator_function_key_help();
-    const calculator_command* command = find_calculator_command(last_key);
+    calculator_state& state = calculator();
+    const int old_row = state.current_row;
+    if (state.last_key == platform::key::f1) state.last_key = calculator_function_key_help();
+    const calculator_command* command = find_calculator_command(state.last_key);
     if (command && command->handler) command->handler();
 
     show_property_value(old_row, show_normal);
-    show_property_value(current_row, show_highlighted);
+    show_property_value(state.current_row, show_highlighted);
 }
 
 int end_quellor() {
+    calculator_state& state = calculator();
     const ui::color_set& c = ui::screen_colors;
     ui::fill_window(1, 1, 80, 25, c.background);
     ui::put_text("Please wait ....", c.text, c.background, 1, 12);
@@ -88,7 +87,7 @@ int end_quellor() {
     platform::current().present();
 
     std::vector<std::string> argv{access_program};
-    if (first_argument_given) argv.push_back(first_argument);
+    if (state.first_argument_given) argv.push_back(state.first_argument);
     const std::string path = platform::find_program(access_program);
     // QUELLOR run on its own: F10 is "Exit to operating system", and that
     // is a normal end, not a failure.
@@ -96,14 +95,14 @@ int end_quellor() {
     // The terminal backend gives the terminal back before it replaces the
     // process and returns only when that failed.
     if (platform::current().exec(path, argv) != 0) {
-        end_failure = std::string("quellor: cannot start ") + access_program + " (" + path + ")";
+        state.end_failure = std::string("quellor: cannot start ") + access_program + " (" + path + ")";
         return 1;
     }
     return 0;
 }
 
 int run_quellor(bool has_argument, const std::string& argument) {
-    end_failure.clear();
+    calculator().end_failure.clear();
     // An allocation failure has shown its halt box: the program cannot work.
     if (!start_quellor(has_argument, argument)) return 1;
     main_loop();

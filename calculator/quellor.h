@@ -11,14 +11,6 @@ inline constexpr int input_rows = 6;         // rows 0..5 take typed numbers
 inline constexpr const char* access_program = "ZANTHERM.EXE";
 inline constexpr const char* quellor_makers_notice = "(C) 1989 Zantherm Suite";  // the banner's
 
-// Main-loop state, program-wide.
-extern int current_row;     // the highlighted table row, 0..10
-extern int last_key;        // the key the dispatcher acts on (also set by number entry)
-extern bool exit_requested; // set only by F10
-extern std::string first_argument;  // the calculator's own first argument, passed on at the end
-extern bool first_argument_given;
-extern std::string end_failure;     // why ZANTHERM could not be started, for standard error
-
 // Start-up: BIOS choice, configuration, video, help, the dataset and its
 // restore copies, the first restore copy and the main screen. Returns false
 // when an allocation failed (its halt box has been shown).

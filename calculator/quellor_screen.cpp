@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "calculator/calculator_state.h"
 #include "calculator/commands.h"
 #include "calculator/dataset.h"
 #include "calculator/number_entry.h"
@@ -54,7 +55,7 @@ void draw_main_screen() {
     put_text(calculator_key_line(), c.text, c.background, 1, 25);
     for (const key_line_word& k : calculator_key_line_words()) put_text(k.word, c.background, c.text, k.column, 25);
     draw_property_values();
-    show_property_value(current_row, show_highlighted);
+    show_property_value(calculator().current_row, show_highlighted);
     flush_screen();
 }
 
@@ -83,14 +84,15 @@ void show_property_value(int table_row, show_mode mode) {
 
 void enter_property_value() {
     // The results on screen are about to go stale: keep them for F6.
-    if (the_dataset.just_calculated) take_restore_copy();
-    if (current_row < input_rows) {
+    if (calculator().dataset.just_calculated) take_restore_copy();
+    const int row = calculator().current_row;
+    if (row < input_rows) {
         property_set& set = working_properties();
-        const double maximum = limit_in_unit(current_row, property_table[current_row].maximum, set);
-        const double minimum = limit_in_unit(current_row, property_table[current_row].minimum, set);
-        set.values[current_row] = enter_number(maximum, minimum, value_width, value_column,
-                                               table_screen_row(current_row), show_highlighted);
-        mark_typed(set, current_row);
+        const double maximum = limit_in_unit(row, property_table[row].maximum, set);
+        const double minimum = limit_in_unit(row, property_table[row].minimum, set);
+        set.values[row] = enter_number(maximum, minimum, value_width, value_column, table_screen_row(row),
+                                       show_highlighted);
+        mark_typed(set, row);
     }
     dispatch_command();
 }
@@ -105,10 +107,10 @@ void show_status() {
     char line[128];
     auto panel_line = [&](int row) { put_text(line, c.background, c.text, 7, row); };
     std::snprintf(line, sizeof line, "Properties used:                            %8d out of %8d",
-                  the_dataset.properties_used, 1);
+                  calculator().dataset.properties_used, 1);
     panel_line(10);
     std::snprintf(line, sizeof line, "Equipments used:                            %8d out of %8d",
-                  the_dataset.equipments_used, 1);
+                  calculator().dataset.equipments_used, 1);
     panel_line(11);
     // The memory really available to the process; it may pass 32 bits, and
     // the 15-character field holds it.
@@ -116,8 +118,8 @@ void show_status() {
     std::snprintf(line, sizeof line, "Memory available to the program:               %15llu Bytes", free_bytes);
     panel_line(12);
     std::snprintf(line, sizeof line, "%s",
-                  the_dataset.dataset_changed ? "The dataset has been changed since the last SAVE."
-                                              : "The dataset has not been changed since the last SAVE.");
+                  calculator().dataset.dataset_changed ? "The dataset has been changed since the last SAVE."
+                                                        : "The dataset has not been changed since the last SAVE.");
     panel_line(14);
     // Every processor the suite runs on has floating point in hardware.
     std::snprintf(line, sizeof line, "%s", "80x87 Mathematical CoProcessor                             Installed");
@@ -128,7 +130,7 @@ void show_status() {
     panel_line(17);
     std::snprintf(line, sizeof line, "%s", "Comment");
     panel_line(19);
-    std::snprintf(line, sizeof line, "%-60.60s", the_dataset.comment.c_str());
+    std::snprintf(line, sizeof line, "%-60.60s", calculator().dataset.comment.c_str());
     put_text(line, c.text, c.background, 15, 19);
 
     get_key(1);

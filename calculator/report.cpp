@@ -1,5 +1,6 @@
 #include "calculator/report.h"
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset.h"
 #include "calculator/number_format.h"
 #include "calculator/printing.h"
@@ -9,14 +10,13 @@
 
 namespace quellor {
 
-output_channel report_channel;
-
 void report_output(std::string_view text) {
-    if (report_channel.aborted) return;
-    if (report_channel.mode == output_printer) {
+    const output_channel& channel = calculator().report_channel;
+    if (channel.aborted) return;
+    if (channel.mode == output_printer) {
         send_to_printer(text);
-    } else if (report_channel.file) {
-        report_channel.file->write(text);
+    } else if (channel.file) {
+        channel.file->write(text);
     }
 }
 

@@ -26,7 +26,6 @@ struct output_channel {
     platform::text_writer* file = nullptr;  // the open file of the current save
     bool aborted = false;                   // set by a printer error until the next menu choice
 };
-extern output_channel report_channel;
 
 // Sends text to the current output; nothing while output is aborted. File
 // mode appends to the open file (a failed write makes its commit fail);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset_file.h"
 #include "calculator/main_screen.h"
 #include "calculator/report.h"
@@ -11,8 +12,6 @@
 #include "ui/screen.h"
 
 namespace quellor {
-
-bool injected_list_allocation_failure = false;
 
 namespace {
 
@@ -150,8 +149,9 @@ int list_dataset_files(std::vector<retrieve_entry>& list, int* left_out) {
     list.clear();
     if (left_out) *left_out = 0;
     try {
-        if (injected_list_allocation_failure) {
-            injected_list_allocation_failure = false;
+        bool& injected_failure = calculator().injected_list_allocation_failure;
+        if (injected_failure) {
+            injected_failure = false;
             throw std::bad_alloc();
         }
         // Entries are made for as many as the list can hold; the rest is

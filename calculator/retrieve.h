@@ -37,7 +37,4 @@ retrieve_entry dataset_file_entry(int number, const platform::dir_entry& file, c
                                   const std::string& comment);
 retrieve_entry directory_entry(const std::string& name);
 
-// Test seam: the next list building fails as if memory had run out.
-extern bool injected_list_allocation_failure;
-
 }  // namespace quellor

@@ -1,6 +1,7 @@
 // One-line text editing, as for the dataset comment.
 #include "calculator/text_field.h"
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset.h"
 #include "ui/screen.h"
 
@@ -9,7 +10,7 @@ namespace quellor {
 std::string edit_text_field(int width, int column, int row) {
     const auto& c = ui::screen_colors;
     ui::status_edit();
-    the_dataset.dataset_changed = true;
+    calculator().dataset.dataset_changed = true;
     std::string text;  // the previous text is not offered for editing
     for (;;) {
         std::string shown = text;

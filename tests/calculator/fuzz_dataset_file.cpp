@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset.h"
 #include "calculator/dataset_file.h"
 #include "platform/memory_backend.h"
@@ -40,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         if (!valid_unit(property_table[i].unit_category, working_properties().units[i])) std::abort();
     for (int i = 0; i < equipment_count; ++i)
         if (!valid_unit(equipment_table[i].unit_category, working_equipment().units[i])) std::abort();
-    if (the_dataset.comment.size() > 200) std::abort();
+    if (calculator().dataset.comment.size() > 200) std::abort();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset.h"
 #include "calculator/quellor.h"
 #include "engine/error.h"
@@ -31,7 +32,7 @@ struct quellor_test : ::testing::Test {
         std::ofstream("ZANTHERM.HLP") << "\xF1 Keys\nF2 calculates.\n\xF1\xF1\n";
         ui::screen_colors = {};
         ui::shadow_screen[0][0] = {};
-        injected_allocation_failure = {};
+        calculator().reset();
         engine::reset_calc_error();
         m.screen.clock = {1989, 8, 12, 14, 7, 0};
     }

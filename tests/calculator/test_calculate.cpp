@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "calculator/calculate.h"
+#include "calculator/calculator_state.h"
 #include "engine/steam.h"
 #include "quellor_fixture.h"
 #include "tables/properties.h"
@@ -51,8 +52,8 @@ TEST_F(quellor_test, a_state_typed_in_celsius_and_bar_comes_back_in_celsius_and_
         EXPECT_NEAR(set.values[p], expected, 1e-9 * std::fabs(expected) + 1e-12) << property_table[p].label;
     }
     EXPECT_GT(set.values[prop_specific_enthalpy], 600);  // about 633 J/g of compressed water
-    EXPECT_TRUE(the_dataset.just_calculated);
-    EXPECT_FALSE(the_dataset.dataset_changed);
+    EXPECT_TRUE(calculator().dataset.just_calculated);
+    EXPECT_FALSE(calculator().dataset.dataset_changed);
     EXPECT_EQ(text(44, 7, 10), "bar       ");
     EXPECT_EQ(text(31, 6, 12), "         150");
 }
@@ -108,17 +109,17 @@ TEST_F(quellor_test, a_failed_calculation_keeps_the_values_the_engine_did_not_wr
 
 TEST_F(quellor_test, restore_copies_before_calculating_and_before_the_first_digit_after_it) {
     start();
-    EXPECT_EQ(the_dataset.copies_in_use, 1);  // the empty start-up table
+    EXPECT_EQ(calculator().dataset.copies_in_use, 1);  // the empty start-up table
     m.screen.type("212");
     keys({f2});
-    EXPECT_EQ(the_dataset.copies_in_use, 2);  // the typed 212
-    current_row = 7;
+    EXPECT_EQ(calculator().dataset.copies_in_use, 2);  // the typed 212
+    calculator().current_row = 7;
     type("5");  // a digit on a result row: no entry, but the results are kept
-    EXPECT_EQ(the_dataset.copies_in_use, 3);
-    EXPECT_FALSE(the_dataset.just_calculated);
-    current_row = 1;
+    EXPECT_EQ(calculator().dataset.copies_in_use, 3);
+    EXPECT_FALSE(calculator().dataset.just_calculated);
+    calculator().current_row = 1;
     type("20\r");
-    EXPECT_EQ(the_dataset.copies_in_use, 3);  // no calculation in between: no copy
+    EXPECT_EQ(calculator().dataset.copies_in_use, 3);  // no calculation in between: no copy
 
     // F6 walks them: empty, typed, calculated, then the working data again.
     keys({f6});

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset.h"
 #include "calculator/quellor.h"
 #include "quellor_fixture.h"
@@ -18,7 +19,7 @@ namespace {
 // ten copies, none taken yet.
 struct dataset_test : ::testing::Test {
     dataset_test() {
-        injected_allocation_failure = {};
+        calculator().reset();
         EXPECT_TRUE(allocate_property_set(0, false));
         EXPECT_TRUE(allocate_equipment_set(0, false));
         working_equipment().first_property_set = 0;
@@ -48,7 +49,7 @@ TEST_F(dataset_test, f6_brings_back_the_empty_start_up_table_then_the_typed_then
     working_properties().values[prop_pressure] = 0.987;  // calculated
     working_equipment().values[equip_inside_diameter] = 0.5;
     working_equipment().units[equip_inside_diameter] = 4;
-    the_dataset.just_calculated = true;
+    calculator().dataset.just_calculated = true;
 
     restore_dataset();
     EXPECT_EQ(temperature(), 0);
@@ -71,9 +72,9 @@ TEST_F(dataset_test, f6_brings_back_the_empty_start_up_table_then_the_typed_then
 }
 
 TEST_F(dataset_test, taking_a_copy_clears_just_calculated) {
-    the_dataset.just_calculated = true;
+    calculator().dataset.just_calculated = true;
     take_restore_copy();
-    EXPECT_FALSE(the_dataset.just_calculated);
+    EXPECT_FALSE(calculator().dataset.just_calculated);
 }
 
 TEST_F(dataset_test, past_ten_copies_the_oldest_is_replaced_and_f6_cycles_eleven_states) {
@@ -82,7 +83,7 @@ TEST_F(dataset_test, past_ten_copies_the_oldest_is_replaced_and_f6_cycles_eleven
         take_restore_copy();
     }
     temperature() = 13;
-    EXPECT_EQ(the_dataset.copies_in_use, 10);
+    EXPECT_EQ(calculator().dataset.copies_in_use, 10);
     // Copies 1 and 2 are gone; 3..12 come back oldest first, then the working data.
     EXPECT_EQ(f6_temperatures(11), (std::vector<double>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
 }
@@ -137,7 +138,7 @@ void PrintTo(const halt_case& c, std::ostream* os) { *os << c.name; }
 class allocation_halt_test : public quellor_test, public ::testing::WithParamInterface<halt_case> {};
 
 TEST_P(allocation_halt_test, shows_the_halt_box_and_ends_with_a_failure_status) {
-    injected_allocation_failure = GetParam().failure;
+    calculator().injected_allocation_failure = GetParam().failure;
     m.screen.push_keys({' '});
     EXPECT_NE(run_quellor(false, ""), 0);
     EXPECT_TRUE(m.screen.keys.empty());  // the box waited for the key

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset_file.h"
 #include "calculator/main_screen.h"
 #include "calculator/number_format.h"
@@ -72,8 +73,8 @@ TEST_F(dataset_file_test, GoWritesTheReportBytesAndClearsOnlyTheChangedFlag) {
     props().values[prop_temperature] = 250;
     props().values[prop_pressure] = 29.92;
     props().units[prop_pressure] = static_cast<std::int16_t>(unit_index(cat_pressure, "in hg abs "));
-    the_dataset.comment = "Boiler feed 100% load";
-    the_dataset.dataset_changed = true;
+    calculator().dataset.comment = "Boiler feed 100% load";
+    calculator().dataset.dataset_changed = true;
 
     with_keys({ui::key::enter, ui::key::escape}, [] { save_menu(); });
 
@@ -95,7 +96,7 @@ TEST_F(dataset_file_test, GoWritesTheReportBytesAndClearsOnlyTheChangedFlag) {
     }
     EXPECT_EQ(saved_files(), (std::vector<std::string>{"890721AA.QUE"}));
     EXPECT_EQ(read_raw("890721AA.QUE"), expected);
-    EXPECT_FALSE(the_dataset.dataset_changed);
+    EXPECT_FALSE(calculator().dataset.dataset_changed);
     EXPECT_EQ(props().values[prop_pressure], 29.92);
     // Back on the main screen.
     EXPECT_EQ(text(5, 6, 22), "Temperature           ");
@@ -116,13 +117,13 @@ TEST_F(dataset_file_test, AllNamesTakenShowsTheBoxAndOverwritesNothing) {
     for (char a = 'A'; a <= 'Z'; ++a)
         for (char b = 'A'; b <= 'Z'; ++b) write_raw(std::string("890721") + a + b + ".QUE", "kept");
     EXPECT_EQ(free_dataset_file_name(m.screen.clock), "");
-    the_dataset.dataset_changed = true;
+    calculator().dataset.dataset_changed = true;
 
     with_keys({ui::key::enter}, [] { save_menu(); });  // the box waits for its key
     EXPECT_EQ(text(11, 17, 38), "Attempted to create file: 890721ZZ.QUE");
     EXPECT_EQ(text(11, 21, 47), "write the file to the disk.  Error number 9000.");
     EXPECT_EQ(read_raw("890721ZZ.QUE"), "kept");
-    EXPECT_TRUE(the_dataset.dataset_changed);
+    EXPECT_TRUE(calculator().dataset.dataset_changed);
     EXPECT_EQ(saved_files().size(), 676u);
 }
 
@@ -137,7 +138,7 @@ TEST_F(dataset_file_test, AfterThe9000BoxTheSaveMenuStandsOverTheMainScreen) {
 }
 
 TEST_F(dataset_file_test, ASaveThatCannotBeWrittenWholeLeavesNoFile) {
-    the_dataset.dataset_changed = true;
+    calculator().dataset.dataset_changed = true;
     struct sigaction ignore{}, old{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &old);
@@ -154,7 +155,7 @@ TEST_F(dataset_file_test, ASaveThatCannotBeWrittenWholeLeavesNoFile) {
     EXPECT_FALSE(written);
     EXPECT_EQ(text(16, 14, 11), " Save Menu ");  // the box was shown and closed
     EXPECT_TRUE(saved_files().empty());
-    EXPECT_TRUE(the_dataset.dataset_changed);
+    EXPECT_TRUE(calculator().dataset.dataset_changed);
 }
 
 TEST_F(dataset_file_test, CommentEditAndALongCurrentDirectoryInsideTheFrame) {
@@ -164,8 +165,8 @@ TEST_F(dataset_file_test, CommentEditAndALongCurrentDirectoryInsideTheFrame) {
     m.screen.push_keys({'C'});
     m.screen.type("Run 7");
     with_keys({ui::key::enter}, [] { save_menu(); });  // back in the menu, waiting
-    EXPECT_EQ(the_dataset.comment, "Run 7");
-    EXPECT_TRUE(the_dataset.dataset_changed);
+    EXPECT_EQ(calculator().dataset.comment, "Run 7");
+    EXPECT_TRUE(calculator().dataset.dataset_changed);
     EXPECT_EQ(text(11, 19, 6), "Run 7 ");
     std::string shown = text(11, 21, 62);
     EXPECT_EQ(shown.substr(0, 22), "Current Directory: ...");
@@ -185,18 +186,18 @@ TEST_F(dataset_file_test, SaveThenReadGivesBackValuesAndUnitsAsShown) {
 
     props().values.fill(99);
     props().units.fill(0);
-    int copies = the_dataset.copies_in_use;
-    the_dataset.dataset_changed = true;
+    int copies = calculator().dataset.copies_in_use;
+    calculator().dataset.dataset_changed = true;
     ASSERT_TRUE(read_dataset_file("890721AA.QUE"));
     for (int p = 0; p < 11; ++p) {
         EXPECT_EQ(format_number(props().values[p], 12), format_number(saved.values[p], 12)) << p;
         EXPECT_EQ(props().units[p], saved.units[p]) << p;
     }
     EXPECT_EQ(props().values[prop_critical_velocity], 0);
-    EXPECT_TRUE(the_dataset.dataset_changed);  // reading does not touch it
-    EXPECT_EQ(the_dataset.copies_in_use, copies + 1);
+    EXPECT_TRUE(calculator().dataset.dataset_changed);  // reading does not touch it
+    EXPECT_EQ(calculator().dataset.copies_in_use, copies + 1);
     // The copy taken before reading holds what was shown before.
-    EXPECT_EQ(the_dataset.restore_copies[copies]->property_sets[0].values[prop_temperature], 99);
+    EXPECT_EQ(calculator().dataset.restore_copies[copies]->property_sets[0].values[prop_temperature], 99);
 }
 
 TEST_F(dataset_file_test, ReaderOnEditedFiles) {
@@ -242,12 +243,12 @@ TEST_F(dataset_file_test, ReaderOnEditedFiles) {
 
 TEST_F(dataset_file_test, AFileThatCannotBeOpenedChangesNothing) {
     props().values[prop_temperature] = 212;
-    int copies = the_dataset.copies_in_use;
+    int copies = calculator().dataset.copies_in_use;
     EXPECT_FALSE(read_dataset_file("GONE.QUE"));
     fs::create_directory("DIR.QUE");
     EXPECT_FALSE(read_dataset_file("DIR.QUE"));
     EXPECT_EQ(props().values[prop_temperature], 212);
-    EXPECT_EQ(the_dataset.copies_in_use, copies);
+    EXPECT_EQ(calculator().dataset.copies_in_use, copies);
 }
 
 TEST_F(dataset_file_test, SaveBeforeExitAnswers) {
@@ -298,15 +299,15 @@ TEST_F(dataset_file_test, F10OnAChangedDatasetEndsOnlyAfterASaveOrNo) {
                     taken.push_back(std::string("890721") + a + b + ".QUE");
                     write_raw(taken.back(), "");
                 }
-        exit_requested = false;
+        calculator().exit_requested = false;
         m.screen.push_keys({'1', '0', '0', enter, f10});  // typing a number changes the dataset
         for (int k : r.keys) m.screen.keys.push_back(k);
         m.screen.keys.push_back(f3);
         run();
-        EXPECT_EQ(exit_requested, r.ends) << r.answer;
+        EXPECT_EQ(calculator().exit_requested, r.ends) << r.answer;
         EXPECT_EQ(m.screen.keys.size(), r.ends ? 1u : 0u) << r.answer;  // the loop went on unless it ended
         EXPECT_EQ(saved_files().size(), taken.size() + r.files) << r.answer;
-        EXPECT_EQ(the_dataset.dataset_changed, r.files == 0) << r.answer;  // only a written file clears it
+        EXPECT_EQ(calculator().dataset.dataset_changed, r.files == 0) << r.answer;  // only a written file clears it
         if (!r.ends) {
             // Back in the table, whole, and the typed 100 zeroed by the F3 after it.
             EXPECT_EQ(text(5, 6, 22), "Temperature           ") << r.answer;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset_file.h"
 #include "calculator/main_screen.h"
 #include "calculator/retrieve.h"
@@ -52,7 +53,7 @@ struct input_faults : quellor_test {
     int type_into(int row, int unit, const std::string& text) {
         props().values.fill(0);
         props().units[row] = static_cast<std::int16_t>(unit);
-        current_row = row;
+        calculator().current_row = row;
         draw_main_screen();
         m.screen.type(text);
         if (text.size() <= 12) m.screen.push_keys({ui::key::enter});
@@ -107,7 +108,7 @@ TEST_F(input_faults, dataset_files_with_other_line_ends_nul_bytes_and_long_lines
     props().values[prop_temperature] = 250;
     props().values[prop_pressure] = 29.92;
     props().units[prop_pressure] = 3;
-    the_dataset.comment = "as saved";
+    calculator().dataset.comment = "as saved";
     ASSERT_TRUE(save_dataset());
     const std::string saved = faults::file_bytes(platform::find_files("*.QUE").at(0).name);
     auto replace_all = [](std::string s, const std::string& from, const std::string& to) {
@@ -218,7 +219,7 @@ TEST_F(input_faults, a_small_unit_lets_the_tolerance_pass_the_range_and_the_engi
     props().values[prop_pressure] = 100;
     props().values[prop_specific_entropy] = 0.0018;
     props().units[prop_specific_entropy] = kwhr;
-    current_row = 0;
+    calculator().current_row = 0;
     keys({ui::key::f2});
     std::string screen;
     for (const std::string& r : m.screen.rows()) screen += r + "\n";

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset.h"
 #include "quellor_fixture.h"
 #include "tables/properties.h"
@@ -40,17 +41,17 @@ TEST_F(quellor_test, thousands_of_random_keys_leave_a_sound_program) {
         // F10 ends the loop (after the save question when the data changed);
         // the program is then started over on the keys that are left.
         while (!m.screen.keys.empty()) {
-            exit_requested = false;
+            calculator().exit_requested = false;
             run();
         }
         for (int r = 0; r < property_count; ++r) {
             EXPECT_TRUE(std::isfinite(props().values[r])) << r;
             EXPECT_TRUE(valid_unit(property_table[r].unit_category, props().units[r])) << r;
         }
-        EXPECT_GE(current_row, 0);
-        EXPECT_LE(current_row, 10);
-        EXPECT_GE(the_dataset.copies_in_use, 0);
-        EXPECT_LE(the_dataset.copies_in_use, 10);
+        EXPECT_GE(calculator().current_row, 0);
+        EXPECT_LE(calculator().current_row, 10);
+        EXPECT_GE(calculator().dataset.copies_in_use, 0);
+        EXPECT_LE(calculator().dataset.copies_in_use, 10);
         EXPECT_EQ(std::filesystem::current_path(), dir) << "Retrieve gave the starting directory back";
     }
     // The keys did reach the printer and the Save Menu's Go.

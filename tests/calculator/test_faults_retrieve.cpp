@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset_file.h"
 #include "calculator/retrieve.h"
 #include "hooked_backend.h"
@@ -97,7 +98,7 @@ TEST_F(retrieve_faults, directories_that_cannot_be_entered_or_read) {
 TEST_F(retrieve_faults, a_file_that_vanishes_before_it_is_read_changes_nothing) {
     for (bool replaced_by_directory : {false, true}) {
         SCOPED_TRACE(replaced_by_directory);
-        the_dataset.dataset_changed = true;
+        calculator().dataset.dataset_changed = true;
         h.screen.screens.clear();
         h.screen.reads = 0;
         h.screen.hook_at = 0;  // after the listing, before Enter is read
@@ -109,7 +110,7 @@ TEST_F(retrieve_faults, a_file_that_vanishes_before_it_is_read_changes_nothing) 
 
         ASSERT_NE(h.screen.screens.at(0).find("890721AA.QUE"), std::string::npos);
         EXPECT_EQ(props().values[prop_temperature], 400);
-        EXPECT_TRUE(the_dataset.dataset_changed);
+        EXPECT_TRUE(calculator().dataset.dataset_changed);
         EXPECT_EQ(fs::current_path().string(), origin);
         EXPECT_EQ(h.screen.text(5, 6, 22), "Temperature           ");  // the main screen again
         EXPECT_EQ(h.screen.keys.size(), 1u);  // Enter closed the panel; Escape is left for the main loop

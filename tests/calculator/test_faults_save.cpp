@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset_file.h"
 #include "calculator/retrieve.h"
 #include "platform/files.h"
@@ -28,10 +29,10 @@ struct save_faults : quellor_test {
         start();
         props().values[prop_temperature] = 250;
         props().values[prop_pressure] = 29.92;
-        the_dataset.comment = "Feed heater 4";
+        calculator().dataset.comment = "Feed heater 4";
         EXPECT_TRUE(save_dataset());
         report = faults::file_bytes(first_name);
-        the_dataset.dataset_changed = true;
+        calculator().dataset.dataset_changed = true;
     }
 
     // One Go: 1 written, 2 the 9000 box is up (waiting for its key), 0
@@ -79,7 +80,7 @@ TEST_F(save_faults, a_full_disk_shows_the_9000_box_and_keeps_the_earlier_file) {
     EXPECT_NE(m.screen.row_text(17).find("Attempted to create file: 890721AB.QUE"), std::string::npos);
     EXPECT_EQ(faults::entries(), (std::vector<std::string>{first_name, "filler"}));
     EXPECT_EQ(faults::file_bytes(first_name), report);
-    EXPECT_TRUE(the_dataset.dataset_changed);
+    EXPECT_TRUE(calculator().dataset.dataset_changed);
 
     // Room again: the same Go writes the next name whole.
     faults::fs::remove("filler");
@@ -139,7 +140,7 @@ TEST_F(save_faults, a_name_taken_between_the_look_and_the_link_goes_to_the_next_
     }
     platform::install(&m.screen);
     EXPECT_TRUE(written);
-    EXPECT_FALSE(the_dataset.dataset_changed);
+    EXPECT_FALSE(calculator().dataset.dataset_changed);
     EXPECT_EQ(faults::entries(), (std::vector<std::string>{first_name, "890721AB.QUE", "890721AC.QUE", "ZANTHERM.HLP"}));
     EXPECT_EQ(whole_reports_only(), 3);
     EXPECT_NE(w.row_text(22).find("Now writing the dataset to file: 890721AC.QUE"), std::string::npos) << w.row_text(22);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset_file.h"
 #include "calculator/main_screen.h"
 #include "calculator/printing.h"
@@ -72,7 +73,7 @@ struct layout_test : quellor_test {
 };
 
 TEST_F(layout_test, SaveMenuAndItsMessages) {
-    the_dataset.comment = "Run 7";
+    calculator().dataset.comment = "Run 7";
     with_keys({}, [] { save_menu(); });
     expect_frame(8, 14, 73, 23, bg, panel);
     expect_text(16, 14, " Save Menu ", bg, panel);
@@ -128,7 +129,7 @@ TEST_F(layout_test, SaveBeforeExitPrompt) {
 }
 
 TEST_F(layout_test, PrintMenuAndPrinterErrorBox) {
-    the_dataset.comment = "Pump 3";
+    calculator().dataset.comment = "Pump 3";
     with_keys({}, [] { print_menu(); });
     expect_frame(8, 15, 73, 22, bg, panel);
     expect_text(35, 15, " Print Menu ", bg, panel);
@@ -197,7 +198,7 @@ TEST_F(layout_test, RetrievePanelAndItsMemoryErrorBox) {
     expect_text(5, 22, " Current Directory: " + shown + " ", bg, panel);
     expect_text(5, 23, " Orginating Directory: " + shown + " ", bg, panel);
 
-    injected_list_allocation_failure = true;
+    calculator().injected_list_allocation_failure = true;
     with_keys({}, [] { retrieve_dataset(); });
     expect_error_frame(20, 9, 73, 16, panel, bg);
     expect_text(23, 11, "There has been an error allocating memory for use", panel, bg);

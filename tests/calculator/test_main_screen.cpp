@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "calculator/calculator_state.h"
 #include "calculator/main_screen.h"
 #include "calculator/number_format.h"
 #include "quellor_fixture.h"
@@ -148,25 +149,25 @@ TEST_F(quellor_test, unit_dialog_over_pressure) {
 
 TEST_F(quellor_test, the_unit_list_offers_only_the_offered_units_and_a_key_it_hands_back_changes_nothing) {
     start();
-    current_row = prop_specific_volume;
+    calculator().current_row = prop_specific_volume;
     type("2\r");
     keys({up, f5});
     // Five of the six named units: "cumeter/kg" is not offered.
     EXPECT_EQ(text(12, 12, 10), "liter/kg  ");
     EXPECT_EQ(ch(4, 13), 200);  // the frame closes under the fifth
     EXPECT_EQ(text(5, 13, 24), std::string(24, '\xCD'));
-    const int copies = the_dataset.copies_in_use;
+    const int copies = calculator().dataset.copies_in_use;
     keys({f5, f2});  // F2 ends the list without a choice, and calculates nothing
     EXPECT_EQ(props().units[prop_specific_volume], 0);
     EXPECT_EQ(props().values[prop_specific_volume], 2);
-    EXPECT_EQ(the_dataset.copies_in_use, copies);
+    EXPECT_EQ(calculator().dataset.copies_in_use, copies);
     EXPECT_EQ(text(44, 9, 10), "cuft/lbm  ");
     EXPECT_EQ(text(5, 9, 22), property_table[prop_specific_volume].label);  // the dialog is gone
 }
 
 TEST_F(quellor_test, pressure_in_bar_shows_the_limits_in_bar) {
     start();
-    current_row = 1;
+    calculator().current_row = 1;
     type("100\r");
     keys({up, f5, down, down, enter});
     EXPECT_EQ(props().units[prop_pressure], 2);
@@ -188,7 +189,7 @@ TEST_F(quellor_test, escape_in_the_unit_list_changes_nothing_and_zero_stays_zero
     EXPECT_EQ(props().units[prop_temperature], 2);
     EXPECT_EQ(props().values[prop_temperature], 0);
     EXPECT_TRUE(shows(*this, 58, 6, "      0"));  // 32.018 F is 0 Celsius
-    EXPECT_FALSE(the_dataset.dataset_changed);
+    EXPECT_FALSE(calculator().dataset.dataset_changed);
 }
 
 // With five different colours every cell shows which colour it was given:
@@ -223,7 +224,7 @@ TEST_F(quellor_test, every_part_of_the_screen_and_its_boxes_in_its_own_colour) {
     EXPECT_EQ(attr(12, 9), on_text);  // an entry that is not the current one
     keys({escape});
 
-    the_dataset.comment = "x";
+    calculator().dataset.comment = "x";
     keys({alt_t});
     EXPECT_EQ(attr(5, 8), on_text);
     EXPECT_EQ(attr(7, 10), on_text);
@@ -253,7 +254,7 @@ TEST_P(status_panel_test, shows_the_counts_memory_changed_flag_writing_and_comme
     const status_case& c = GetParam();
     m.screen.system.free_memory_bytes = 5000000000ull;  // past 32 bits
     start(c.bios ? "bios" : "", c.bios);
-    the_dataset.comment = "Boiler feed";
+    calculator().dataset.comment = "Boiler feed";
     if (c.changed) type("50\r");
     keys({alt_t});
     EXPECT_EQ(ch(5, 8), 218);

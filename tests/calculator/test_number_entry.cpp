@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset.h"
 #include "calculator/number_entry.h"
 #include "calculator/quellor.h"
@@ -30,14 +31,14 @@ struct NumberEntry : testing::Test {
         previous_redraw = ui::redraw_screen;
         ui::redraw_screen = &count_redraw;
         redraws = 0;
-        the_dataset.dataset_changed = false;
+        calculator().dataset.dataset_changed = false;
     }
     void TearDown() override { ui::redraw_screen = previous_redraw; }
 
     // Runs one entry: the first key goes into last_key as the main loop
     // leaves it, the rest are scripted; Enter is added unless keys end it.
     double enter_keys(std::vector<int> keys, double maximum, double minimum, int row = 6) {
-        last_key = keys.front();
+        calculator().last_key = keys.front();
         for (std::size_t i = 1; i < keys.size(); ++i) m.screen.keys.push_back(keys[i]);
         return enter_number(maximum, minimum, width, column, row, show_highlighted);
     }
@@ -62,7 +63,7 @@ TEST_F(NumberEntry, CharacterRules) {
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(enter_text(c.typed), c.expected) << c.typed;
-        EXPECT_EQ(last_key, enter) << c.typed;
+        EXPECT_EQ(calculator().last_key, enter) << c.typed;
     }
 }
 
@@ -76,7 +77,7 @@ TEST_F(NumberEntry, BackspaceDoesNotGiveRightsBack) {
 }
 
 TEST_F(NumberEntry, EscapeClearsAndRestoresRights) {
-    last_key = '1';
+    calculator().last_key = '1';
     m.screen.keys = {'2', esc};
     EXPECT_THROW(enter_number(1600, 32.018, width, column, 6, show_highlighted), platform::keys_exhausted);
     EXPECT_EQ(field(), "           0");  // an empty entry shows as 0
@@ -95,18 +96,18 @@ TEST_F(NumberEntry, NegativeZeroIsStoredAsZero) {
 
 TEST_F(NumberEntry, EndingKeysAreLeftInLastKey) {
     EXPECT_DOUBLE_EQ(enter_keys({'7', tab}, 1e9, -1e9), 7);
-    EXPECT_EQ(last_key, tab);
+    EXPECT_EQ(calculator().last_key, tab);
     EXPECT_DOUBLE_EQ(enter_keys({'8', 0, 80}, 1e9, -1e9), 8);  // Down arrow, zero then scan code
-    EXPECT_EQ(last_key, down);
+    EXPECT_EQ(calculator().last_key, down);
 }
 
 TEST_F(NumberEntry, FirstKeyShowsAtOnceAndFieldIsMarkedChanged) {
-    last_key = '3';
+    calculator().last_key = '3';
     EXPECT_THROW(enter_number(1600, 32.018, width, column, 6, show_highlighted), platform::keys_exhausted);
     EXPECT_EQ(field(), "           3");
     EXPECT_EQ(m.screen.attr(column, 6), ui::make_attribute(0, 15));  // mode 5 colours
     EXPECT_EQ(m.screen.cursor_x, column + width - 1);
-    EXPECT_TRUE(the_dataset.dataset_changed);
+    EXPECT_TRUE(calculator().dataset.dataset_changed);
     EXPECT_EQ(m.screen.text(76, 1, 5), "Edit ");
 }
 
@@ -166,7 +167,7 @@ TEST_F(NumberEntry, ThirteenthCharacterGivesError101AndBoxAwayFromField) {
         ui::redraw_screen = &count_redraw;
         redraws = 0;
         std::string typed = "1234567890123";
-        last_key = typed[0];
+        calculator().last_key = typed[0];
         for (std::size_t i = 1; i < typed.size(); ++i) fresh.screen.keys.push_back(typed[i]);
         fresh.screen.keys.insert(fresh.screen.keys.end(), {'x', '4', enter});
         EXPECT_DOUBLE_EQ(enter_number(1e30, -1e30, width, column, p.field_row, show_highlighted), 4) << p.field_row;

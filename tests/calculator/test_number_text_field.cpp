@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset.h"
 #include "calculator/text_field.h"
 #include "platform/memory_backend.h"
@@ -30,10 +31,10 @@ TEST(EditTextField, KeysAndEnding) {
         platform::scoped_memory_backend m;
         ui::deferred_drawing = false;
         for (int k : c.keys) m.screen.keys.push_back(k);
-        the_dataset.dataset_changed = false;
+        calculator().dataset.dataset_changed = false;
         EXPECT_EQ(edit_text_field(c.width, 10, 20), c.expected);
         EXPECT_TRUE(m.screen.keys.empty());
-        EXPECT_TRUE(the_dataset.dataset_changed);
+        EXPECT_TRUE(calculator().dataset.dataset_changed);
         EXPECT_EQ(m.screen.text(76, 1, 5), "Ready");
     }
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "calculator/calculator_state.h"
 #include "calculator/printing.h"
 #include "calculator/report.h"
 #include "quellor_fixture.h"
@@ -39,7 +40,7 @@ std::string with_cr(const std::string& text) {
 }
 
 TEST_F(printing_test, GoPrintsEighteenLinesWithCarriageReturnsAndNoFormFeed) {
-    the_dataset.comment = "Pump 3";
+    calculator().dataset.comment = "Pump 3";
     menu({ui::key::enter, ui::key::escape});
     std::string expected = with_cr(report_header_text("Pump 3", m.screen.clock) + dataset_report_text());
     EXPECT_EQ(printed(), expected);
@@ -57,8 +58,8 @@ TEST_F(printing_test, PageAndLineAndTheComment) {
     m.screen.type("Run 12");
     menu({ui::key::enter, 'Q'});
     EXPECT_EQ(printed(), "\f\r\n");
-    EXPECT_EQ(the_dataset.comment, "Run 12");
-    EXPECT_TRUE(the_dataset.dataset_changed);
+    EXPECT_EQ(calculator().dataset.comment, "Run 12");
+    EXPECT_TRUE(calculator().dataset.dataset_changed);
 }
 
 TEST_F(printing_test, StatusBytesAndTheirMessages) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "calculator/calculator_state.h"
 #include "calculator/commands.h"
 #include "calculator/help_keys.h"
 #include "calculator/main_screen.h"
@@ -32,10 +33,10 @@ class row_movement_test : public quellor_test, public ::testing::WithParamInterf
 
 TEST_P(row_movement_test, moves_the_highlight) {
     start();
-    current_row = GetParam().from_row;
+    calculator().current_row = GetParam().from_row;
     draw_main_screen();
     keys({GetParam().key});
-    EXPECT_EQ(current_row, GetParam().to_row);
+    EXPECT_EQ(calculator().current_row, GetParam().to_row);
     // Only the current row is highlighted (background on number).
     for (int r = 0; r < table_rows; ++r) {
         const int y = r < 6 ? 6 + r : r < 10 ? 13 + r - 6 : 18;
@@ -54,36 +55,36 @@ TEST_F(quellor_test, digits_point_and_minus_start_an_entry_but_e_and_plus_do_not
     start();
     type("e+");
     EXPECT_EQ(props().values[prop_temperature], 0);
-    EXPECT_FALSE(the_dataset.dataset_changed);
+    EXPECT_FALSE(calculator().dataset.dataset_changed);
     type("-40\r");  // the entry starts with "-"; -40 F is below the limit
     EXPECT_EQ(text(3, 17, 16), "Input number ==>");
     type("\x1b""\r");  // the box's key, then Escape and Enter clear the field
     EXPECT_EQ(props().values[prop_temperature], 0);
-    current_row = 2;
+    calculator().current_row = 2;
     type(".5\r");
     EXPECT_EQ(props().values[prop_quality], 0.5);
 }
 
 TEST_F(quellor_test, a_typed_number_is_stored_in_the_current_row_and_enter_moves_on) {
     start();
-    current_row = 1;
+    calculator().current_row = 1;
     type("100\r");
     EXPECT_EQ(props().values[prop_pressure], 100);
-    EXPECT_EQ(current_row, 2);
-    EXPECT_TRUE(the_dataset.dataset_changed);
+    EXPECT_EQ(calculator().current_row, 2);
+    EXPECT_TRUE(calculator().dataset.dataset_changed);
     EXPECT_EQ(text(31, 7, 12), "         100");
 }
 
 TEST_F(quellor_test, a_digit_on_a_result_row_changes_nothing) {
     start();
     for (int row : {6, 7, 10}) {
-        current_row = row;
+        calculator().current_row = row;
         type("5\r");
         EXPECT_EQ(props().values[row], 0) << row;
-        EXPECT_EQ(current_row, row == 10 ? 0 : row + 1) << row;  // no entry, no error box: Enter moved on
+        EXPECT_EQ(calculator().current_row, row == 10 ? 0 : row + 1) << row;  // no entry, no error box: Enter moved on
         EXPECT_EQ(text(31, table_screen_row(row), 12), "           0") << row;
     }
-    EXPECT_FALSE(the_dataset.dataset_changed);
+    EXPECT_FALSE(calculator().dataset.dataset_changed);
 }
 
 TEST_F(quellor_test, f3_zeroes_the_values_keeps_the_units_and_f6_brings_them_back) {
@@ -94,7 +95,7 @@ TEST_F(quellor_test, f3_zeroes_the_values_keeps_the_units_and_f6_brings_them_bac
     EXPECT_EQ(props().values[prop_temperature], 0);
     EXPECT_EQ(props().units[prop_pressure], 2);
     EXPECT_EQ(text(31, 6, 12), "           0");
-    EXPECT_TRUE(the_dataset.dataset_changed);  // F3 leaves the flag as it was
+    EXPECT_TRUE(calculator().dataset.dataset_changed);  // F3 leaves the flag as it was
     keys({f6});  // the empty start-up table
     EXPECT_EQ(props().values[prop_temperature], 0);
     keys({f6});  // the table before F3
@@ -161,13 +162,13 @@ TEST_F(quellor_test, zantherm_that_cannot_be_started_ends_the_calculator_with_a_
     m.screen.push_keys({f10});
     EXPECT_NE(run_quellor(false, ""), 0);
     EXPECT_EQ(m.screen.execs.size(), 1u);
-    EXPECT_NE(end_failure.find("ZANTHERM"), std::string::npos);
+    EXPECT_NE(calculator().end_failure.find("ZANTHERM"), std::string::npos);
 }
 
 TEST_F(quellor_test, f10_with_an_unchanged_dataset_ends_at_once) {
     start();
     keys({f10, f3});
-    EXPECT_TRUE(exit_requested);
+    EXPECT_TRUE(calculator().exit_requested);
     EXPECT_EQ(m.screen.keys.size(), 1u);  // the loop ended after F10
 }
 
@@ -181,7 +182,7 @@ TEST_F(quellor_test, the_f1_list_entry_for_f10_acts_as_f10) {
     m.screen.push_keys({f1});
     for (int i = 0; i < index; ++i) m.screen.push_keys({down});
     keys({enter});
-    EXPECT_TRUE(exit_requested);
+    EXPECT_TRUE(calculator().exit_requested);
 }
 
 TEST_F(quellor_test, f2_pressed_in_the_f1_list_calculates_and_escape_does_nothing) {

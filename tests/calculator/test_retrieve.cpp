@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "calculator/calculator_state.h"
 #include "calculator/dataset_file.h"
 #include "calculator/main_screen.h"
 #include "calculator/number_format.h"
@@ -244,13 +245,13 @@ TEST_F(retrieve_test, AnEmptyListShowsNothingAndOnlyEscapeCloses) {
 
 TEST_F(retrieve_test, MemoryErrorBoxHoldsItsLinesAndTheOriginIsRestored) {
     fs::create_directory("sub");
-    injected_list_allocation_failure = true;
+    calculator().injected_list_allocation_failure = true;
     panel({});
     EXPECT_EQ(m.screen.text(23, 14, 49), "file retrieve function again.  Error number 9002.");
     EXPECT_EQ(m.screen.screen[13][72].ch, 0xB3);  // the box's right edge at column 73
     EXPECT_EQ(m.screen.text(74, 14, 1), " ");     // the panel's fill beside it
 
-    injected_list_allocation_failure = true;
+    calculator().injected_list_allocation_failure = true;
     panel({ui::key::space});
     EXPECT_EQ(fs::current_path().string(), origin);
     EXPECT_EQ(text(5, 6, 22), "Temperature           ");

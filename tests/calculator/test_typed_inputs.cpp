@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calculator/calculate.h"
+#include "calculator/calculator_state.h"
 #include "calculator/dataset_file.h"
 #include "quellor_fixture.h"
 #include "tables/properties.h"
@@ -79,7 +80,7 @@ TEST(input_choice, values_of_zero_and_below_are_not_given_even_when_typed) {
 struct typed_inputs : quellor_test {
     typed_inputs() { start(); }
     void type_into(int row, const std::string& number) {
-        current_row = row;
+        calculator().current_row = row;
         type(number + "\t");  // Tab ends the entry and keeps the row
     }
 };

@@ -29,10 +29,10 @@
 namespace {
 
 using engine_test::random_states;
-using engine_test::run_steam;
 using engine_test::set_names;
 using engine_test::state_set;
-using engine_test::steam_values;
+using test_support::run_steam;
+using test_support::steam_values;
 
 struct region_state {
     const char* name;

@@ -12,7 +12,7 @@
 
 #include "engine/error.h"
 #include "engine/saturation.h"
-#include "steam_case.h"
+#include "tests/support/steam_values.h"
 
 namespace engine_test {
 
@@ -20,10 +20,9 @@ enum class state_set { subregion1, subregion2, subregion3, supercritical, wet };
 inline const char* const set_names[] = {"sub1", "sub2", "sub3", "supercritical", "wet"};
 inline constexpr int random_state_count = 256;
 
-inline double saturation_pressure_psia(double t_F) {
-    double slope = 0;
-    return engine::Psl(t_F, slope);
-}
+using test_support::run_steam;
+using test_support::saturation_pressure_psia;
+using test_support::steam_values;
 
 // A state of the set drawn from (t, p) or, for wet steam, (t, x); false
 // when the draw falls outside the set.

@@ -12,10 +12,10 @@
 #include "engine/subregion1.h"
 #include "engine/subregion2.h"
 #include "engine/subregion3.h"
-#include "fresh_engine.h"
-#include "steam_case.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
+using namespace test_support;
 
 namespace {
 
@@ -353,10 +353,10 @@ TEST_F(saturation_record_test, matches_steam_at_x_0_and_x_100_to_the_last_bit) {
         saturation_record r;
         ASSERT_TRUE(saturation_at_temperature(t, r)) << t << ": " << message();
         for (double x : {liquid, vapour}) {
-            engine_test::steam_values s;
+            test_support::steam_values s;
             s.T = t;
             s.X = x;
-            engine_test::run_steam(s);
+            test_support::run_steam(s);
             ASSERT_EQ(calc_error.flag, 0) << t << ": " << message();
             const saturated_phase& phase = x == liquid ? r.liquid : r.vapour;
             EXPECT_EQ(r.p_psia, s.P) << t;
@@ -376,10 +376,10 @@ TEST_F(saturation_record_test, matches_steam_at_x_0_and_x_100_to_the_last_bit) {
         saturation_record r;
         ASSERT_TRUE(saturation_at_pressure(p, r)) << p << ": " << message();
         for (double x : {liquid, vapour}) {
-            engine_test::steam_values s;
+            test_support::steam_values s;
             s.P = p;
             s.X = x;
-            engine_test::run_steam(s);
+            test_support::run_steam(s);
             ASSERT_EQ(calc_error.flag, 0) << p << ": " << message();
             const saturated_phase& phase = x == liquid ? r.liquid : r.vapour;
             EXPECT_EQ(r.t_F, s.T) << p;

@@ -13,9 +13,10 @@
 #include "engine/subregion2.h"
 #include "engine/subregion3.h"
 #include "engine/viscosity.h"
-#include "fresh_engine.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
+using namespace test_support;
 
 using error_protocol = fresh_engine;
 

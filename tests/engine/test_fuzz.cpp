@@ -8,10 +8,10 @@
 #include <random>
 
 #include "engine/error.h"
-#include "steam_case.h"
+#include "tests/support/engine_fixture.h"
 
 using engine::calc_error;
-using engine_test::steam_values;
+using test_support::steam_values;
 
 namespace {
 
@@ -110,8 +110,8 @@ TEST(SteamFuzz, RandomValuesEndCompletedOrWithAnError) {
                     *slot(s, i) = source.uniform(0, 1) < 0.5 ? 0.0 : -source.decade(-3, 3);
         const steam_values before = s;
         const auto detail = static_cast<std::int16_t>(call % 3 - 1);
-        engine_test::clear_record();
-        engine_test::run_steam(s, detail);
+        test_support::clear_record();
+        test_support::run_steam(s, detail);
         expect_finite_or_untouched(before, s, call);
         expect_ended_cleanly(s, call);
         if (calc_error.flag == 0) ++completed;
@@ -130,8 +130,8 @@ TEST(SteamFuzz, NonFiniteValuesAreNeverWrittenBack) {
             *slot(s, i) = source.uniform(0, 1) < 0.3 ? specials[call % 3]
                                                      : source.value(ranges[i][0], ranges[i][1]);
         const steam_values before = s;
-        engine_test::clear_record();
-        engine_test::run_steam(s, 1);
+        test_support::clear_record();
+        test_support::run_steam(s, 1);
         expect_finite_or_untouched(before, s, call);
         expect_ended_cleanly(s, call);
         if (::testing::Test::HasFailure()) break;

@@ -8,7 +8,7 @@
 #include "engine/phs.h"
 #include "engine/saturation.h"
 #include "engine/state.h"
-#include "steam_case.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
 
@@ -19,15 +19,13 @@ struct hs_state {
     double p_psia, t_F, quality;
 };
 
-class PhsTest : public ::testing::Test {
+class PhsTest : public test_support::fresh_engine {
 protected:
-    void SetUp() override { engine_test::clear_record(); }
-
     // The pressure a solver found must give back h and s of the state
     // within the tolerances the solvers converge to.
     static void expect_reproduces(double (*solver)(double, double), const hs_state& c,
                                   double relative_p) {
-        engine_test::clear_record();
+        test_support::clear_record();
         const double h = property_from_ptx(c.p_psia, c.t_F, c.quality, code_enthalpy);
         const double s = property_from_ptx(c.p_psia, c.t_F, c.quality, code_entropy);
         ASSERT_EQ(calc_error.flag, 0);
@@ -97,16 +95,16 @@ TEST_F(PhsTest, SlightlySuperheatedSteamFallsBackOnPhsw) {
 TEST_F(PhsTest, PairWithoutStateFails) {
     EXPECT_EQ(phs(1, 5), 0);
     EXPECT_EQ(calc_error.flag, 1);
-    engine_test::clear_record();
+    test_support::clear_record();
     EXPECT_EQ(PHSD(3000, 0.5), 0);
     EXPECT_EQ(calc_error.flag, 1);
 }
 
 TEST_F(PhsTest, NonFiniteInputsEnd) {
     for (double bad : {INFINITY, NAN}) {
-        engine_test::clear_record();
+        test_support::clear_record();
         EXPECT_EQ(phs(bad, 1.5), 0);
-        engine_test::clear_record();
+        test_support::clear_record();
         EXPECT_EQ(phs(1000, bad), 0);
     }
 }

@@ -9,16 +9,13 @@
 #include "engine/saturation.h"
 #include "engine/state.h"
 #include "engine/subregion3.h"
-#include "steam_case.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
 
 namespace {
 
-class QualityTest : public ::testing::Test {
-protected:
-    void SetUp() override { engine_test::clear_record(); }
-};
+using QualityTest = test_support::fresh_engine;
 
 TEST_F(QualityTest, XptSidesOfTheLine) {
     struct {

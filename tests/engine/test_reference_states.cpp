@@ -15,10 +15,10 @@
 #include "engine/subregion1.h"
 #include "engine/subregion2.h"
 #include "engine/subregion3.h"
-#include "fresh_engine.h"
-#include "steam_case.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
+using namespace test_support;
 
 namespace {
 
@@ -83,12 +83,12 @@ using reference_states_test = fresh_engine;
 // What the programs show: the driver from temperature and pressure alone.
 TEST_F(reference_states_test, driver_from_temperature_and_pressure) {
     for (const reference_state& r : reference_states) {
-        engine_test::steam_values s;
+        test_support::steam_values s;
         s.T = r.t_F;
         s.P = r.p_psia;
-        engine_test::clear_record();
+        test_support::clear_record();
         engine::reset_vptx3_state();
-        engine_test::run_steam(s, 0);
+        test_support::run_steam(s, 0);
         ASSERT_EQ(calc_error.flag, 0) << r.p_psia << " psia, " << r.t_F << " F: "
                                       << calc_error.line1;
         EXPECT_EQ(s.X, r.quality_pct) << r.p_psia << " psia, " << r.t_F << " F";

@@ -19,11 +19,12 @@
 #include "engine/saturation.h"
 #include "engine/state.h"
 #include "engine/subregion3.h"
-#include "steam_case.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
-using engine_test::run_steam;
-using engine_test::steam_values;
+using test_support::run_steam;
+using test_support::saturation_pressure_psia;
+using test_support::steam_values;
 
 namespace {
 
@@ -47,13 +48,8 @@ const char* const pair_names[pair_count] = {"T-v", "T-h", "T-s", "P-v", "P-h",
 const quantity pair_inputs[pair_count][2] = {{qT, qv}, {qT, qh}, {qT, qs}, {qP, qv}, {qP, qh},
                                              {qP, qs}, {qh, qs}, {qT, qT}, {qP, qP}};
 
-double psl(double t_F) {
-    double slope = 0;
-    return Psl(t_F, slope);
-}
-
 values state_at(double p, double t, double x) {
-    engine_test::clear_record();
+    test_support::clear_record();
     reset_vptx3_state();
     values z{t, p, property_from_ptx(p, t, x, code_volume), property_from_ptx(p, t, x, code_enthalpy),
              property_from_ptx(p, t, x, code_entropy)};
@@ -216,20 +212,21 @@ const loose_check* loose(const reference& r, input_pair pair) {
 std::vector<reference> reference_states() {
     std::vector<reference> states;
     auto complete = [&](steam_values s, bool saturated) {
-        engine_test::clear_record();
-        run_steam(s);
-        EXPECT_EQ(calc_error.flag, 0) << "reference " << s.T << " F " << s.P << " psia: "
-                                      << calc_error.line1;
+        s = test_support::solved(s);
+        EXPECT_TRUE(test_support::calculation_succeeded())
+            << "reference " << s.T << " F " << s.P << " psia";
         if (calc_error.flag == 0) states.push_back({{s.T, s.P, s.v, s.h, s.s}, s.X, saturated});
     };
     // Compressed liquid, with the sub-region 3 liquid above 662 F.
     for (double t : {40., 100., 200., 300., 400., 500., 600., 650., 662., 680., 700.})
         for (double p : {500., 1000., 2000., 3000., 4000., 5000., 6000.})
-            if (p > 1.02 * psl(t) && (t <= 662 || p > 2100)) complete({.T = t, .P = p}, false);
+            if (p > 1.02 * saturation_pressure_psia(t) && (t <= 662 || p > 2100))
+                complete({.T = t, .P = p}, false);
     // Superheated steam, through the boundary line into sub-region 3.
     for (double t : {250., 400., 600., 690., 800., 1000., 1200., 1400., 1600.})
         for (double p : {0.1, 1., 14.696, 100., 500., 1000., 2000., 2800., 3000.})
-            if (t > critical_temperature || p < psl(t) / 1.02) complete({.T = t, .P = p}, false);
+            if (t > critical_temperature || p < saturation_pressure_psia(t) / 1.02)
+                complete({.T = t, .P = p}, false);
     // Supercritical.
     for (double t : {710., 720., 750., 800., 900., 1000., 1200.})
         for (double p : {3300., 3500., 4000., 5000., 6000.}) complete({.T = t, .P = p}, false);
@@ -237,8 +234,8 @@ std::vector<reference> reference_states() {
     // temperature, fluid just above it, on both sides of the critical pressure.
     for (double t : {700., 703., 705., 705.3, 705.5, 706., 708.})
         for (double p : {2950., 3050., 3150., 3210., 3220., 3250., 3300.}) {
-            const bool liquid = t < critical_temperature && p > 1.002 * psl(t);
-            const bool steam = t > critical_temperature || p < psl(t) / 1.002;
+            const bool liquid = t < critical_temperature && p > 1.002 * saturation_pressure_psia(t);
+            const bool steam = t > critical_temperature || p < saturation_pressure_psia(t) / 1.002;
             if (liquid || steam) complete({.T = t, .P = p}, false);
         }
     // Saturated liquid, wet steam and saturated vapour up to the critical point.
@@ -268,7 +265,7 @@ TEST(RoundTrip, EveryInputPairGivesTheStateBack) {
             const input_pair pair = static_cast<input_pair>(p);
             if ((pair == T_alone || pair == P_alone) && !r.saturated) continue;
             steam_values s = inputs_of(r, pair);
-            engine_test::clear_record();
+            test_support::clear_record();
             run_steam(s);
             SCOPED_TRACE(std::string(pair_names[pair]) + " at " + describe(r));
 

@@ -4,9 +4,10 @@
 #include "engine/constants.h"
 #include "engine/saturation.h"
 #include "engine/subregion1.h"
-#include "fresh_engine.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
+using namespace test_support;
 
 using saturation_line = fresh_engine;
 

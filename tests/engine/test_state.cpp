@@ -7,9 +7,10 @@
 #include "engine/subregion1.h"
 #include "engine/subregion2.h"
 #include "engine/subregion3.h"
-#include "fresh_engine.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
+using namespace test_support;
 
 using state_from_ptx = fresh_engine;
 

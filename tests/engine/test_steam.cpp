@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/error.h"
 #include "engine/saturation.h"
@@ -10,26 +11,16 @@
 #include "engine/steam.h"
 #include "engine/subregion1.h"
 #include "engine/subregion2.h"
-#include "steam_case.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
-using engine_test::clear_record;
-using engine_test::run_steam;
-using engine_test::steam_values;
+using namespace test_support;
 
 namespace {
 
-double psl(double t_F) {
-    double slope = 0;
-    return Psl(t_F, slope);
-}
-
-class SteamTest : public ::testing::Test {
+class SteamTest : public fresh_engine {
 protected:
-    void SetUp() override { clear_record(); }
-    void expect_solved() {
-        ASSERT_EQ(calc_error.flag, 0) << calc_error.line1 << " / " << calc_error.line2;
-    }
+    void expect_solved() { EXPECT_TRUE(calculation_succeeded()); }
     void expect_not_enough_input() {
         EXPECT_EQ(calc_error.flag, 1);
         EXPECT_EQ(calc_error.message_number, 1);
@@ -42,105 +33,121 @@ protected:
     }
 };
 
-TEST_F(SteamTest, TemperatureAloneIsSaturatedLiquid) {
-    steam_values s;
-    s.T = 212;
-    s.superheat = 9;  // from an earlier calculation: overwritten
-    s.subcooling = 9;
-    run_steam(s);
-    expect_solved();
-    EXPECT_DOUBLE_EQ(s.P, psl(212));
-    EXPECT_NEAR(s.P, 14.696, 0.001);
-    EXPECT_EQ(s.X, 0);
-    EXPECT_NEAR(s.Tsat, 212, 1e-4);
-    EXPECT_DOUBLE_EQ(s.Psat, s.P);
-    EXPECT_EQ(s.superheat, 0);
-    EXPECT_EQ(s.subcooling, 0);
-    EXPECT_NEAR(s.v, 0.016719, 5e-6);
-    EXPECT_NEAR(s.h, 180.17, 0.01);
-    EXPECT_NEAR(s.s, 0.3121, 1e-4);
-    EXPECT_NEAR(s.viscosity, 5.8925e-6, 0.001e-6);
-}
-
-TEST_F(SteamTest, TemperatureWithQuality100IsSaturatedVapour) {
-    steam_values s;
-    s.T = 212;
-    s.X = 100;
-    run_steam(s);
-    expect_solved();
-    EXPECT_EQ(s.X, 100);
-    EXPECT_NEAR(s.v, 26.799, 0.001);
-    EXPECT_NEAR(s.h, 1150.48, 0.01);
-    EXPECT_NEAR(s.s, 1.7568, 1e-4);
-    EXPECT_EQ(s.superheat, 0);  // T - Tsat is below 0.0001 F
-    EXPECT_EQ(s.subcooling, 0);
-    EXPECT_NEAR(s.viscosity, 2.5638e-7, 0.001e-7);
-}
-
-TEST_F(SteamTest, PressureAloneIsSaturatedAtItsTemperature) {
-    steam_values s;
-    s.P = 14.696;
-    s.X = 50;
-    run_steam(s);
-    expect_solved();
-    EXPECT_DOUBLE_EQ(s.T, Tsl(14.696));
-    EXPECT_DOUBLE_EQ(s.Tsat, s.T);
-    EXPECT_EQ(s.X, 50);
-    EXPECT_NEAR(s.h, (180.17 + 1150.48) / 2, 0.02);
-    EXPECT_EQ(s.superheat, 0);
-    EXPECT_EQ(s.subcooling, 0);
-}
-
-TEST_F(SteamTest, CompressedLiquidOverwritesGivenVolumeEnthalpyAndEntropy) {
-    steam_values s;
-    s.T = 100;
-    s.P = 1000;
-    s.v = s.h = s.s = 5;
-    run_steam(s);
-    expect_solved();
-    EXPECT_EQ(s.X, 0);
-    EXPECT_DOUBLE_EQ(s.v, SHVpt1(1000, 100, code_volume));
-    EXPECT_DOUBLE_EQ(s.h, SHVpt1(1000, 100, code_enthalpy));
-    EXPECT_DOUBLE_EQ(s.s, SHVpt1(1000, 100, code_entropy));
-    EXPECT_DOUBLE_EQ(s.Tsat, Tsl(1000));
-    EXPECT_DOUBLE_EQ(s.subcooling, s.Tsat - 100);
-    EXPECT_EQ(s.superheat, 0);
-}
-
-TEST_F(SteamTest, PressureOnTheSaturationLineIsDropped) {
-    const double p_sat = psl(300);
-    steam_values s;
-    s.T = 300;
-    s.P = p_sat * (1 + 0.00009);
-    s.X = 30;
-    run_steam(s);
-    expect_solved();
-    EXPECT_DOUBLE_EQ(s.P, p_sat);
-    EXPECT_EQ(s.X, 30);  // the input quality stands
-    EXPECT_EQ(s.superheat, 0);
-    EXPECT_EQ(s.subcooling, 0);
-
-    // With an enthalpy as well, the quality comes from it.
-    const double hf = SHVpt1(p_sat, 300, code_enthalpy), hg = SHVpt2(p_sat, 300, code_enthalpy);
-    steam_values w;
-    w.T = 300;
-    w.P = p_sat * (1 - 0.00009);
-    w.X = 30;
-    w.h = hf + 0.8 * (hg - hf);
-    run_steam(w);
-    expect_solved();
-    EXPECT_DOUBLE_EQ(w.P, p_sat);
-    EXPECT_NEAR(w.X, 80, 1e-9);
-
-    // Just outside 0.01 % the pair is a single-phase state.
-    steam_values c;
-    c.T = 300;
-    c.P = p_sat * (1 + 0.00011);
-    c.X = 30;
-    run_steam(c);
-    expect_solved();
-    EXPECT_DOUBLE_EQ(c.P, p_sat * (1 + 0.00011));
-    EXPECT_EQ(c.X, 0);
+// Given values that fix a state, and what Steam completes from them. Values
+// given beside the pair (v, h, s, superheat, subcooling from an earlier
+// calculation) show what is overwritten and what is kept.
+TEST_F(SteamTest, CompletesTheStateItsGivenValuesFix) {
+    constexpr auto equal = compare::equal, double_equal = compare::double_equal,
+                   near = compare::near, at_least = compare::at_least;
+    using S = steam_values;
+    constexpr auto T = &S::T, P = &S::P, X = &S::X, v = &S::v, h = &S::h, s = &S::s,
+                   Tsat = &S::Tsat, Psat = &S::Psat, superheat = &S::superheat,
+                   subcooling = &S::subcooling, viscosity = &S::viscosity;
+    const double p300 = saturation_pressure_psia(300);
+    const double hf300 = SHVpt1(p300, 300, code_enthalpy), hg300 = SHVpt2(p300, 300, code_enthalpy);
+    struct row {
+        const char* what;
+        steam_values given;
+        std::vector<state_check> checks;
+    };
+    const row rows[] = {
+        {"temperature alone is saturated liquid",
+         {.T = 212, .superheat = 9, .subcooling = 9},
+         {{P, double_equal, saturation_pressure_psia(212)},
+          {P, near, 14.696, 0.001},
+          {X, equal, 0},
+          {Tsat, near, 212, 1e-4},
+          {Psat, double_equal, [](const S& r) { return r.P; }},
+          {superheat, equal, 0},
+          {subcooling, equal, 0},
+          {v, near, 0.016719, 5e-6},
+          {h, near, 180.17, 0.01},
+          {s, near, 0.3121, 1e-4},
+          {viscosity, near, 5.8925e-6, 0.001e-6}}},
+        {"temperature with quality 100 is saturated vapour",
+         {.T = 212, .X = 100},
+         {{X, equal, 100},
+          {v, near, 26.799, 0.001},
+          {h, near, 1150.48, 0.01},
+          {s, near, 1.7568, 1e-4},
+          {superheat, equal, 0},  // T - Tsat is below 0.0001 F
+          {subcooling, equal, 0},
+          {viscosity, near, 2.5638e-7, 0.001e-7}}},
+        {"pressure alone is saturated at its temperature",
+         {.P = 14.696, .X = 50},
+         {{T, double_equal, Tsl(14.696)},
+          {Tsat, double_equal, [](const S& r) { return r.T; }},
+          {X, equal, 50},
+          {h, near, (180.17 + 1150.48) / 2, 0.02},
+          {superheat, equal, 0},
+          {subcooling, equal, 0}}},
+        {"compressed liquid overwrites the given volume, enthalpy and entropy",
+         {.T = 100, .P = 1000, .v = 5, .h = 5, .s = 5},
+         {{X, equal, 0},
+          {v, double_equal, SHVpt1(1000, 100, code_volume)},
+          {h, double_equal, SHVpt1(1000, 100, code_enthalpy)},
+          {s, double_equal, SHVpt1(1000, 100, code_entropy)},
+          {Tsat, double_equal, Tsl(1000)},
+          {subcooling, double_equal, [](const S& r) { return r.Tsat - 100; }},
+          {superheat, equal, 0}}},
+        {"a pressure within 0.01 % of the saturation line is dropped; the given quality stands",
+         {.T = 300, .P = p300 * (1 + 0.00009), .X = 30},
+         {{P, double_equal, p300}, {X, equal, 30}, {superheat, equal, 0}, {subcooling, equal, 0}}},
+        {"a pressure within 0.01 % of the line with an enthalpy: the quality comes from it",
+         {.T = 300, .P = p300 * (1 - 0.00009), .X = 30, .h = hf300 + 0.8 * (hg300 - hf300)},
+         {{P, double_equal, p300}, {X, near, 80, 1e-9}}},
+        {"just outside 0.01 % of the line the pair is a single-phase state",
+         {.T = 300, .P = p300 * (1 + 0.00011), .X = 30},
+         {{P, double_equal, p300 * (1 + 0.00011)}, {X, equal, 0}}},
+        {"temperature, enthalpy and entropy recompute the entropy",
+         {.T = 400, .h = SHVpt2(100, 400, code_enthalpy), .s = 1.0},  // s: not this state's
+         {{P, near, 100, 100 * 1e-3},
+          {X, equal, 100},
+          {h, double_equal, SHVpt2(100, 400, code_enthalpy)},  // kept
+          {s, near, SHVpt2(100, 400, code_entropy), 1e-4}}},
+        {"enthalpy and entropy alone",
+         {.h = SHVpt2(1000, 1000, code_enthalpy), .s = SHVpt2(1000, 1000, code_entropy)},
+         {{P, near, 1000, 1},
+          {T, near, 1000, 0.1},
+          {X, equal, 100},
+          {Tsat, double_equal, [](const S& r) { return Tsl(r.P); }},
+          {superheat, near, [](const S& r) { return r.T - r.Tsat; }, 1e-9}}},
+        // 0.08865 psia lies within 0.01 % of Psl(32.018), so the raised
+        // pressure is dropped and the set ends on the saturation pressure.
+        {"lowest temperature and pressure are raised and written back",
+         {.T = 20, .P = 0.05},
+         {{T, equal, 32.018},
+          {P, double_equal, saturation_pressure_psia(32.018)},
+          {P, near, 0.0886535, 1e-7},
+          {X, equal, 0},
+          {Tsat, at_least, 32.018},
+          {subcooling, equal, 0}}},
+        // Raised alone, each one is the value the set holds afterwards.
+        {"lowest temperature raised alone", {.T = 20, .P = 100}, {{T, equal, 32.018}}},
+        {"lowest pressure raised alone", {.P = 0.01}, {{P, equal, 0.08865}, {T, at_least, 32.018}}},
+        {"wet steam has neither superheat nor subcooling",
+         {.T = 300, .X = 50, .superheat = 7, .subcooling = 7},
+         {{superheat, equal, 0}, {subcooling, equal, 0}}},
+        {"above the critical temperature and pressure",
+         {.T = 800, .P = 4000},
+         {{X, equal, 100},
+          {Tsat, equal, 705.47},
+          {Psat, equal, 0},
+          {superheat, near, 800 - 705.47, 1e-9},
+          {subcooling, equal, 0}}},
+        {"above the critical temperature, below the critical pressure",
+         {.T = 800, .P = 1000},
+         {{X, equal, 100},
+          {Tsat, double_equal, Tsl(1000)},
+          {Psat, equal, 0},
+          {superheat, near, [](const S& r) { return 800 - r.Tsat; }, 1e-9}}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const steam_values completed = solved(r.given);
+        expect_solved();
+        expect_state(completed, r.checks);
+    }
 }
 
 TEST_F(SteamTest, NotEnoughInput) {
@@ -168,96 +175,6 @@ TEST_F(SteamTest, NotEnoughInput) {
         expect_not_enough_input();
         EXPECT_STREQ(calc_error.routine, c.routine);
     }
-}
-
-TEST_F(SteamTest, TemperatureEnthalpyAndEntropyRecomputeTheEntropy) {
-    steam_values s;
-    s.T = 400;
-    s.h = SHVpt2(100, 400, code_enthalpy);
-    s.s = 1.0;  // not this state's entropy
-    run_steam(s);
-    expect_solved();
-    EXPECT_NEAR(s.P, 100, 100 * 1e-3);
-    EXPECT_EQ(s.X, 100);
-    EXPECT_DOUBLE_EQ(s.h, SHVpt2(100, 400, code_enthalpy));  // kept
-    EXPECT_NEAR(s.s, SHVpt2(100, 400, code_entropy), 1e-4);
-}
-
-TEST_F(SteamTest, EnthalpyAndEntropyAlone) {
-    steam_values s;
-    s.h = SHVpt2(1000, 1000, code_enthalpy);
-    s.s = SHVpt2(1000, 1000, code_entropy);
-    run_steam(s);
-    expect_solved();
-    EXPECT_NEAR(s.P, 1000, 1);
-    EXPECT_NEAR(s.T, 1000, 0.1);
-    EXPECT_EQ(s.X, 100);
-    EXPECT_DOUBLE_EQ(s.Tsat, Tsl(s.P));
-    EXPECT_NEAR(s.superheat, s.T - s.Tsat, 1e-9);
-}
-
-TEST_F(SteamTest, LowestTemperatureAndPressureAreRaisedAndWrittenBack) {
-    // 0.08865 psia lies within 0.01 % of Psl(32.018), so the raised pressure
-    // is dropped and the set ends on the saturation pressure.
-    steam_values s;
-    s.T = 20;
-    s.P = 0.05;
-    run_steam(s);
-    expect_solved();
-    EXPECT_EQ(s.T, 32.018);
-    EXPECT_DOUBLE_EQ(s.P, psl(32.018));
-    EXPECT_NEAR(s.P, 0.0886535, 1e-7);
-    EXPECT_EQ(s.X, 0);
-    EXPECT_GE(s.Tsat, 32.018);
-    EXPECT_EQ(s.subcooling, 0);
-
-    // Raised alone, each one is the value the set holds afterwards.
-    steam_values t;
-    t.T = 20;
-    t.P = 100;
-    run_steam(t);
-    expect_solved();
-    EXPECT_EQ(t.T, 32.018);
-    steam_values p;
-    p.P = 0.01;
-    run_steam(p);
-    expect_solved();
-    EXPECT_EQ(p.P, 0.08865);
-    EXPECT_GE(p.T, 32.018);
-}
-
-TEST_F(SteamTest, WetSteamHasNeitherSuperheatNorSubcooling) {
-    steam_values s;
-    s.T = 300;
-    s.X = 50;
-    s.superheat = s.subcooling = 7;
-    run_steam(s);
-    expect_solved();
-    EXPECT_EQ(s.superheat, 0);
-    EXPECT_EQ(s.subcooling, 0);
-}
-
-TEST_F(SteamTest, AboveTheCriticalTemperature) {
-    steam_values high;
-    high.T = 800;
-    high.P = 4000;
-    run_steam(high);
-    expect_solved();
-    EXPECT_EQ(high.X, 100);
-    EXPECT_EQ(high.Tsat, 705.47);
-    EXPECT_EQ(high.Psat, 0);
-    EXPECT_NEAR(high.superheat, 800 - 705.47, 1e-9);
-    EXPECT_EQ(high.subcooling, 0);
-
-    steam_values low;
-    low.T = 800;
-    low.P = 1000;
-    run_steam(low);
-    expect_solved();
-    EXPECT_EQ(low.X, 100);
-    EXPECT_DOUBLE_EQ(low.Tsat, Tsl(1000));
-    EXPECT_EQ(low.Psat, 0);
-    EXPECT_NEAR(low.superheat, 800 - low.Tsat, 1e-9);
 }
 
 TEST_F(SteamTest, CriticalVelocityAndViscosityDetail) {

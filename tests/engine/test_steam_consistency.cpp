@@ -14,19 +14,15 @@
 #include "engine/saturation.h"
 #include "engine/state.h"
 #include "engine/subregion3.h"
-#include "steam_case.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
-using engine_test::clear_record;
-using engine_test::run_steam;
-using engine_test::steam_values;
+using test_support::clear_record;
+using test_support::run_steam;
+using test_support::saturation_pressure_psia;
+using test_support::steam_values;
 
 namespace {
-
-double psl(double t_F) {
-    double slope = 0;
-    return Psl(t_F, slope);
-}
 
 double tsat_of(double p_psia) { return p_psia > critical_pressure_psia ? critical_temperature_F : Tsl(p_psia); }
 
@@ -46,9 +42,8 @@ const char* name_of(property_code code) {
 }
 
 steam_values completed(steam_values given) {
-    clear_record();
-    run_steam(given);
-    EXPECT_EQ(calc_error.flag, 0) << given.T << " F " << given.P << " psia: " << calc_error.line1;
+    given = test_support::solved(given);
+    EXPECT_TRUE(test_support::calculation_succeeded()) << given.T << " F " << given.P << " psia";
     return given;
 }
 
@@ -70,10 +65,12 @@ std::vector<steam_values> states_across_the_range() {
     std::vector<steam_values> states;
     for (double t : {40., 100., 300., 500., 600., 662., 680., 700.})
         for (double p : {1000., 2500., 4000., 6000.})
-            if (p > 1.02 * psl(t) && (t <= 662 || p > 2100)) states.push_back(completed({.T = t, .P = p}));
+            if (p > 1.02 * saturation_pressure_psia(t) && (t <= 662 || p > 2100))
+                states.push_back(completed({.T = t, .P = p}));
     for (double t : {250., 600., 690., 1000., 1600.})
         for (double p : {0.1, 14.696, 1000., 2900.})
-            if (t > critical_temperature_F || p < psl(t) / 1.02) states.push_back(completed({.T = t, .P = p}));
+            if (t > critical_temperature_F || p < saturation_pressure_psia(t) / 1.02)
+                states.push_back(completed({.T = t, .P = p}));
     for (double t : {706., 710., 800., 1200.})
         for (double p : {3210., 3300., 4000., 6000.}) states.push_back(completed({.T = t, .P = p}));
     for (double t : {32.018, 40., 100., 212., 300., 500., 662., 690., 700., 705.})
@@ -91,9 +88,8 @@ TEST(SteamConsistency, CompletedStateFedBackWholeIsItself) {
             if (written)
                 for (double* value : {&s.T, &s.P, &s.X, &s.v, &s.h, &s.s}) *value = as_written(*value);
             SCOPED_TRACE(where(r) + (written ? " as written" : ""));
-            clear_record();
-            run_steam(s);
-            ASSERT_EQ(calc_error.flag, 0) << calc_error.line1 << " / " << calc_error.line2;
+            s = test_support::solved(s);
+            ASSERT_TRUE(test_support::calculation_succeeded());
             EXPECT_NEAR(s.T, r.T, 1e-4);
             EXPECT_NEAR(s.P, r.P, 1e-6 * r.P);
             // The quality of wet steam comes again from v at Psl(T), which
@@ -115,10 +111,9 @@ TEST(SteamConsistency, SaturatedByTemperatureAndItsOwnValueIsAtPsat) {
                 steam_values s{.T = t};
                 value_of(s, code) = value_of(const_cast<steam_values&>(r), code);
                 SCOPED_TRACE(std::to_string(t) + " F X " + std::to_string(x) + " by T-" + name_of(code));
-                clear_record();
-                run_steam(s);
-                ASSERT_EQ(calc_error.flag, 0) << calc_error.line1;
-                EXPECT_EQ(s.P, psl(t));
+                s = test_support::solved(s);
+                ASSERT_TRUE(test_support::calculation_succeeded());
+                EXPECT_EQ(s.P, saturation_pressure_psia(t));
                 EXPECT_EQ(s.X, x);
                 EXPECT_EQ(s.subcooling, 0);
                 EXPECT_EQ(s.superheat, 0);
@@ -129,7 +124,7 @@ TEST(SteamConsistency, SaturatedByTemperatureAndItsOwnValueIsAtPsat) {
 // above the critical pressure), Psat Psl of the final temperature, and the
 // superheat or subcooling their difference, 0 below 0.0001 F.
 TEST(SteamConsistency, SaturationValuesBelongToTheFinalState) {
-    const double p100 = psl(100);
+    const double p100 = saturation_pressure_psia(100);
     std::vector<steam_values> cases = {
         // On the saturation line by its pressure, with the volume of the
         // liquid at 50 psia: the volume fixes the state, 50 psia.
@@ -150,15 +145,17 @@ TEST(SteamConsistency, SaturationValuesBelongToTheFinalState) {
         cases.push_back({.T = r.T, .P = r.P, .X = r.X, .v = r.v, .h = r.h, .s = r.s});
     }
     for (steam_values s : cases) {
-        clear_record();
-        run_steam(s);
-        ASSERT_EQ(calc_error.flag, 0) << calc_error.line1;
+        s = test_support::solved(s);
+        ASSERT_TRUE(test_support::calculation_succeeded());
         SCOPED_TRACE(where(s));
         clear_record();
         const double tsat = tsat_of(s.P);
         EXPECT_NEAR(s.Tsat, tsat, 1e-9);
-        if (s.T <= critical_temperature_F) EXPECT_DOUBLE_EQ(s.Psat, psl(s.T));
-        else EXPECT_EQ(s.Psat, 0);
+        if (s.T <= critical_temperature_F) {
+            EXPECT_DOUBLE_EQ(s.Psat, saturation_pressure_psia(s.T));
+        } else {
+            EXPECT_EQ(s.Psat, 0);
+        }
         const double superheat = s.X == 100 ? s.T - tsat : 0, subcooling = s.X == 0 ? tsat - s.T : 0;
         EXPECT_NEAR(s.superheat, superheat < 1e-4 ? 0 : superheat, 1e-9);
         EXPECT_NEAR(s.subcooling, subcooling < 1e-4 ? 0 : subcooling, 1e-9);
@@ -174,9 +171,8 @@ TEST(SteamConsistency, SupercriticalStatesByTemperatureAndOneProperty) {
                 steam_values s{.T = t};
                 value_of(s, code) = property_at(p, t, 100, code);
                 SCOPED_TRACE(std::to_string(t) + " F " + std::to_string(p) + " psia by T-" + name_of(code));
-                clear_record();
-                run_steam(s);
-                ASSERT_EQ(calc_error.flag, 0) << calc_error.line1 << " / " << calc_error.line2;
+                s = test_support::solved(s);
+                ASSERT_TRUE(test_support::calculation_succeeded());
                 EXPECT_NEAR(s.P, p, 1e-8 * p);
                 EXPECT_EQ(s.X, 100);
                 EXPECT_EQ(s.Tsat, 705.47);
@@ -189,15 +185,14 @@ TEST(SteamConsistency, CompressedLiquidByTemperatureAndEnthalpyBelowHf) {
     int solved = 0;
     for (double t : {560., 600., 640., 662., 680., 700.})
         for (double p : {2000., 2500., 3500., 5000., 6000.}) {
-            if (p < 1.01 * psl(t) || (t > 662 && p < 2300)) continue;
+            if (p < 1.01 * saturation_pressure_psia(t) || (t > 662 && p < 2300)) continue;
             const double h = property_at(p, t, 0, code_enthalpy);
-            if (!(h < property_at(psl(t), t, 0, code_enthalpy))) continue;
+            if (!(h < property_at(saturation_pressure_psia(t), t, 0, code_enthalpy))) continue;
             ++solved;
             steam_values s{.T = t, .h = h};
             SCOPED_TRACE(std::to_string(t) + " F " + std::to_string(p) + " psia");
-            clear_record();
-            run_steam(s);
-            ASSERT_EQ(calc_error.flag, 0) << calc_error.line1 << " / " << calc_error.line2;
+            s = test_support::solved(s);
+            ASSERT_TRUE(test_support::calculation_succeeded());
             EXPECT_EQ(s.X, 0);
             EXPECT_NEAR(s.P, p, 1e-6 * p);
             EXPECT_NEAR(s.subcooling, tsat_of(s.P) - t, 1e-9);
@@ -207,9 +202,8 @@ TEST(SteamConsistency, CompressedLiquidByTemperatureAndEnthalpyBelowHf) {
     // states share it, and the one nearer the saturation line is taken.
     const double h = property_at(2000, 500, 0, code_enthalpy);
     steam_values s{.T = 500, .h = h};
-    clear_record();
-    run_steam(s);
-    ASSERT_EQ(calc_error.flag, 0) << calc_error.line1;
+    s = test_support::solved(s);
+    ASSERT_TRUE(test_support::calculation_succeeded());
     EXPECT_EQ(s.X, 0);
     EXPECT_NEAR(property_at(s.P, 500, 0, code_enthalpy), h, 1e-10 * h);
 }
@@ -256,9 +250,8 @@ TEST(SteamConsistency, InversePairsMeetTheirGivenValuesClosely) {
         if (c.by_temperature) s.T = c.t_F;
         else s.P = c.p_psia;
         value_of(s, c.code) = y;
-        clear_record();
-        run_steam(s);
-        ASSERT_EQ(calc_error.flag, 0) << calc_error.line1;
+        s = test_support::solved(s);
+        ASSERT_TRUE(test_support::calculation_succeeded());
         EXPECT_NEAR(property_at(s.P, s.T, s.X, c.code), y, 1e-10 * y);
         if (c.by_temperature) EXPECT_NEAR(s.P, c.p_psia, c.p_figure * c.p_psia);
         else EXPECT_NEAR(s.T, c.t_F, c.t_figure);
@@ -286,9 +279,8 @@ TEST(SteamConsistency, EnthalpyAndEntropyMeetBothGivenValues) {
         const steam_values r = completed(c.p_psia > 0 ? steam_values{.T = c.t_F, .P = c.p_psia}
                                                       : steam_values{.T = c.t_F, .X = c.x_pct});
         steam_values s{.h = r.h, .s = r.s};
-        clear_record();
-        run_steam(s);
-        ASSERT_EQ(calc_error.flag, 0) << calc_error.line1;
+        s = test_support::solved(s);
+        ASSERT_TRUE(test_support::calculation_succeeded());
         EXPECT_NEAR(property_at(s.P, s.T, s.X, code_enthalpy), r.h, 1e-10 * r.h);
         EXPECT_NEAR(property_at(s.P, s.T, s.X, code_entropy), r.s, 1e-10 * r.s);
         EXPECT_NEAR(s.P, r.P, 1e-6 * r.P);

@@ -9,12 +9,12 @@
 
 #include "engine/error.h"
 #include "engine/subregion3.h"
-#include "steam_case.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
-using engine_test::run_steam;
-using engine_test::steam_values;
+using test_support::run_steam;
+using test_support::steam_values;
 
 struct outcome {
     steam_values values;

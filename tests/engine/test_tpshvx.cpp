@@ -10,21 +10,14 @@
 #include "engine/subregion1.h"
 #include "engine/subregion2.h"
 #include "engine/tpshvx.h"
-#include "steam_case.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
+using test_support::saturation_pressure_psia;
 
 namespace {
 
-double psl(double t_F) {
-    double slope = 0;
-    return Psl(t_F, slope);
-}
-
-class TpshvxTest : public ::testing::Test {
-protected:
-    void SetUp() override { engine_test::clear_record(); }
-};
+using TpshvxTest = test_support::fresh_engine;
 
 TEST_F(TpshvxTest, WetSteamGivesTheSaturationValue) {
     struct {
@@ -35,7 +28,7 @@ TEST_F(TpshvxTest, WetSteamGivesTheSaturationValue) {
         {100, known_pressure, Tsl(100)},
         {3208.23474, known_pressure, 705.47},
         {4000, known_pressure, 705.47},
-        {300, known_temperature, psl(300)},
+        {300, known_temperature, saturation_pressure_psia(300)},
         {705.47, known_temperature, 3208.23474},
         {800, known_temperature, 3208.23474},
     };
@@ -70,7 +63,7 @@ TEST_F(TpshvxTest, FindsTemperatureOrPressureOfSinglePhaseStates) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        engine_test::clear_record();
+        test_support::clear_record();
         const double y = property_from_ptx(c.p_psia, c.t_F, c.quality, c.code);
         double t = TPSHVX(c.p_psia, y, c.quality, c.code, known_pressure);
         ASSERT_EQ(calc_error.flag, 0) << calc_error.line1;
@@ -87,14 +80,17 @@ TEST_F(TpshvxTest, SaturatedLiquidByTemperatureAndEnthalpy) {
     // saturation pressure exactly, a little more the compressed liquid that
     // has it, and a little less (no liquid has that) the closest state, the
     // saturated one.
-    const double hf = SHVpt1(psl(212), 212, code_enthalpy);
-    EXPECT_DOUBLE_EQ(TPSHVX(212, hf, 0, code_enthalpy, known_temperature), psl(212));
+    const double hf = SHVpt1(saturation_pressure_psia(212), 212, code_enthalpy);
+    EXPECT_DOUBLE_EQ(TPSHVX(212, hf, 0, code_enthalpy, known_temperature),
+                     saturation_pressure_psia(212));
     const double p = TPSHVX(212, 180.1654, 0, code_enthalpy, known_temperature);
-    EXPECT_GT(p, psl(212));
+    EXPECT_GT(p, saturation_pressure_psia(212));
     EXPECT_NEAR(SHVpt1(p, 212, code_enthalpy), 180.1654, 180.1654 * 1e-12);
-    EXPECT_DOUBLE_EQ(TPSHVX(212, hf * (1 - 5e-6), 0, code_enthalpy, known_temperature), psl(212));
-    const double hf100 = SHVpt1(psl(100), 100, code_enthalpy);
-    EXPECT_DOUBLE_EQ(TPSHVX(100, hf100, 0, code_enthalpy, known_temperature), psl(100));
+    EXPECT_DOUBLE_EQ(TPSHVX(212, hf * (1 - 5e-6), 0, code_enthalpy, known_temperature),
+                     saturation_pressure_psia(212));
+    const double hf100 = SHVpt1(saturation_pressure_psia(100), 100, code_enthalpy);
+    EXPECT_DOUBLE_EQ(TPSHVX(100, hf100, 0, code_enthalpy, known_temperature),
+                     saturation_pressure_psia(100));
     EXPECT_EQ(calc_error.flag, 0) << calc_error.line1;
 }
 
@@ -152,14 +148,14 @@ TEST_F(TpshvxTest, FailedSaturationValueEndsTheSearch) {
     // Tsl rejects 0.01 psia: its message stands and the result is 0.
     EXPECT_EQ(TPSHVX(0.01, 1000, 100, code_enthalpy, known_pressure), 0);
     EXPECT_EQ(calc_error.message_number, 4);
-    engine_test::clear_record();
+    test_support::clear_record();
     EXPECT_EQ(TPSHVX(0.01, 1000, 50, code_enthalpy, known_pressure), 0);
     EXPECT_EQ(calc_error.message_number, 4);
 }
 
 TEST_F(TpshvxTest, NonFiniteValuesEndWithinTheLimit) {
     for (double y : {INFINITY, NAN}) {
-        engine_test::clear_record();
+        test_support::clear_record();
         double g = TPSHVX(400, y, 100, code_volume, known_temperature);
         EXPECT_EQ(g, 0);
         EXPECT_EQ(calc_error.message_number, 14);

@@ -3,9 +3,10 @@
 
 #include "engine/constants.h"
 #include "engine/viscosity.h"
-#include "fresh_engine.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
+using namespace test_support;
 
 using viscosity_equation = fresh_engine;
 

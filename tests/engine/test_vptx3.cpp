@@ -5,9 +5,10 @@
 
 #include "engine/constants.h"
 #include "engine/subregion3.h"
-#include "fresh_engine.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
+using namespace test_support;
 
 using vptx3 = fresh_engine;
 

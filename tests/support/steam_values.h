@@ -1,12 +1,15 @@
-// The twelve values that Steam works on, as one record for the tests.
+// The twelve values that Steam works on, as one record, and the small steps
+// every engine test and benchmark takes with it. No test framework here: the
+// benchmarks use it too.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/error.h"
+#include "engine/saturation.h"
 #include "engine/steam.h"
 
-namespace engine_test {
+namespace test_support {
 
 struct steam_values {
     double T = 0, P = 0, X = 0, v = 0, h = 0, s = 0;
@@ -18,10 +21,16 @@ inline void run_steam(steam_values& s, std::int16_t detail_level = 1) {
                   s.viscosity, s.critical_velocity, detail_level);
 }
 
-// Every engine test starts from a clean record.
+// A clean record, with no routine named, as before a calculation.
 inline void clear_record() {
     engine::reset_calc_error();
     engine::calc_error.routine = "";
 }
 
-}  // namespace engine_test
+// Psl without its slope.
+inline double saturation_pressure_psia(double t_F) {
+    double slope = 0;
+    return engine::Psl(t_F, slope);
+}
+
+}  // namespace test_support

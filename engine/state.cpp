@@ -15,10 +15,36 @@ namespace engine {
 namespace {
 constexpr double all_vapour = 100, all_liquid = 0;
 
+// The sub-region terms of the last state evaluated on each side, per thread
+// like the error record. They depend on the state alone, so an evaluation of
+// the same state (the completion after TPSHVX's last trial, a property asked
+// again) takes them as they are instead of working them out again: the same
+// numbers either way. Only terms whose range tests passed are kept.
+struct subregion1_kept {
+    bool valid = false;
+    double p_psia = 0, t_F = 0;
+    subregion1_terms terms{};
+};
+struct subregion2_kept {
+    bool valid = false;
+    double p_psia = 0, t_F = 0;
+    subregion2_terms terms{};
+};
+struct subregion3_kept {
+    bool valid = false;
+    double v_ft3_per_lbm = 0, t_F = 0;
+    subregion3_terms terms{};
+};
+struct kept_terms {
+    subregion1_kept subregion1;
+    subregion2_kept subregion2;
+    subregion3_kept subregion3_liquid, subregion3_vapour;
+};
+constinit thread_local kept_terms kept;
+
 // One state (p, t, x) whose properties are asked for one after another. Each
 // request runs exactly the calls property_from_ptx makes, in its order and
-// with its flag tests; only the sub-region terms that do not depend on the
-// property are kept from the first request, since they would come out the same.
+// with its flag tests.
 class state_evaluation {
 public:
     state_evaluation(double p_psia, double t_F, double x_percent)
@@ -37,14 +63,14 @@ public:
             if (boundary_psia_ >= p_)
                 vapour = subregion2_side(code);
             else
-                vapour = subregion3_side(vapour_side_, all_vapour, code);
+                vapour = subregion3_side(kept.subregion3_vapour, all_vapour, code);
         }
         double liquid = 0;
         if (x_ < 100) {
             if (t_ <= 662)
                 liquid = subregion1_side(code);
             else
-                liquid = subregion3_side(liquid_side_, all_liquid, code);
+                liquid = subregion3_side(kept.subregion3_liquid, all_liquid, code);
         }
         const double vapour_part = x_ > 0 ? (x_ / 100) * vapour : 0;
         const double liquid_part = x_ < 100 ? ((100 - x_) / 100) * liquid : 0;
@@ -55,45 +81,49 @@ public:
     }
 
 private:
-    struct subregion3_state {
-        bool prepared = false;
-        double v_ft3_per_lbm = 0;  // the volume the terms belong to
-        subregion3_terms terms;
-    };
-
     // SHVpt1(p, t, code).
     double subregion1_side(property_code code) {
         if (calc_error.flag != 0) return 0;
-        if (!subregion1_prepared_) {
-            if (!subregion1_prepare(p_, t_, subregion1_)) return 0;
-            subregion1_prepared_ = true;
+        subregion1_kept& k = kept.subregion1;
+        if (!(k.valid && k.p_psia == p_ && k.t_F == t_)) {
+            k.valid = false;
+            if (!subregion1_prepare(p_, t_, k.terms)) return 0;
+            k.valid = true;
+            k.p_psia = p_;
+            k.t_F = t_;
         }
-        return subregion1_property(subregion1_, t_, code);
+        return subregion1_property(k.terms, t_, code);
     }
 
     // SHVpt2(p, t, code).
     double subregion2_side(property_code code) {
         if (calc_error.flag != 0) return 0;
-        if (!subregion2_prepared_) {
-            if (!subregion2_prepare(p_, t_, subregion2_)) return 0;
-            subregion2_prepared_ = true;
+        subregion2_kept& k = kept.subregion2;
+        if (!(k.valid && k.p_psia == p_ && k.t_F == t_)) {
+            k.valid = false;
+            if (!subregion2_prepare(p_, t_, k.terms)) return 0;
+            k.valid = true;
+            k.p_psia = p_;
+            k.t_F = t_;
         }
-        return subregion2_property(subregion2_, t_, code);
+        return subregion2_property(k.terms, t_, code);
     }
 
     // Sub-region 3 gives the volume from p and t (Vptx3, called every time for
     // its call number and cache); s and h then follow from v and t (SHPvt3).
     // The terms in t alone are worked out once for both.
-    double subregion3_side(subregion3_state& side, double x_side, property_code code) {
+    double subregion3_side(subregion3_kept& k, double x_side, property_code code) {
         const double v = Vptx3(p_, t_, x_side, subregion3_temperature_);
         if (code == code_volume) return v;
         if (calc_error.flag != 0) return 0;
-        if (!side.prepared || side.v_ft3_per_lbm != v) {
-            if (!subregion3_prepare(v, t_, subregion3_temperature_, side.terms)) return 0;
-            side.prepared = true;
-            side.v_ft3_per_lbm = v;
+        if (!(k.valid && k.v_ft3_per_lbm == v && k.t_F == t_)) {
+            k.valid = false;
+            if (!subregion3_prepare(v, t_, subregion3_temperature_, k.terms)) return 0;
+            k.valid = true;
+            k.v_ft3_per_lbm = v;
+            k.t_F = t_;
         }
-        return subregion3_property(side.terms, subregion3_code_of(code));
+        return subregion3_property(k.terms, subregion3_code_of(code));
     }
 
     double p_;
@@ -101,12 +131,7 @@ private:
     double x_;
     bool boundary_known_ = false;
     double boundary_psia_ = 0;
-    bool subregion1_prepared_ = false;
-    subregion1_terms subregion1_;
-    bool subregion2_prepared_ = false;
-    subregion2_terms subregion2_;
     subregion3_temperature_once subregion3_temperature_;  // both sides share t
-    subregion3_state vapour_side_, liquid_side_;
 };
 }  // namespace
 

@@ -94,6 +94,28 @@ derived_result derived_properties_of(const state& solved) {
     return r;
 }
 
+state_saturation_result saturation_of(const state& solved) {
+    state_saturation_result r;
+    const double t = solved.temperature_F, p = solved.pressure_psia;
+    if (!std::isfinite(t) || !std::isfinite(p)) {
+        r.error.number = error_not_a_number;
+        r.error.routine = "saturation_of";
+        r.error.message = "the state holds a value that is not a finite number";
+        return r;
+    }
+    const bool on_line = solved.superheat_F == 0 && solved.subcooling_F == 0 && t <= critical_temperature_F;
+    if (!on_line) return r;
+    start_engine_calculation();
+    engine::saturation_record record;
+    const bool ok = engine::saturation_at_state(t, p, record);
+    saturation_result s = saturation_from(ok, record);
+    if (ok)
+        r.values = std::move(s.values);
+    else
+        r.error = std::move(s.error);
+    return r;
+}
+
 saturation_result saturation_at_temperature(double temperature_F) {
     // The saturation line's own checks and errors (limits, the critical
     // temperature, NaN), and the value they take within the tolerance.

@@ -224,6 +224,19 @@ struct saturation_result {
 IFC67_API saturation_result saturation_at_temperature(double temperature_F);
 IFC67_API saturation_result saturation_at_pressure(double pressure_psia);
 
+// The saturation values of a state solve completed on the saturation line
+// (no superheat, no subcooling, at most 705.47 F: saturated liquid, wet
+// steam, saturated vapour) at that state's own temperature and pressure, so
+// that its v, h and s are the f, g or mixed values among them; empty (and
+// ok) for a state off the line. For a state that is not solve's, the
+// engine's error where it has no value.
+struct state_saturation_result {
+    std::optional<ifc67::saturation> values;
+    solve_error error;
+    bool ok() const { return error.number == 0; }
+};
+IFC67_API state_saturation_result saturation_of(const state& solved);
+
 // The same calculations in standard SI units, converted with exact factors
 // (0 C = 32 F = 273.15 K, 1 lbm = 0.45359237 kg, 1 ft = 0.3048 m,
 // 1 btu = 1055.05585262 J, 1 lbf = 4.4482216152605 N). Quality stays in

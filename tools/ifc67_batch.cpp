@@ -16,8 +16,6 @@
 #include <ostream>
 #include <thread>
 
-#include "engine/derivatives.h"
-#include "engine/error.h"
 #include "ifc67/ifc67.h"
 #include "tables/limits.h"
 #include "tools/ifc67_records.h"
@@ -74,35 +72,40 @@ std::optional<double> applicable_value(const solved_state& state, int index, con
 // they exist: derived ones for a single phase the formulation makes stable,
 // saturation values for a state on the saturation line.
 struct state_extras {
-    std::optional<engine::derived_properties> derived;
-    std::optional<engine::saturation_record> saturation;
+    std::optional<ifc67::derived_properties> derived;
+    std::optional<ifc67::saturation> saturation;
 };
 
-bool on_saturation_line(const solved_state& state) {
+ifc67::state library_state(const solved_state& state) {
     const auto& v = state.values;
-    return v[superheat_index] == 0.0 && v[subcooling_index] == 0.0 && v[0] <= engine::critical_temperature_F;
+    ifc67::state s;
+    s.temperature_F = v[0];
+    s.pressure_psia = v[1];
+    s.quality_pct = v[quality_index];
+    s.volume_cuft_per_lbm = v[3];
+    s.enthalpy_btu_per_lbm = v[4];
+    s.entropy_btu_per_lbm_R = v[5];
+    s.saturation_temperature_F = v[6];
+    s.saturation_pressure_psia = v[7];
+    s.superheat_F = v[superheat_index];
+    s.subcooling_F = v[subcooling_index];
+    s.viscosity_lbf_s_per_ft2 = v[10];
+    return s;
 }
 
+// An unstable phase, like a state off the saturation line, leaves empty
+// fields, not an error.
 state_extras extras_of(const solved_state& state, const column_layout& layout) {
     state_extras extras;
-    const auto& v = state.values;
-    const double t_F = v[0], p_psia = v[1], x_pct = v[quality_index];
-    const bool single_phase = x_pct == liquid_quality_pct || x_pct == vapour_quality_pct;
-    if (layout.wants_derived && single_phase) {
-        engine::derived_properties d;
-        if (engine::derived_properties_at(p_psia, t_F, x_pct, d)) extras.derived = d;
-        engine::reset_calc_error();  // an unstable phase leaves empty fields, not an error
-    }
-    if (layout.wants_saturation && on_saturation_line(state)) {
-        engine::saturation_record r;
-        if (engine::saturation_at_state(t_F, p_psia, r)) extras.saturation = r;
-        engine::reset_calc_error();
-    }
+    if (!layout.wants_derived && !layout.wants_saturation) return extras;
+    const ifc67::state solved = library_state(state);
+    if (layout.wants_derived) extras.derived = ifc67::derived_properties_of(solved).properties;
+    if (layout.wants_saturation) extras.saturation = ifc67::saturation_of(solved).values;
     return extras;
 }
 
-double derived_value(const engine::derived_properties& d, int index) {
-    const double values[] = {d.density_lbm_per_ft3,          d.internal_energy_btu_per_lbm,
+double derived_value(const ifc67::derived_properties& d, int index) {
+    const double values[] = {d.density_lbm_per_cuft,         d.internal_energy_btu_per_lbm,
                              d.cp_btu_per_lbm_R,             d.cv_btu_per_lbm_R,
                              d.speed_of_sound_ft_per_s,      d.isentropic_exponent,
                              d.isothermal_compressibility_per_psi, d.volume_expansivity_per_R,
@@ -110,10 +113,12 @@ double derived_value(const engine::derived_properties& d, int index) {
     return values[index];
 }
 
-double saturation_value(const engine::saturation_record& r, int index) {
-    const double values[] = {r.liquid.v_ft3_per_lbm, r.vfg_ft3_per_lbm, r.vapour.v_ft3_per_lbm,
-                             r.liquid.h_btu_per_lbm, r.hfg_btu_per_lbm, r.vapour.h_btu_per_lbm,
-                             r.liquid.s_btu_per_lbm_R, r.sfg_btu_per_lbm_R, r.vapour.s_btu_per_lbm_R};
+double saturation_value(const ifc67::saturation& r, int index) {
+    const double values[] = {r.liquid.volume_cuft_per_lbm,    r.evaporation_volume_cuft_per_lbm,
+                             r.vapour.volume_cuft_per_lbm,    r.liquid.enthalpy_btu_per_lbm,
+                             r.evaporation_enthalpy_btu_per_lbm, r.vapour.enthalpy_btu_per_lbm,
+                             r.liquid.entropy_btu_per_lbm_R,  r.evaporation_entropy_btu_per_lbm_R,
+                             r.vapour.entropy_btu_per_lbm_R};
     return values[index];
 }
 

@@ -164,4 +164,42 @@ TEST(ifc67_saturation, off_the_line_is_an_error_with_no_values) {
     EXPECT_EQ(edge.values.temperature_F, 705.47);
 }
 
+TEST(ifc67_saturation, of_a_solved_state_at_its_own_temperature_and_pressure) {
+    // By pressure the temperature is Tsl(P), and Psl of that is not P to the
+    // last bit: the record must be the one behind the state's own v, h, s.
+    const ifc67::inputs on_line[] = {
+        {.pressure_psia = 1000, .quality_pct = 0},    {.pressure_psia = 14.696, .quality_pct = 100},
+        {.temperature_F = 400, .quality_pct = 0},     {.pressure_psia = 3000, .quality_pct = 100},
+        {.pressure_psia = 200, .enthalpy_btu_per_lbm = 800},
+    };
+    for (const ifc67::inputs& in : on_line) {
+        const ifc67::result solved = ifc67::solve(in);
+        ASSERT_TRUE(solved.ok()) << solved.error.message;
+        const ifc67::state_saturation_result r = ifc67::saturation_of(solved.state);
+        ASSERT_TRUE(r.ok() && r.values) << r.error.message;
+        EXPECT_TRUE(same_bits(r.values->temperature_F, solved.state.temperature_F));
+        EXPECT_TRUE(same_bits(r.values->pressure_psia, solved.state.pressure_psia));
+        const double x = solved.state.quality_pct;
+        if (x == 0) {
+            EXPECT_TRUE(same_bits(r.values->liquid.volume_cuft_per_lbm, solved.state.volume_cuft_per_lbm));
+        } else if (x == 100) {
+            EXPECT_TRUE(same_bits(r.values->vapour.enthalpy_btu_per_lbm, solved.state.enthalpy_btu_per_lbm));
+        } else {
+            EXPECT_LT(r.values->liquid.enthalpy_btu_per_lbm, 800);
+            EXPECT_GT(r.values->vapour.enthalpy_btu_per_lbm, 800);
+        }
+    }
+    // Off the line (superheated, compressed, supercritical): no record, no error.
+    for (const ifc67::inputs& in : {ifc67::inputs{.temperature_F = 1000, .pressure_psia = 1000},
+                                    ifc67::inputs{.temperature_F = 300, .pressure_psia = 1000},
+                                    ifc67::inputs{.temperature_F = 800, .pressure_psia = 4000}}) {
+        const ifc67::state_saturation_result r = ifc67::saturation_of(ifc67::solve(in).state);
+        EXPECT_TRUE(r.ok() && !r.values) << r.error.message;
+    }
+    ifc67::state made_up;
+    made_up.temperature_F = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(ifc67::saturation_of(made_up).error.number, ifc67::error_not_a_number);
+    EXPECT_EQ(engine::calc_error.flag, 0);
+}
+
 }  // namespace

@@ -16,7 +16,7 @@
 #include "tools/steam_charts.h"
 #include "tools/table_chart_commands.h"
 
-namespace ifc67 {
+namespace ifc67_tool {
 
 std::string chart_help_text() {
     return "Usage: ifc67 chart KIND [-o FILE.svg] [options]\n"
@@ -262,4 +262,4 @@ int run_chart_command(int argc, const char* const argv[], std::ostream& out, std
     return all_read ? 0 : 1;
 }
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

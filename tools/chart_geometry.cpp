@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ifc67 {
+namespace ifc67_tool {
 
 namespace {
 
@@ -374,4 +374,4 @@ std::vector<placed_label> place_labels(const std::vector<label_request>& request
     return out;
 }
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

@@ -11,7 +11,7 @@
 
 #include "tools/svg_writer.h"
 
-namespace ifc67 {
+namespace ifc67_tool {
 
 struct pixel_box {
     double left = 0, top = 0, right = 0, bottom = 0;
@@ -88,4 +88,4 @@ std::vector<placed_label> place_labels(const std::vector<label_request>& request
 // Distance from p to the nearest segment of the polylines.
 double distance_to(const std::vector<std::vector<pixel_point>>& polylines, pixel_point p);
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

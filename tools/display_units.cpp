@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace ifc67 {
+namespace ifc67_tool {
 
 bool display_units::kelvin_degrees() const {
     // One degree of the unit is 1.8 F.
@@ -22,4 +22,4 @@ display_units units_of(const ifc67_tool::unit_system& system) {
     return u;
 }
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

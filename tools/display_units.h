@@ -7,7 +7,7 @@
 
 #include "tools/ifc67_units.h"
 
-namespace ifc67 {
+namespace ifc67_tool {
 
 struct display_units {
     using unit = ifc67_tool::batch_unit;
@@ -43,4 +43,4 @@ struct display_units {
 
 display_units units_of(const ifc67_tool::unit_system& system);
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

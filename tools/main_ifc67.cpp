@@ -10,11 +10,11 @@
 int main(int argc, char* argv[]) {
     if (argc > 1 && std::string_view(argv[1]) == "table") {
         std::ios::sync_with_stdio(false);
-        return ifc67::run_table_command(argc - 1, argv + 1, std::cout, std::cerr);
+        return ifc67_tool::run_table_command(argc - 1, argv + 1, std::cout, std::cerr);
     }
     if (argc > 1 && std::string_view(argv[1]) == "chart") {
         std::ios::sync_with_stdio(false);
-        return ifc67::run_chart_command(argc - 1, argv + 1, std::cout, std::cerr);
+        return ifc67_tool::run_chart_command(argc - 1, argv + 1, std::cout, std::cerr);
     }
     platform::fd_source standard_input;
     platform::stdout_sink standard_output;

@@ -15,7 +15,7 @@
 #include "tools/svg_writer.h"
 #include "tools/table_writers.h"
 
-namespace ifc67 {
+namespace ifc67_tool {
 
 namespace {
 
@@ -520,4 +520,4 @@ std::string chart_svg(const chart_request& request, chart_statistics* statistics
     return svg.finish();
 }
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

@@ -13,7 +13,7 @@
 #include "tools/display_units.h"
 #include "tools/steam_points.h"
 
-namespace ifc67 {
+namespace ifc67_tool {
 
 enum class chart_kind { mollier, ts, ph };
 
@@ -40,4 +40,4 @@ std::string chart_svg(const chart_request& request, chart_statistics* statistics
 // The axis quantities of a chart: 'h', 's', 'T' or 'P' for x and y.
 std::pair<char, char> chart_axes(chart_kind kind);
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

@@ -5,21 +5,21 @@
 
 #include "ifc67/ifc67.h"
 
-namespace ifc67 {
+namespace ifc67_tool {
 
 steam_point point_from_inputs(double T_F, double P_psia, double X_pct, double v_ft3_per_lbm,
                               double h_btu_per_lbm, double s_btu_per_lbm_R) {
     // 0 means "not given", as in the batch tool and the calculator.
-    inputs given;
+    ifc67::inputs given;
     if (T_F > 0) given.temperature_F = T_F;
     if (P_psia > 0) given.pressure_psia = P_psia;
     if (X_pct > 0) given.quality_pct = X_pct;
     if (v_ft3_per_lbm > 0) given.volume_cuft_per_lbm = v_ft3_per_lbm;
     if (h_btu_per_lbm > 0) given.enthalpy_btu_per_lbm = h_btu_per_lbm;
     if (s_btu_per_lbm_R > 0) given.entropy_btu_per_lbm_R = s_btu_per_lbm_R;
-    options how;
+    ifc67::options how;
     how.viscosity = false;  // neither tables nor charts show it
-    result solved = solve(given, how);
+    ifc67::result solved = ifc67::solve(given, how);
 
     steam_point p;
     if (!solved.ok()) {
@@ -30,7 +30,7 @@ steam_point point_from_inputs(double T_F, double P_psia, double X_pct, double v_
         p.X_pct = X_pct;
         return p;
     }
-    const state& s = solved.state;
+    const ifc67::state& s = solved.state;
     p.T_F = s.temperature_F;
     p.P_psia = s.pressure_psia;
     p.X_pct = s.quality_pct;
@@ -89,4 +89,4 @@ saturation_pair saturation_at_t(double T_F) { return pair_from_record(true, T_F)
 
 saturation_pair saturation_at_p(double P_psia) { return pair_from_record(false, P_psia); }
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

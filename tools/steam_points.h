@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace ifc67 {
+namespace ifc67_tool {
 
 struct steam_point {
     int error = 0;        // 0 when solved, else the engine's message number
@@ -39,4 +39,4 @@ struct saturation_pair {
 saturation_pair saturation_at_t(double T_F);
 saturation_pair saturation_at_p(double P_psia);
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

@@ -12,7 +12,7 @@
 #include "tables/limits.h"
 #include "tables/properties.h"
 
-namespace ifc67 {
+namespace ifc67_tool {
 
 namespace {
 
@@ -202,4 +202,4 @@ steam_table build_table(const table_request& request) {
     return table;
 }
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

@@ -11,7 +11,7 @@
 #include "tools/display_units.h"
 #include "tools/steam_points.h"
 
-namespace ifc67 {
+namespace ifc67_tool {
 
 enum class table_kind { saturation_t, saturation_p, superheat, compressed };
 
@@ -71,4 +71,4 @@ std::vector<double> stepped_values(double from, double to, double step);
 // Whether a solved state belongs in the grid of kind.
 bool in_table_region(table_kind kind, const steam_point& point);
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

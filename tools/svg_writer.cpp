@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace ifc67 {
+namespace ifc67_tool {
 
 std::string xml_escaped(std::string_view text) {
     std::string out;
@@ -113,4 +113,4 @@ std::string svg_writer::finish() {
     return out_;
 }
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace ifc67 {
+namespace ifc67_tool {
 
 struct pixel_point {
     double x = 0, y = 0;
@@ -44,4 +44,4 @@ private:
 // (which XML forbids) dropped.
 std::string xml_escaped(std::string_view text);
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

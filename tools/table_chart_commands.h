@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ifc67 {
+namespace ifc67_tool {
 
 // argv[0] is the subcommand's name ("table" or "chart"). Returns the exit
 // status: 0 written, 2 a usage error (after a message on err), 1 the output
@@ -30,4 +30,4 @@ bool read_number_list(std::string_view text, std::vector<double>& values, std::s
 // Returns false with a message on err when the file cannot be written.
 bool write_output(const std::string& file, const std::string& text, std::ostream& out, std::ostream& err);
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

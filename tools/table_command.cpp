@@ -11,7 +11,7 @@
 #include "tools/steam_tables.h"
 #include "tools/table_writers.h"
 
-namespace ifc67 {
+namespace ifc67_tool {
 
 bool read_option_number(std::string_view text, double& value) {
     if (text.empty()) return false;
@@ -216,4 +216,4 @@ int run_table_command(int argc, const char* const argv[], std::ostream& out, std
     return write_output(output, text, out, err) ? 0 : 1;
 }
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ifc67 {
+namespace ifc67_tool {
 
 namespace {
 
@@ -671,4 +671,4 @@ std::string table_csv(const steam_table& table) {
     return grid_csv(table);
 }
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

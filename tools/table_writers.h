@@ -6,7 +6,7 @@
 
 #include "tools/steam_tables.h"
 
-namespace ifc67 {
+namespace ifc67_tool {
 
 struct text_layout {
     int width = 80;        // characters per line: 80 or 132
@@ -23,4 +23,4 @@ std::string table_csv(const steam_table& table);
 // The footer line's name of the formulation.
 inline constexpr const char* formulation_name = "1967 IFC Formulation for Industrial Use (IFC-67)";
 
-}  // namespace ifc67
+}  // namespace ifc67_tool

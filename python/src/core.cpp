@@ -366,30 +366,30 @@ py::tuple saturation_arrays(py::array_t<double> keys, bool by_temperature, bool 
 // subcooling; states; error; messages), one row per line of the CSV form.
 py::tuple table(const std::string& kind_name, std::optional<std::vector<double>> temperatures,
                 std::optional<std::vector<double>> pressures, bool si) {
-    const std::optional<ifc67::table_kind> kind = ifc67::find_table_kind(kind_name);
+    const std::optional<ifc67_tool::table_kind> kind = ifc67_tool::find_table_kind(kind_name);
     if (!kind) throw py::value_error("unknown table \"" + kind_name + "\": saturation-t, saturation-p, superheat or compressed");
-    ifc67::table_request request;
+    ifc67_tool::table_request request;
     request.kind = *kind;
-    request.units = ifc67::units_of(si ? ifc67_tool::si_system() : ifc67_tool::engine_system());
-    request.temperatures = temperatures ? *temperatures : ifc67::default_temperatures(*kind, request.units);
-    request.pressures = pressures ? *pressures : ifc67::default_pressures(*kind, request.units);
-    ifc67::steam_table built;
+    request.units = ifc67_tool::units_of(si ? ifc67_tool::si_system() : ifc67_tool::engine_system());
+    request.temperatures = temperatures ? *temperatures : ifc67_tool::default_temperatures(*kind, request.units);
+    request.pressures = pressures ? *pressures : ifc67_tool::default_pressures(*kind, request.units);
+    ifc67_tool::steam_table built;
     {
         py::gil_scoped_release unlocked;
-        built = ifc67::build_table(request);
+        built = ifc67_tool::build_table(request);
     }
-    const ifc67::display_units& du = built.units;
+    const ifc67_tool::display_units& du = built.units;
     std::vector<std::array<double, 11>> rows;
     std::vector<std::string> states, messages;
     std::vector<int> errors;
-    if (*kind == ifc67::table_kind::saturation_t || *kind == ifc67::table_kind::saturation_p) {
-        const bool by_t = *kind == ifc67::table_kind::saturation_t;
+    if (*kind == ifc67_tool::table_kind::saturation_t || *kind == ifc67_tool::table_kind::saturation_p) {
+        const bool by_t = *kind == ifc67_tool::table_kind::saturation_t;
         for (const auto& row : built.rows) {
             std::array<double, 11> r;
             r.fill(not_a_value);
             r[0] = row.key_shown;
-            const ifc67::steam_point& f = row.pair.liquid;
-            const ifc67::steam_point& g = row.pair.vapour;
+            const ifc67_tool::steam_point& f = row.pair.liquid;
+            const ifc67_tool::steam_point& g = row.pair.vapour;
             if (row.pair.ok()) {
                 r[1] = by_t ? du.P(f.P_psia) : du.T(f.T_F);
                 r[2] = du.v(f.v_ft3_per_lbm);
@@ -410,12 +410,12 @@ py::tuple table(const std::string& kind_name, std::optional<std::vector<double>>
             rows.push_back(r);
         }
     } else {
-        const bool superheat = *kind == ifc67::table_kind::superheat;
+        const bool superheat = *kind == ifc67_tool::table_kind::superheat;
         const char* region = superheat ? "superheated" : "compressed liquid";
         for (const auto& block : built.blocks) {
             const double Tsat = block.has_saturation && block.saturation.liquid.ok() ? du.T(block.saturation.liquid.T_F)
                                                                                       : not_a_value;
-            auto line = [&](const ifc67::steam_point& p, const std::string& state, bool with_values, double T_shown) {
+            auto line = [&](const ifc67_tool::steam_point& p, const std::string& state, bool with_values, double T_shown) {
                 std::array<double, 11> r;
                 r.fill(not_a_value);
                 r[0] = block.P_shown;
@@ -444,7 +444,7 @@ py::tuple table(const std::string& kind_name, std::optional<std::vector<double>>
             }
         }
     }
-    const bool saturation = *kind == ifc67::table_kind::saturation_t || *kind == ifc67::table_kind::saturation_p;
+    const bool saturation = *kind == ifc67_tool::table_kind::saturation_t || *kind == ifc67_tool::table_kind::saturation_p;
     const std::size_t width = saturation ? 11 : 7;
     const auto n = static_cast<py::ssize_t>(rows.size());
     py::array_t<double> columns({static_cast<py::ssize_t>(width), n});

@@ -9,23 +9,23 @@
 
 namespace {
 
-void BM_chart(benchmark::State& state, ifc67::chart_kind kind) {
-    ifc67::chart_request request;
+void BM_chart(benchmark::State& state, ifc67_tool::chart_kind kind) {
+    ifc67_tool::chart_request request;
     request.kind = kind;
-    request.units = ifc67::units_of(ifc67_tool::engine_system());
-    for (auto _ : state) benchmark::DoNotOptimize(ifc67::chart_svg(request));
+    request.units = ifc67_tool::units_of(ifc67_tool::engine_system());
+    for (auto _ : state) benchmark::DoNotOptimize(ifc67_tool::chart_svg(request));
 }
-BENCHMARK_CAPTURE(BM_chart, mollier, ifc67::chart_kind::mollier)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_chart, ts, ifc67::chart_kind::ts)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_chart, ph, ifc67::chart_kind::ph)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_chart, mollier, ifc67_tool::chart_kind::mollier)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_chart, ts, ifc67_tool::chart_kind::ts)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_chart, ph, ifc67_tool::chart_kind::ph)->Unit(benchmark::kMillisecond);
 
 void BM_superheat_table(benchmark::State& state) {
-    ifc67::table_request request;
-    request.kind = ifc67::table_kind::superheat;
-    request.units = ifc67::units_of(ifc67_tool::engine_system());
-    request.temperatures = ifc67::default_temperatures(request.kind, request.units);
-    request.pressures = ifc67::default_pressures(request.kind, request.units);
-    for (auto _ : state) benchmark::DoNotOptimize(ifc67::table_text(ifc67::build_table(request), {}));
+    ifc67_tool::table_request request;
+    request.kind = ifc67_tool::table_kind::superheat;
+    request.units = ifc67_tool::units_of(ifc67_tool::engine_system());
+    request.temperatures = ifc67_tool::default_temperatures(request.kind, request.units);
+    request.pressures = ifc67_tool::default_pressures(request.kind, request.units);
+    for (auto _ : state) benchmark::DoNotOptimize(ifc67_tool::table_text(ifc67_tool::build_table(request), {}));
 }
 BENCHMARK(BM_superheat_table)->Unit(benchmark::kMillisecond);
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace ifc67;
+using namespace ifc67_tool;
 
 // ---- a small XML reader: elements, attributes, text; faults reported -----
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace ifc67;
+using namespace ifc67_tool;
 
 struct engine_state {
     double T = 0, P = 0, X = 0, v = 0, h = 0, s = 0, Tsat = 0, Psat = 0, superheat = 0, subcooling = 0;

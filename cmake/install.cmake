@@ -13,8 +13,8 @@ install(TARGETS ifc67_shared ifc67_static EXPORT ifc67Targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES
-  ${CMAKE_SOURCE_DIR}/ifc67/ifc67.h
-  ${CMAKE_SOURCE_DIR}/ifc67/ifc67_c.h
+  ${CMAKE_SOURCE_DIR}/include/ifc67/ifc67.h
+  ${CMAKE_SOURCE_DIR}/include/ifc67/ifc67_c.h
   ${CMAKE_BINARY_DIR}/include/ifc67/ifc67_version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ifc67)
 

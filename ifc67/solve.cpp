@@ -68,12 +68,14 @@ inline int check_value(int property, double value, solve_error* error) {
     return value_accepted(property, value) ? 0 : value_error(property, value, error);
 }
 
-// A given value, checked, into its place in the state.
+// A given value, checked, into its place in the state: one just past a
+// limit, within its rounding, as that limit.
 inline int take_input(int property, const std::optional<double>& field, double& place, solve_error* error) {
     if (!field.has_value()) return 0;
     const double value = *field;
     if (!value_accepted(property, value)) return value_error(property, value, error);
-    place = value;
+    const property_info& limits = property_table[property];
+    place = engine_value_within_limits(value, limits.maximum, limits.minimum);
     return 0;
 }
 

@@ -1,15 +1,38 @@
 // Unit conversion around the driver's table.
 #include "ifc67/unit_adapter.h"
 
+#include <algorithm>
+
 #include "engine/error.h"
 #include "ifc67/table.h"
+#include "tables/limits.h"
 #include "tables/units.h"
 
 namespace ifc67 {
 
+namespace {
+
+// What the driver is given for property p, typed as value in unit and
+// value_in_engine_units once converted: within the entry check's
+// tolerance and the rounding of a limit, that limit (the engine takes
+// nothing past it, and the screen shows such a value as the limit).
+double engine_input(int p, double value, int unit, double value_in_engine_units) {
+    if (value == 0) return 0;
+    const property_info& limits = property_table[p];
+    const int category = limits.unit_category;
+    const double a = convert_unit(category, limits.minimum, 0, unit);
+    const double b = convert_unit(category, limits.maximum, 0, unit);
+    if (limit_error(value, std::max(a, b), std::min(a, b)) != 0) return value_in_engine_units;
+    return engine_value_within_limits(value_in_engine_units, limits.maximum, limits.minimum);
+}
+
+}  // namespace
+
 int solve_in_units(property_values& values, property_units& units, const property_units& result_units,
                    const input_marks& inputs, const char* caller_routine, const options& how,
                    const std::function<void(const solve_error&)>& on_failure, solve_error* error) {
+    const property_values given = values;
+    const property_units given_units = units;
     for (int p = 0; p < property_count; ++p) {
         values[p] = convert_unit(property_table[p].unit_category, values[p], units[p], 0);
         units[p] = 0;
@@ -18,7 +41,7 @@ int solve_in_units(property_values& values, property_units& units, const propert
     steam_table table;
     for (int p = 0; p < table_value_count; ++p) table[p] = values[p];
     for (int p = 0; p < input_property_count; ++p)
-        if (!inputs[p]) table[p] = 0;
+        table[p] = inputs[p] ? engine_input(p, given[p], given_units[p], values[p]) : 0;
     const int number = solve_table(table, how, caller_routine);
     // The driver's writes stand after a failure too, except over what was given.
     for (int p = number == 0 ? 0 : input_property_count; p < table_value_count; ++p) values[p] = table[p];

@@ -20,7 +20,8 @@ using property_units = std::array<std::int16_t, property_count>;
 // converted into engine units and every entry of units set to 0; the first
 // twelve are solved as the driver's table, with the inputs among the first
 // six that `inputs` does not mark passed as not given (no input checks: the
-// caller's entry checks ran before). When solved, the table's values replace
+// caller's entry checks ran before; a value they accept just past a limit,
+// within its rounding, goes to the driver as that limit). When solved, the table's values replace
 // the first twelve; after a failure only those from the saturation
 // temperature on, so that the given rows stay as they were, and on_failure
 // sees the error while values and units are still the engine's. Then every

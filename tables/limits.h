@@ -22,6 +22,20 @@ double read_typed_number(std::string_view text);
 // minimum; when both apply, 103). 0 (not given) is always accepted.
 int limit_error(double number, double maximum, double minimum);
 
+// How far, as a share of a limit, an accepted number may lie beyond it and
+// still be that limit (a limit of 0: as far as the tolerance): the limits
+// show cut to seven characters and the values rounded to five digits, so
+// what the user sees as the limit lies within this. The tolerance alone
+// would not do: in a large unit such as kcal/g/K it spans a third of the
+// range, in MPa more than the whole minimum pressure.
+inline constexpr double limit_rounding_share = 1e-3;
+
+// The value the engine is given for an accepted number (both in engine
+// units): a limit itself where the number lies beyond it within its
+// rounding, since the engine takes nothing past its limits; anything else
+// as it is, for the engine to judge.
+double engine_value_within_limits(double engine_value, double engine_maximum, double engine_minimum);
+
 // The message line of error 101, 102 or 103 ("" for any other number).
 std::string limit_error_message(int error, double number, double maximum, double minimum);
 

@@ -267,7 +267,8 @@ record_values read_record_values(const std::vector<std::string_view>& fields, co
         double value = typed[column.index];
         if (value == 0.0) continue;  // 0 (or empty) means not given, as in the calculator
         // The limit test in the unit the value is written in, as number entry
-        // makes it; a value within the tolerance of a limit is that limit.
+        // makes it; a value just past a limit, within its rounding, is that
+        // limit, as in the calculator.
         int error = limit_error(value, column.maximum, column.minimum);
         if (error != 0) {
             result.outcome = record_values::status::out_of_limits;
@@ -275,10 +276,17 @@ record_values read_record_values(const std::vector<std::string_view>& fields, co
             result.message = limit_error_message(error, value, column.maximum, column.minimum);
             return result;
         }
-        double engine_value = to_engine(*column.unit, value);
-        if (value >= column.maximum) engine_value = column.unit->reciprocal ? column.engine_minimum : column.engine_maximum;
-        if (value <= column.minimum) engine_value = column.unit->reciprocal ? column.engine_maximum : column.engine_minimum;
-        result.given[column.index] = std::clamp(engine_value, column.engine_minimum, column.engine_maximum);
+        const double engine_value =
+            engine_value_within_limits(to_engine(*column.unit, value), column.engine_maximum, column.engine_minimum);
+        if (engine_value > column.engine_maximum || engine_value < column.engine_minimum) {
+            // Within the tolerance but past the limit by more than its
+            // rounding, as 1e-7 MPa is: the error in the column's unit.
+            result.outcome = record_values::status::out_of_limits;
+            result.error = value > column.maximum ? error_above_maximum : error_below_minimum;
+            result.message = limit_error_message(result.error, value, column.maximum, column.minimum);
+            return result;
+        }
+        result.given[column.index] = engine_value;
     }
     return result;
 }
@@ -741,8 +749,9 @@ std::string help_text() {
         "Errors: a given value outside the calculator's limits (T 32.018..1600 F,\n"
         "P 0.08865..6000 psia, X 0..100 %, v 0.016..3400 cuft/lbm, h 0..1860 btu/lbm,\n"
         "s 0..3 btu/lbm/R), tested in the unit it is written in with a tolerance\n"
-        "of 0.001 there, gives error 102 or 103 and is not solved; a value within\n"
-        "the tolerance of a limit is taken as that limit. A state the engine\n"
+        "of 0.001 there, gives error 102 or 103 and is not solved; a value past\n"
+        "a limit by no more than the tolerance and a thousandth of the limit is\n"
+        "taken as that limit. A state the engine\n"
         "cannot solve gives its message number (1 = not enough input). A line\n"
         "that cannot be read (more fields than the header, not a number, too\n"
         "long) gives error -1, and the other lines go on; a line with a field\n"

@@ -32,8 +32,9 @@ struct record_scratch {
 };
 
 // A data record read into the engine's given values: each field a number,
-// within its column's limits in the column's unit (a value within the
-// tolerance of a limit taken as the limit), converted to engine units.
+// within its column's limits in the column's unit (a value past a limit
+// within the tolerance and the limit's rounding taken as the limit),
+// converted to engine units.
 struct record_values {
     // not_a_number: a field that is no number (or out of range), unreadable
     // otherwise.

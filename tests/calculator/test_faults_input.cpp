@@ -210,6 +210,50 @@ TEST_F(input_faults, names_with_percent_blanks_and_bytes_that_are_not_utf8) {
     fs::current_path(dir);
 }
 
+TEST_F(input_faults, a_number_just_past_a_limit_is_calculated_at_that_limit) {
+    // The entry takes a number within 0.001 of a limit; the screen shows it
+    // as the limit, so F2 must not stop at it. Far past a limit, in a unit
+    // whose 0.001 is large, the engine still judges the number as typed.
+    struct limit_case {
+        int row, unit;
+        double value;
+        int other_row;
+        double other_psia_or_F;
+        bool solved;
+        double engine_value;  // the row once solved, in engine units
+    };
+    const int celsius = 2, kgf_per_cm2 = 6, kcal_per_g_K = 4;
+    const limit_case cases[] = {
+        {prop_temperature, 0, 1600.0009, prop_pressure, 1000, true, 1600},           // was engine error 9
+        {prop_temperature, celsius, 871.1019, prop_pressure, 1000, true, 1600},     // 1600.0014 F
+        {prop_pressure, 0, 6000.0009, prop_temperature, 1000, true, 6000},          // was engine error 8
+        {prop_pressure, kgf_per_cm2, 0.00623, prop_temperature, 100, true, 0.08865},  // the limit as shown
+        {prop_specific_entropy, kcal_per_g_K, 0.0035, prop_pressure, 100, false, 0},  // 3.5 past 3
+    };
+    for (const limit_case& c : cases) {
+        SCOPED_TRACE(std::string(property_table[c.row].label) + " " + std::to_string(c.value));
+        const int category = property_table[c.row].unit_category;
+        const double max = convert_unit(category, property_table[c.row].maximum, 0, c.unit);
+        const double min = convert_unit(category, property_table[c.row].minimum, 0, c.unit);
+        ASSERT_EQ(limit_error(c.value, max, min), 0);  // the entry takes it
+        props().values.fill(0);
+        props().units.fill(0);
+        props().units[c.row] = static_cast<std::int16_t>(c.unit);
+        give(c.other_row, c.other_psia_or_F);
+        give(c.row, c.value);
+        calculator().current_row = 0;
+        draw_main_screen();
+        keys({ui::key::f2, ui::key::enter});  // Enter closes a halt report
+        if (!c.solved) {
+            EXPECT_EQ(props().values[c.row], c.value);  // kept as typed
+            EXPECT_EQ(props().values[prop_specific_enthalpy], 0);
+            continue;
+        }
+        EXPECT_NEAR(convert_unit(category, props().values[c.row], c.unit, 0), c.engine_value, 1e-9);
+        EXPECT_GT(props().values[prop_specific_enthalpy], 0);
+    }
+}
+
 TEST_F(input_faults, a_small_unit_lets_the_tolerance_pass_the_range_and_the_engine_stops_it) {
     // The 0.001 tolerance is absolute: in kwhr/lbm/R the whole range is
     // 0..0.00088, so twice the maximum is taken as typed.

@@ -166,6 +166,26 @@ INSTANTIATE_TEST_SUITE_P(
                   1, "xpshv", "not enough input"}),
     [](const ::testing::TestParamInfo<bad_input>& info) { return std::string(info.param.name); });
 
+TEST(ifc67_solve, a_value_just_past_a_limit_is_solved_at_that_limit) {
+    // Accepted by the limit check (0.001), so not left for the engine to
+    // refuse (it took 1600.0009 F as error 9, 6000.0009 psia as error 8).
+    struct edge_case {
+        ifc67::inputs in;
+        double temperature_F, pressure_psia;
+    };
+    const edge_case cases[] = {
+        {{.temperature_F = 1600.0009, .pressure_psia = 1000}, 1600, 1000},
+        {{.temperature_F = 1000, .pressure_psia = 6000.0009}, 1000, 6000},
+        {{.temperature_F = 300, .pressure_psia = 0.088649}, 300, 0.08865},
+    };
+    for (const edge_case& c : cases) {
+        const ifc67::result r = ifc67::solve(c.in);
+        ASSERT_TRUE(r.ok()) << r.error.message;
+        EXPECT_EQ(r.state.temperature_F, c.temperature_F);
+        EXPECT_EQ(r.state.pressure_psia, c.pressure_psia);
+    }
+}
+
 TEST(ifc67_solve_many, gives_what_solve_gives_for_each_state) {
     std::vector<ifc67::inputs> given;
     for (double T = 40; T < 1600; T += 97)

@@ -299,8 +299,8 @@ TEST(Ifc67, EmptyFieldsForWhatDoesNotApply) {
 }
 
 // Limits in the unit the value is written in, with the tolerance 0.001 at
-// both ends: a value within it is that limit; one outside it is written
-// back as it was read.
+// both ends: a value within it and within the rounding of the limit is that
+// limit; one outside it is written back as it was read.
 TEST(Ifc67, LimitErrorsUseNumberEntryTexts) {
     struct limit_case {
         const char* input;
@@ -320,6 +320,10 @@ TEST(Ifc67, LimitErrorsUseNumberEntryTexts) {
         {"T[degC]\n1e308\n", 102, "1e308", "\"Input number ==>             1e+308 <== exceeds max of    871.111\""},
         {"T[C]\n-0.0001\n", 0, "0", ""},  // within 0.001 of 0 C = 32.018 F
         {"T[degC],P[MPa]\n871.1115,1\n", 0, "871.1111111", ""},
+        // 0.001 MPa is more than the whole minimum: a value that far past it is
+        // refused, not solved at the minimum.
+        {"T[degC],P[MPa]\n20,0.0000001\n", 103, "20",
+         "\"Input number ==>              1e-07 <== less than min of         0.00061122\""},
     };
     for (const auto& c : cases) {
         auto r = run({}, c.input);

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -326,35 +326,6 @@ void append_too_long(const column_layout& layout, std::size_t limit_bytes, std::
 
 namespace {
 
-// Output gathered into large writes; the first failure is kept.
-class output_writer {
-public:
-    explicit output_writer(platform::byte_sink& sink) : sink_(sink) { buffer_.reserve(capacity); }
-    void write(std::string_view text) {
-        if (buffer_.size() + text.size() > capacity) {
-            flush();
-            // A whole block's output goes out as it is, not through the buffer.
-            if (text.size() >= capacity) {
-                if (!failed_) failed_ = !sink_.write(text.data(), text.size());
-                return;
-            }
-        }
-        buffer_ += text;
-    }
-    void flush() {
-        if (!buffer_.empty() && !failed_) failed_ = !sink_.write(buffer_.data(), buffer_.size());
-        buffer_.clear();
-    }
-    bool failed() const { return failed_; }
-    std::string reason() const { return sink_.reason(); }
-
-private:
-    static constexpr std::size_t capacity = 65536;
-    platform::byte_sink& sink_;
-    std::string buffer_;
-    bool failed_ = false;
-};
-
 // One block of records: what is to be solved and, once done, its output.
 struct block {
     enum class kind : unsigned char { record, too_long, comment };
@@ -362,15 +333,15 @@ struct block {
     std::vector<std::size_t> ends;  // end offset of each item in input
     std::vector<kind> kinds;
     std::string output;
+    std::uint64_t sequence = 0;  // its place in the input
     bool unread = false, unsolved = false;
-    bool done = false;
 
     void clear() {
         input.clear();
         ends.clear();
         kinds.clear();
         output.clear();
-        unread = unsolved = done = false;
+        unread = unsolved = false;
     }
     void add(kind k, std::string_view text) {
         input += text;
@@ -378,7 +349,7 @@ struct block {
         kinds.push_back(k);
     }
     // Small enough that a few per thread keep memory low, large enough that
-    // handing one to a thread costs little beside solving it.
+    // taking one costs little beside solving it.
     bool full() const { return ends.size() >= 256 || input.size() >= 64 * 1024; }
     bool empty() const { return ends.empty(); }
 };
@@ -407,164 +378,201 @@ void solve_block(block& b, const column_layout& layout, std::size_t limit_bytes,
     }
 }
 
-// Blocks go to the workers in input order and are written in that order;
-// at most a few per thread are held at once, so memory stays bounded
-// whatever the input's length.
-class block_pipeline {
-public:
-    block_pipeline(const column_layout& layout, std::size_t limit_bytes, output_writer& out, int threads)
-        : layout_(layout),
-          limit_(limit_bytes),
-          out_(out),
-          most_in_flight_(threads > 1 ? static_cast<std::size_t>(threads) * 2 + 2 : 1) {
-        current_ = take_free_block();
-        if (threads > 1)
-            for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
-    }
-    ~block_pipeline() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        work_waiting_.notify_all();
-        for (auto& w : workers_) w.join();
-    }
-
-    void add(block::kind k, std::string_view text) {
-        current_->add(k, text);
-        if (current_->full()) submit();
-    }
-
-    // What is read so far handed to the threads, what is solved written
-    // and flushed, without waiting for the rest.
-    void hand_over_and_flush() {
-        submit();
-        write_done(false);
-        out_.flush();
-    }
-
-    // Everything so far solved and written, and the output flushed.
-    void drain_and_flush() {
-        submit();
-        write_done(true);
-        out_.flush();
-    }
-
-    void finish() {
-        submit();
-        write_done(true);
-    }
-
-    bool unread() const { return unread_; }
-    bool unsolved() const { return unsolved_; }
-
-private:
-    std::unique_ptr<block> take_free_block() {
-        std::lock_guard lock(mutex_);
-        if (free_.empty()) return std::make_unique<block>();
-        auto b = std::move(free_.back());
-        free_.pop_back();
-        return b;
-    }
-
-    void submit() {
-        if (current_->empty()) return;
-        block* b = current_.get();
-        if (workers_.empty()) {
-            solve_block(*b, layout_, limit_, scratch_);
-            b->done = true;
-            in_flight_.push_back(std::move(current_));
-        } else {
-            {
-                std::lock_guard lock(mutex_);
-                in_flight_.push_back(std::move(current_));
-                queue_.push_back(b);
-            }
-            work_waiting_.notify_one();
-        }
-        write_done(in_flight_.size() >= most_in_flight_);
-        current_ = take_free_block();
-    }
-
-    // Writes the finished blocks at the head; with wait_for_all, waits for
-    // every block in flight, else only while too many are held.
-    void write_done(bool wait_for_all) {
-        for (;;) {
-            std::unique_ptr<block> head;
-            {
-                std::unique_lock lock(mutex_);
-                if (in_flight_.empty()) return;
-                bool must_wait = wait_for_all || in_flight_.size() >= most_in_flight_;
-                if (!in_flight_.front()->done) {
-                    if (!must_wait) return;
-                    block_done_.wait(lock, [this] { return in_flight_.front()->done; });
-                }
-                head = std::move(in_flight_.front());
-                in_flight_.pop_front();
-            }
-            out_.write(head->output);
-            unread_ = unread_ || head->unread;
-            unsolved_ = unsolved_ || head->unsolved;
-            head->clear();
-            std::lock_guard lock(mutex_);
-            free_.push_back(std::move(head));
-        }
-    }
-
-    void work() {
-        record_scratch scratch;
-        for (;;) {
-            block* b = nullptr;
-            {
-                std::unique_lock lock(mutex_);
-                work_waiting_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-                if (queue_.empty()) return;
-                b = queue_.front();
-                queue_.pop_front();
-            }
-            solve_block(*b, layout_, limit_, scratch);
-            {
-                std::lock_guard lock(mutex_);
-                b->done = true;
-            }
-            block_done_.notify_one();
-        }
-    }
-
-    const column_layout& layout_;
-    std::size_t limit_;
-    output_writer& out_;
-    std::size_t most_in_flight_;
-    record_scratch scratch_;
-    std::unique_ptr<block> current_;
-    std::deque<std::unique_ptr<block>> in_flight_;
-    std::vector<std::unique_ptr<block>> free_;
-    std::deque<block*> queue_;
-    std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable work_waiting_, block_done_;
-    bool stopping_ = false;
-    bool unread_ = false, unsolved_ = false;
-};
-
 bool is_comment(std::string_view record) { return !record.empty() && record.front() == '#'; }
 
 bool is_blank(std::string_view record) {
     return record.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
+// Every thread does the whole round itself: takes the next block of records
+// from the input (one thread at a time), solves it, and writes it when it is
+// the next in input order (else leaves it for the thread whose block comes
+// first, which writes the ones that follow it). A block's bytes so stay in
+// the cache of the thread that read and solved it, and no thread waits on a
+// reader or a writer of its own. At most a few blocks per thread exist at
+// once, so memory stays bounded whatever the input's length.
+class batch_threads {
+public:
+    batch_threads(const column_layout& layout, record_reader& reader, platform::byte_source& in,
+                  platform::byte_sink& out, int threads)
+        : layout_(layout),
+          reader_(reader),
+          in_(in),
+          out_(out),
+          threads_(threads),
+          most_blocks_(static_cast<std::size_t>(threads) * 2),
+          parked_(most_blocks_) {}
+
+    void run() {
+        // A person typing, or a slow pipe, gets each answer before the next
+        // wait; a pipe that is only a moment behind (a program writing it)
+        // fills the block meanwhile.
+        reader_.before_wait = [this] {
+            std::unique_ptr<block>& b = *filling_;
+            if (b->empty() || in_.ready(input_pause_ms)) return;
+            b->sequence = next_sequence_++;
+            solve_block(*b, layout_, reader_.limit_bytes(), *filling_scratch_);
+            deliver(std::move(b));
+            b = take_block();
+        };
+        std::vector<std::thread> others;
+        for (int i = 1; i < threads_; ++i) others.emplace_back([this] { work(); });
+        work();
+        for (auto& t : others) t.join();
+        reader_.before_wait = nullptr;
+    }
+
+    bool read_failed() const { return read_failed_; }
+    bool write_failed() const { return write_failed_; }
+    bool unread() const { return unread_; }
+    bool unsolved() const { return unsolved_; }
+
+private:
+    void work() {
+        record_scratch scratch;
+        for (;;) {
+            std::unique_ptr<block> b = take_block();
+            {
+                std::lock_guard lock(input_mutex_);
+                if (input_done_ || stopping_) {
+                    recycle(std::move(b));
+                    return;
+                }
+                filling_ = &b;
+                filling_scratch_ = &scratch;
+                fill(b);
+                filling_ = nullptr;
+                if (b->empty()) {
+                    recycle(std::move(b));
+                    continue;
+                }
+                b->sequence = next_sequence_++;
+            }
+            solve_block(*b, layout_, reader_.limit_bytes(), scratch);
+            deliver(std::move(b));
+        }
+    }
+
+    // The next records into b (which before_wait may hand on and replace),
+    // until it is full or the input ends or fails.
+    void fill(std::unique_ptr<block>& b) {
+        std::string_view record;
+        while (!b->full()) {
+            auto result = reader_.next(record);
+            if (result == record_reader::result::end) {
+                input_done_ = true;
+                return;
+            }
+            if (result == record_reader::result::failed) {
+                read_failed_ = input_done_ = true;
+                return;
+            }
+            if (result == record_reader::result::too_long)
+                b->add(block::kind::too_long, {});
+            else if (is_comment(record))
+                b->add(block::kind::comment, record);
+            else if (!is_blank(record))
+                b->add(block::kind::record, record);
+        }
+    }
+
+    // A free block; waits while the most are held (solved ones waiting for
+    // an earlier one to be written).
+    std::unique_ptr<block> take_block() {
+        std::unique_lock lock(output_mutex_);
+        room_.wait(lock, [this] { return !free_.empty() || blocks_ < most_blocks_; });
+        if (free_.empty()) {
+            ++blocks_;
+            return std::make_unique<block>();
+        }
+        auto b = std::move(free_.back());
+        free_.pop_back();
+        return b;
+    }
+
+    void recycle(std::unique_ptr<block> b) {
+        b->clear();
+        {
+            std::lock_guard lock(output_mutex_);
+            free_.push_back(std::move(b));
+        }
+        room_.notify_one();
+    }
+
+    // A solved block into its place; the thread that finds the next one to
+    // write there writes it and every one after it that is there too. One
+    // thread writes at a time, outside the lock.
+    void deliver(std::unique_ptr<block> b) {
+        std::unique_lock lock(output_mutex_);
+        parked_[b->sequence % most_blocks_] = std::move(b);
+        if (writing_) return;
+        writing_ = true;
+        for (;;) {
+            std::unique_ptr<block>& slot = parked_[next_to_write_ % most_blocks_];
+            if (!slot || slot->sequence != next_to_write_) break;
+            std::unique_ptr<block> head = std::move(slot);
+            ++next_to_write_;
+            lock.unlock();
+            if (!write_failed_ && !head->output.empty() && !out_.write(head->output.data(), head->output.size())) {
+                write_failed_ = true;
+                stopping_ = true;  // nothing more is read
+            }
+            unread_ = unread_ || head->unread;
+            unsolved_ = unsolved_ || head->unsolved;
+            head->clear();
+            lock.lock();
+            free_.push_back(std::move(head));
+            room_.notify_all();
+        }
+        writing_ = false;
+    }
+
+    const column_layout& layout_;
+    record_reader& reader_;
+    platform::byte_source& in_;
+    platform::byte_sink& out_;
+    const int threads_;
+    const std::size_t most_blocks_;
+
+    // Under input_mutex_: the reader, the block being filled, the order.
+    std::mutex input_mutex_;
+    std::unique_ptr<block>* filling_ = nullptr;
+    record_scratch* filling_scratch_ = nullptr;
+    std::uint64_t next_sequence_ = 0;
+    bool input_done_ = false, read_failed_ = false;
+
+    // Under output_mutex_: the blocks, solved ones in their places until
+    // written. The writing thread alone touches the flags below.
+    std::mutex output_mutex_;
+    std::condition_variable room_;
+    std::vector<std::unique_ptr<block>> free_;
+    std::size_t blocks_ = 0;
+    std::vector<std::unique_ptr<block>> parked_;
+    std::uint64_t next_to_write_ = 0;
+    bool writing_ = false;
+    bool write_failed_ = false, unread_ = false, unsolved_ = false;
+    std::atomic<bool> stopping_ = false;
+};
+
 }  // namespace
 
 int run_batch(platform::byte_source& in, platform::byte_sink& sink, std::ostream& err, const run_options& options) {
-    output_writer out(sink);
     record_reader reader(in, options.batch.dialect.delimiter);
+    // The comment lines before the header and the output header, written
+    // together (or in pieces of at most 64 KiB).
+    std::string pending;
+    auto write_pending = [&] {
+        bool written = pending.empty() || sink.write(pending.data(), pending.size());
+        pending.clear();
+        return written;
+    };
     auto read_failed = [&] {
-        out.flush();
+        write_pending();
         err << "ifc67: cannot read " << options.input_name << ": " << reader.reason() << '\n';
         return 1;
     };
     auto write_failed = [&] {
-        err << "ifc67: cannot write standard output: " << out.reason() << '\n';
+        err << "ifc67: cannot write standard output: " << sink.reason() << '\n';
         return 1;
     };
 
@@ -584,8 +592,9 @@ int run_batch(platform::byte_source& in, platform::byte_sink& sink, std::ostream
         }
         if (is_blank(record)) continue;
         if (is_comment(record)) {
-            out.write(record);
-            out.write("\n");
+            pending += record;
+            pending += '\n';
+            if (pending.size() >= 65536 && !write_pending()) return write_failed();
             continue;
         }
         // A lone CR ends no record: a file saved with CR line ends (old
@@ -602,44 +611,15 @@ int run_batch(platform::byte_source& in, platform::byte_sink& sink, std::ostream
         }
         break;
     }
-    out.write(output_header(layout));
-    out.write("\n");
+    pending += output_header(layout);
+    pending += '\n';
+    if (!write_pending()) return write_failed();
 
-    int status = 0;
-    {
-        block_pipeline pipeline(layout, reader.limit_bytes(), out, std::max(1, options.threads));
-        // A person typing, or a slow pipe, gets each answer before the next
-        // wait; a pipe that is only a moment behind (a program writing it)
-        // keeps the threads busy meanwhile.
-        reader.before_wait = [&] {
-            pipeline.hand_over_and_flush();
-            if (!in.ready(input_pause_ms)) pipeline.drain_and_flush();
-        };
-        for (;;) {
-            auto result = reader.next(record);
-            if (result == record_reader::result::end) break;
-            if (result == record_reader::result::failed) {
-                pipeline.finish();
-                status = -1;
-                break;
-            }
-            if (result == record_reader::result::too_long) {
-                pipeline.add(block::kind::too_long, {});
-            } else if (is_comment(record)) {
-                pipeline.add(block::kind::comment, record);
-            } else if (!is_blank(record)) {
-                pipeline.add(block::kind::record, record);
-            }
-            if (out.failed()) break;
-        }
-        reader.before_wait = nullptr;
-        pipeline.finish();
-        if (status == 0) status = pipeline.unread() || (options.strict && pipeline.unsolved()) ? 1 : 0;
-    }
-    if (status == -1) return read_failed();
-    out.flush();
-    if (out.failed()) return write_failed();
-    return status;
+    batch_threads threads(layout, reader, in, sink, std::max(1, options.threads));
+    threads.run();
+    if (threads.read_failed()) return read_failed();
+    if (threads.write_failed()) return write_failed();
+    return threads.unread() || (options.strict && threads.unsolved()) ? 1 : 0;
 }
 
 std::string version_text() { return std::string("ifc67 ") + ifc67::version() + "\n"; }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/bracket.h"
+#include "engine/derivatives.h"
 #include "engine/error.h"
 #include "engine/fitted_starts.h"
 #include "engine/saturation.h"
@@ -285,15 +286,13 @@ fitted_table fitted_table_of(const search& s) {
     }
 }
 
-// From the fitted start, one Newton step with the fit's own slope, then
-// secant steps to polish_tolerance. False, with the record as it was, where
-// that does not meet the search's tolerance: the search then runs.
-bool fitted_search(const search& s, trial& found) {
+// The fitted start of the unknown and the fit's own slope of it by the given
+// value (by ln v for the volume). False where there is none.
+bool fitted_start(const search& s, double& g0, double& dg_dy) {
     const fitted_table table = fitted_table_of(s);
     if (table.pieces == nullptr) return false;
     const bool logarithmic = s.code == code_volume;  // the volume's fits are in ln v
     const double y = logarithmic ? std::log(s.y) : s.y;
-    double g0 = 0, dg_dy = 0;
     if (s.known_variable == known_pressure) {
         const bool liquid_volume = s.code == code_volume && s.quality_pct == 0;
         const double t_low = liquid_volume ? fitted_starts::liquid_volume_low_temperature_F : s.low;
@@ -308,7 +307,17 @@ bool fitted_search(const search& s, trial& found) {
         g0 = start.p_psia;
         dg_dy = start.dp_dy;
     }
-    if (!std::isfinite(g0) || !std::isfinite(dg_dy)) return false;
+    return std::isfinite(g0) && std::isfinite(dg_dy);
+}
+
+// From the fitted start, one Newton step with the fit's own slope, then
+// secant steps to polish_tolerance. False, with the record as it was, where
+// that does not meet the search's tolerance: the search then runs.
+bool fitted_search(const search& s, trial& found) {
+    double g0 = 0, dg_dy = 0;
+    if (!fitted_start(s, g0, dg_dy)) return false;
+    const bool logarithmic = s.code == code_volume;
+    const double y = logarithmic ? std::log(s.y) : s.y;
     trial first;
     if (!s.try_at(s.within(g0), first)) return false;
     if (std::fabs(first.err) <= polish_tolerance) {
@@ -320,6 +329,73 @@ bool fitted_search(const search& s, trial& found) {
     trial second;
     if (!std::isfinite(g) || g == first.g || !s.try_at(g, second)) return false;
     found = polish(s, first, second);
+    return std::fabs(found.err) < tolerance;
+}
+
+// Whether a state of the search's side lies in sub-region 3: the liquid
+// above 662 F, the vapour above the boundary line.
+bool in_subregion3(const search& s, double p_psia, double t_F) {
+    if (s.quality_pct == 0) return t_F > subregion1_highest_temperature_F;
+    const calc_error_record before = calc_error;
+    const double boundary_psia = boundary_pressure(t_F);
+    calc_error = before;
+    return p_psia > boundary_psia;
+}
+
+// Sub-region 3 at a known temperature, in its own variables: its Helmholtz
+// function gives the pressure of a given volume at once, and for the
+// liquid's enthalpy (which has no fitted start) Newton steps in v on h(v, T),
+// with the exact slope, reach the state without Vptx3's volume iteration on
+// every trial. The state found is then taken as an ordinary trial, through
+// Vptx3, and polished like any other; false where that does not settle in
+// sub-region 3 of the search's side, and the other searches run. (With a
+// fitted start the trials through Vptx3 cost less than Newton's slopes.)
+bool subregion3_search(const search& s, trial& found) {
+    using namespace fitted_starts;
+    constexpr int newton_limit = 12;
+    constexpr double newton_tolerance = 1e-14;
+    const bool liquid = s.quality_pct == 0;
+    if (s.known_variable != known_temperature) return false;
+    const double t = s.known_value;
+    double p = 0;
+    if (s.code == code_volume) {
+        const calc_error_record before = calc_error;
+        p = SHPvt3(s.y, t, code_pressure);
+        if (calc_error.flag != 0) {
+            calc_error = before;
+            return false;
+        }
+    } else if (liquid && s.code == code_enthalpy && t > subregion1_highest_temperature_F) {
+        // In sub-region 3 the liquid's enthalpy rises steadily with its volume;
+        // Newton needs no more than a start inside the side's pressures.
+        const int piece = volume_piece_of(t);
+        if (piece < 0 || volume_liquid[piece].inverse_half_width == 0) return false;
+        double v = evaluate_volume(volume_liquid[piece], t, std::log(std::sqrt(s.low * s.high))).v_ft3_per_lbm;
+        if (!std::isfinite(v)) return false;
+        subregion3_slopes k;
+        bool settled = false;
+        for (int n = 0; n < newton_limit && !settled; ++n) {
+            if (!subregion3_slopes_at(v, t, k)) return false;
+            const double f = k.h_btu_per_lbm - s.y;
+            if (std::fabs(f) <= newton_tolerance * std::fabs(s.y)) {
+                settled = true;
+                break;
+            }
+            double dv = -f / k.dh_dv_btu_per_ft3;
+            if (!std::isfinite(dv)) return false;
+            // Steps held to a fifth of the volume, inside SHPvt3's volumes.
+            dv = std::clamp(dv, -0.2 * v, 0.2 * v);
+            v = std::clamp(v + dv, 0.0207, 0.143);
+        }
+        if (!settled) return false;
+        p = k.p_psia;
+    } else {
+        return false;
+    }
+    if (!(p >= s.low && p <= s.high) || !in_subregion3(s, p, t)) return false;
+    trial at_root;
+    if (!s.try_at(p, at_root) || !(std::fabs(at_root.err) < tolerance)) return false;
+    found = polish(s, at_root);
     return std::fabs(found.err) < tolerance;
 }
 }  // namespace
@@ -385,7 +461,7 @@ double TPSHVX(double known_value, double property_value, double quality_pct, pro
     }
 
     trial fitted;
-    if (fitted_search(s, fitted)) return fitted.g;
+    if (subregion3_search(s, fitted) || fitted_search(s, fitted)) return fitted.g;
 
     const calc_error_record before_search = calc_error;
     double g = (s.low + s.high) / 2;

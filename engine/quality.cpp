@@ -154,6 +154,15 @@ double xtshv(double t_F, double value, property_code code, saturation_found& fou
         found.saturation = Psl(t_F, slope_psia_per_F);
         found.saturation_known = calc_error.flag == 0;
     }
+    // Plainly outside the wet region, as at a known pressure: the fitted
+    // saturated values at the saturation pressure are those at t.
+    double fitted = 0, margin = 0;
+    if (calc_error.flag == 0 && found.saturation_known) {
+        if (fitted_saturated_value(found.saturation, code, true, fitted, margin) && value > fitted + margin)
+            return vapour_quality;
+        if (fitted_saturated_value(found.saturation, code, false, fitted, margin) && value < fitted - margin)
+            return liquid_quality;
+    }
     return quality_between(found.saturation, t_F, value, code, found);
 }
 

@@ -355,17 +355,20 @@ bool subregion3_search(const search& s, trial& found) {
     constexpr int newton_limit = 12;
     constexpr double newton_tolerance = 1e-14;
     const bool liquid = s.quality_pct == 0;
-    if (s.known_variable != known_temperature) return false;
+    // Both sides reach sub-region 3 only above 662 F.
+    if (s.known_variable != known_temperature || !(s.known_value > subregion1_highest_temperature_F))
+        return false;
     const double t = s.known_value;
     double p = 0;
     if (s.code == code_volume) {
+        if (!(s.y >= 0.0207 && s.y <= 0.143)) return false;
         const calc_error_record before = calc_error;
         p = SHPvt3(s.y, t, code_pressure);
         if (calc_error.flag != 0) {
             calc_error = before;
             return false;
         }
-    } else if (liquid && s.code == code_enthalpy && t > subregion1_highest_temperature_F) {
+    } else if (liquid && s.code == code_enthalpy) {
         // In sub-region 3 the liquid's enthalpy rises steadily with its volume;
         // Newton needs no more than a start inside the side's pressures.
         const int piece = volume_piece_of(t);
@@ -446,8 +449,9 @@ double TPSHVX(double known_value, double property_value, double quality_pct, pro
         const double side_value = liquid ? on_line.liquid : on_line.vapour;
         // A value plainly away from the saturated one needs no trial there.
         double fitted = 0, margin = 0;
-        const bool plainly_apart = !side_known && known_variable == known_pressure &&
-                                   fitted_saturated_value(known_value, code, !liquid, fitted, margin) &&
+        const double saturation_psia = known_variable == known_pressure ? known_value : saturation;
+        const bool plainly_apart = !side_known &&
+                                   fitted_saturated_value(saturation_psia, code, !liquid, fitted, margin) &&
                                    std::fabs(property_value - fitted) > margin + 2 * saturation_match * std::fabs(property_value);
         if (!plainly_apart) {
             const trial at_saturation =

@@ -460,3 +460,43 @@ TEST_F(saturation_record_test, out_of_the_saturation_line_is_an_error_not_a_reco
         EXPECT_EQ(record.t_F, 42) << "a failed call leaves the record alone";
     }
 }
+
+// The slopes at a volume that TPSHVX's Newton steps in sub-region 3 take:
+// values as SHPvt3 gives them, derivatives against central differences of
+// SHPvt3 itself, and no answer (and no message) outside its range.
+TEST_F(derived_properties_test, subregion3_slopes_at_a_volume) {
+    struct volume_state {
+        double v_ft3_per_lbm, t_F;
+    };
+    const volume_state states[] = {{0.027, 680}, {0.035, 700}, {0.05, 705.2}, {0.09, 700}, {0.06, 760}, {0.13, 1100}};
+    for (const volume_state& st : states) {
+        subregion3_slopes k;
+        ASSERT_TRUE(subregion3_slopes_at(st.v_ft3_per_lbm, st.t_F, k)) << st.v_ft3_per_lbm << " " << st.t_F;
+        EXPECT_EQ(k.p_psia, SHPvt3(st.v_ft3_per_lbm, st.t_F, code_pressure));
+        EXPECT_EQ(k.h_btu_per_lbm, SHPvt3(st.v_ft3_per_lbm, st.t_F, subregion3_code::enthalpy));
+        EXPECT_EQ(k.s_btu_per_lbm_R, SHPvt3(st.v_ft3_per_lbm, st.t_F, subregion3_code::entropy));
+        const double dv = 1e-6 * st.v_ft3_per_lbm, dt = 1e-4;
+        auto by_v = [&](subregion3_code c) {
+            return (SHPvt3(st.v_ft3_per_lbm + dv, st.t_F, c) - SHPvt3(st.v_ft3_per_lbm - dv, st.t_F, c)) / (2 * dv);
+        };
+        auto by_t = [&](subregion3_code c) {
+            return (SHPvt3(st.v_ft3_per_lbm, st.t_F + dt, c) - SHPvt3(st.v_ft3_per_lbm, st.t_F - dt, c)) / (2 * dt);
+        };
+        auto expect = [&](double analytic, double difference, const char* name) {
+            EXPECT_NEAR(analytic, difference, 1e-5 * std::fabs(analytic)) << name << " at " << st.v_ft3_per_lbm
+                                                                           << " ft3/lbm " << st.t_F << " F";
+        };
+        expect(k.dp_dv_psi_lbm_per_ft3, by_v(code_pressure), "dp/dv");
+        expect(k.dh_dv_btu_per_ft3, by_v(subregion3_code::enthalpy), "dh/dv");
+        expect(k.ds_dv_btu_per_ft3_R, by_v(subregion3_code::entropy), "ds/dv");
+        expect(k.dp_dT_psi_per_R, by_t(code_pressure), "dp/dT");
+        expect(k.dh_dT_btu_per_lbm_R, by_t(subregion3_code::enthalpy), "dh/dT");
+        expect(k.ds_dT_btu_per_lbm_R2, by_t(subregion3_code::entropy), "ds/dT");
+    }
+    EXPECT_EQ(calc_error.flag, 0) << message();
+    subregion3_slopes k;
+    for (const volume_state& outside : std::initializer_list<volume_state>{
+             {0.02, 700}, {0.15, 700}, {0.05, 630}, {0.05, 1125}, {std::nan(""), 700}})
+        EXPECT_FALSE(subregion3_slopes_at(outside.v_ft3_per_lbm, outside.t_F, k)) << outside.v_ft3_per_lbm;
+    EXPECT_EQ(calc_error.flag, 0) << message();
+}

@@ -19,8 +19,10 @@ std::string edit_text_field(int width, int column, int row) {
         ui::set_cursor(column + static_cast<int>(text.size()), row);
         int key = ui::get_key(1);
         if (key >= 32 && key <= 255) {
-            if (static_cast<int>(text.size()) >= width) break;  // full: the key ends the editing
-            text.push_back(static_cast<char>(key));
+            // A full text drops the key and goes on: ending the editing here
+            // would hand the rest of a long comment to the menu, whose first
+            // letters save, print or feed paper.
+            if (static_cast<int>(text.size()) < width) text.push_back(static_cast<char>(key));
         } else if (key == platform::key::backspace) {
             if (!text.empty()) text.pop_back();
         } else if (key == platform::key::enter) {

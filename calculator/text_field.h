@@ -7,7 +7,7 @@ namespace quellor {
 
 // Edits a new, empty text of at most width characters at (column, row):
 // printable keys append, Backspace removes, Escape empties, Enter ends; a
-// printable key when the text is full ends the editing without being added.
+// printable key when the text is full is dropped.
 std::string edit_text_field(int width, int column, int row);
 
 }  // namespace quellor

@@ -24,7 +24,7 @@ TEST(EditTextField, KeysAndEnding) {
         {{8, 'x', 13}, 60, "x"},
         {{'a', 'b', 27, 'c', 13}, 60, "c"},
         {{'a', 0, 72, 9, 'b', 13}, 60, "ab"},  // extended key and Tab ignored
-        {{'1', '2', '3', '4'}, 3, "123"},      // the key after a full text ends it, not added
+        {{'1', '2', '3', '4', '5', 8, '6', 13}, 3, "126"},  // keys past a full text dropped, editing goes on
         {{0xE9, 13}, 5, "\xE9"},
     };
     for (const auto& c : cases) {
@@ -39,12 +39,16 @@ TEST(EditTextField, KeysAndEnding) {
     }
 }
 
-TEST(EditTextField, SixtyFirstKeyEndsWithoutBeingAdded) {
+TEST(EditTextField, KeysPastSixtyAreDroppedUntilEnter) {
+    // What follows a long comment must not reach the menu after it, where
+    // G saves or prints and P feeds a page.
     platform::scoped_memory_backend m;
     ui::deferred_drawing = false;
-    m.screen.type(std::string(61, 'q') + "zz");
+    m.screen.type(std::string(60, 'q') + " then Go, P");
+    m.screen.keys.push_back(13);
+    m.screen.type("G");
     EXPECT_EQ(edit_text_field(60, 10, 20), std::string(60, 'q'));
-    EXPECT_EQ(m.screen.keys.size(), 2u);
+    EXPECT_EQ(m.screen.keys.size(), 1u);  // only what came after Enter
 }
 
 TEST(EditTextField, ShownPaddedWithCursorAfterText) {

@@ -62,6 +62,18 @@ TEST_F(printing_test, PageAndLineAndTheComment) {
     EXPECT_TRUE(calculator().dataset.dataset_changed);
 }
 
+TEST_F(printing_test, ALongCommentPrintsNothingOfItself) {
+    // Keys past the 60th character once printed a report ("G") and fed a
+    // page ("P") from the menu.
+    const std::string sixty = "Pump 3 at full load, taken on the second shift of the 21st. ";
+    ASSERT_EQ(sixty.size(), 60u);
+    m.screen.keys = {'C'};
+    m.screen.type(sixty + "Go, Page, Line");
+    menu({ui::key::enter, 'Q'});
+    EXPECT_EQ(printed(), "");
+    EXPECT_EQ(calculator().dataset.comment, sixty);
+}
+
 TEST_F(printing_test, StatusBytesAndTheirMessages) {
     EXPECT_TRUE(printer_status_ok(0x90));
     EXPECT_TRUE(printer_status_ok(0x10));

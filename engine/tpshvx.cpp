@@ -342,62 +342,112 @@ bool in_subregion3(const search& s, double p_psia, double t_F) {
     return p_psia > boundary_psia;
 }
 
-// Sub-region 3 at a known temperature, in its own variables: its Helmholtz
-// function gives the pressure of a given volume at once, and for the
-// liquid's enthalpy (which has no fitted start) Newton steps in v on h(v, T),
-// with the exact slope, reach the state without Vptx3's volume iteration on
-// every trial. The state found is then taken as an ordinary trial, through
-// Vptx3, and polished like any other; false where that does not settle in
-// sub-region 3 of the search's side, and the other searches run. (With a
-// fitted start the trials through Vptx3 cost less than Newton's slopes.)
+// Secant steps on f from x0 and a neighbour until |f| <= tolerance; false
+// where f has no value (NaN) or the steps stall first.
+template <typename function>
+bool secant_root(function f, double x0, double x1, double tolerance_f, double& root) {
+    constexpr int step_limit = 12;
+    double f0 = f(x0);
+    if (!std::isfinite(f0)) return false;
+    if (std::fabs(f0) <= tolerance_f) {
+        root = x0;
+        return true;
+    }
+    double f1 = f(x1);
+    for (int step = 0; step < step_limit; ++step) {
+        if (!std::isfinite(f1)) return false;
+        if (std::fabs(f1) <= tolerance_f) {
+            root = x1;
+            return true;
+        }
+        if (f1 == f0) return false;
+        const double x2 = x1 - f1 * (x1 - x0) / (f1 - f0);
+        if (!std::isfinite(x2) || x2 == x1) return false;
+        x0 = x1;
+        f0 = f1;
+        x1 = x2;
+        f1 = f(x1);
+    }
+    return false;
+}
+
+// Sub-region 3 in its own variables, where one of them is known: its
+// Helmholtz function gives p, h and s at a volume and temperature without
+// Vptx3's volume iteration. At a known temperature the pressure of a given
+// volume comes at once, and for h or s secant steps in v (the terms in t
+// alone worked out once) find the volume; at a known pressure and volume,
+// secant steps in T on the pressure. The state found is then taken as an
+// ordinary trial, through Vptx3, and polished like any other; false where
+// that does not settle in sub-region 3 of the search's side, and the other
+// searches run. (At a known pressure with h or s both v and T are unknown:
+// there the trials through Vptx3 from the fitted start cost less.)
 bool subregion3_search(const search& s, trial& found) {
     using namespace fitted_starts;
-    constexpr int newton_limit = 12;
-    constexpr double newton_tolerance = 1e-14;
+    constexpr double root_tolerance = 1e-14;
     const bool liquid = s.quality_pct == 0;
-    // Both sides reach sub-region 3 only above 662 F.
-    if (s.known_variable != known_temperature || !(s.known_value > subregion1_highest_temperature_F))
-        return false;
-    const double t = s.known_value;
-    double p = 0;
-    if (s.code == code_volume) {
-        if (!(s.y >= 0.0207 && s.y <= 0.143)) return false;
-        const calc_error_record before = calc_error;
-        p = SHPvt3(s.y, t, code_pressure);
-        if (calc_error.flag != 0) {
-            calc_error = before;
-            return false;
-        }
-    } else if (liquid && s.code == code_enthalpy) {
-        // In sub-region 3 the liquid's enthalpy rises steadily with its volume;
-        // Newton needs no more than a start inside the side's pressures.
-        const int piece = volume_piece_of(t);
-        if (piece < 0 || volume_liquid[piece].inverse_half_width == 0) return false;
-        double v = evaluate_volume(volume_liquid[piece], t, std::log(std::sqrt(s.low * s.high))).v_ft3_per_lbm;
-        if (!std::isfinite(v)) return false;
-        subregion3_slopes k;
-        bool settled = false;
-        for (int n = 0; n < newton_limit && !settled; ++n) {
-            if (!subregion3_slopes_at(v, t, k)) return false;
-            const double f = k.h_btu_per_lbm - s.y;
-            if (std::fabs(f) <= newton_tolerance * std::fabs(s.y)) {
-                settled = true;
-                break;
-            }
-            double dv = -f / k.dh_dv_btu_per_ft3;
-            if (!std::isfinite(dv)) return false;
-            // Steps held to a fifth of the volume, inside SHPvt3's volumes.
-            dv = std::clamp(dv, -0.2 * v, 0.2 * v);
-            v = std::clamp(v + dv, 0.0207, 0.143);
-        }
-        if (!settled) return false;
-        p = k.p_psia;
+    const bool pressure_known = s.known_variable == known_pressure;
+    if (pressure_known && s.code != code_volume) return false;
+    // Both sides reach sub-region 3 only above 662 F; SHPvt3's volumes.
+    if (!pressure_known && !(s.known_value > subregion1_highest_temperature_F)) return false;
+    if (s.code == code_volume && !(s.y >= 0.0207 && s.y <= 0.143)) return false;
+    // The sub-region's own messages belong to the searches behind.
+    const calc_error_record before = calc_error;
+    auto unless_failed = [&](double value) {
+        if (calc_error.flag == 0) return value;
+        calc_error = before;
+        return std::nan("");
+    };
+    double p = 0, t = 0;
+    if (pressure_known) {
+        p = s.known_value;
+        double t0 = 0, slope = 0;
+        if (!fitted_start(s, t0, slope)) return false;
+        t0 = s.within(t0);
+        if (!in_subregion3(s, p, t0)) return false;
+        auto f = [&](double trial_t) {
+            if (!(trial_t >= s.low && trial_t <= s.high)) return std::nan("");
+            return unless_failed(SHPvt3(s.y, trial_t, code_pressure) - p);
+        };
+        if (!secant_root(f, t0, t0 + 0.01, root_tolerance * p, t)) return false;
     } else {
-        return false;
+        t = s.known_value;
+        if (s.code == code_volume) {
+            p = unless_failed(SHPvt3(s.y, t, code_pressure));
+        } else {
+            double p0 = 0, slope = 0;
+            if (!fitted_start(s, p0, slope)) {
+                // The liquid's enthalpy has no fitted start; in sub-region 3
+                // it rises steadily with the volume, and a start inside the
+                // side's pressures does.
+                if (!liquid || s.code != code_enthalpy) return false;
+                p0 = std::sqrt(s.low * s.high);
+            }
+            p0 = s.within(p0);
+            const int piece = volume_piece_of(t);
+            if (piece < 0) return false;
+            const side_piece& pc = (liquid ? volume_liquid : volume_vapour)[piece];
+            if (pc.inverse_half_width == 0) return false;
+            const double v0 = evaluate_volume(pc, t, std::log(p0)).v_ft3_per_lbm;
+            subregion3_temperature_once temperature(t);
+            const subregion3_code code = subregion3_code_of(s.code);
+            auto f = [&](double v) {
+                subregion3_terms terms;
+                if (!(v >= 0.0207 && v <= 0.143) || !subregion3_prepare(v, t, temperature, terms))
+                    return unless_failed(std::nan(""));
+                p = subregion3_property(terms, code_pressure);
+                return subregion3_property(terms, code) - s.y;
+            };
+            double v = 0;
+            if (!std::isfinite(v0) || !secant_root(f, v0, v0 * (1 + 1e-4), root_tolerance * std::fabs(s.y), v))
+                return false;
+            f(v);  // its pressure
+        }
     }
-    if (!(p >= s.low && p <= s.high) || !in_subregion3(s, p, t)) return false;
+    if (pressure_known && !(t >= s.low && t <= s.high)) return false;
+    if (!pressure_known && !(p >= s.low && p <= s.high)) return false;
+    if (!in_subregion3(s, p, t)) return false;
     trial at_root;
-    if (!s.try_at(p, at_root) || !(std::fabs(at_root.err) < tolerance)) return false;
+    if (!s.try_at(pressure_known ? t : p, at_root) || !(std::fabs(at_root.err) < tolerance)) return false;
     found = polish(s, at_root);
     return std::fabs(found.err) < tolerance;
 }

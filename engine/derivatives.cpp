@@ -408,35 +408,6 @@ bool helmholtz_phase(double p_psia, double t_F, double x_side, phase_derivatives
     return true;
 }
 
-}  // namespace
-
-bool subregion3_slopes_at(double v_ft3_per_lbm, double t_F, subregion3_slopes& out) {
-    if (!(v_ft3_per_lbm <= 0.143 && v_ft3_per_lbm >= 0.0207) || !(t_F <= 1124.45 && t_F >= 636))
-        return false;
-    const dual chi = dual::first_variable(v_ft3_per_lbm / critical_volume_ft3_per_lbm);
-    const dual theta = dual::second_variable(reduced_temperature(t_F));
-    const reduced_properties r = subregion3_over_duals(chi, theta);
-    constexpr double per_ft3_per_lbm = 1 / critical_volume_ft3_per_lbm;
-    constexpr double per_R = 1 / critical_temperature_R;
-    out.p_psia = r.first.value;
-    out.h_btu_per_lbm = r.second.value;
-    out.s_btu_per_lbm_R = r.third.value;
-    out.dp_dv_psi_lbm_per_ft3 = r.first.dx * per_ft3_per_lbm;
-    out.dp_dT_psi_per_R = r.first.dy * per_R;
-    out.dh_dv_btu_per_ft3 = r.second.dx * per_ft3_per_lbm;
-    out.dh_dT_btu_per_lbm_R = r.second.dy * per_R;
-    out.ds_dv_btu_per_ft3_R = r.third.dx * per_ft3_per_lbm;
-    out.ds_dT_btu_per_lbm_R2 = r.third.dy * per_R;
-    const double values[] = {out.p_psia, out.h_btu_per_lbm, out.s_btu_per_lbm_R,
-                             out.dp_dv_psi_lbm_per_ft3, out.dp_dT_psi_per_R, out.dh_dv_btu_per_ft3,
-                             out.dh_dT_btu_per_lbm_R, out.ds_dv_btu_per_ft3_R, out.ds_dT_btu_per_lbm_R2};
-    for (double value : values)
-        if (!std::isfinite(value)) return false;
-    return true;
-}
-
-namespace {
-
 constexpr double all_liquid = 0, all_vapour = 100;
 
 bool saturated_phase_at(double p_psia, double t_F, double x_side, saturated_phase& out) {

@@ -70,18 +70,6 @@ inline constexpr std::int16_t msg_no_stable_phase = 15;
 // stable gives false with message 15.
 bool derived_properties_at(double p_psia, double t_F, double x_percent, derived_properties& out);
 
-// Sub-region 3 at a volume and temperature: p, h, s and their derivatives by
-// v at constant T and by T at constant v, the values as SHPvt3 gives them.
-// False, with no message, outside SHPvt3's volumes and temperatures or where
-// a value has none: the solvers that use it have another way.
-struct subregion3_slopes {
-    double p_psia = 0, h_btu_per_lbm = 0, s_btu_per_lbm_R = 0;
-    double dp_dv_psi_lbm_per_ft3 = 0, dp_dT_psi_per_R = 0;
-    double dh_dv_btu_per_ft3 = 0, dh_dT_btu_per_lbm_R = 0;
-    double ds_dv_btu_per_ft3_R = 0, ds_dT_btu_per_lbm_R2 = 0;
-};
-bool subregion3_slopes_at(double v_ft3_per_lbm, double t_F, subregion3_slopes& out);
-
 // One phase on the saturation line; no derived properties where the phase
 // is not stable (just below the critical temperature).
 struct saturated_phase {

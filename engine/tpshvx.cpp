@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "engine/bracket.h"
-#include "engine/derivatives.h"
 #include "engine/error.h"
 #include "engine/fitted_starts.h"
 #include "engine/saturation.h"

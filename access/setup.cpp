@@ -48,17 +48,17 @@ int wrap(int v, int range) {
 }
 
 void put(const std::string& text, int x, int y) {
-    ui::put_text(text, ui::screen_colors.text, ui::screen_colors.background, x, y);
+    ui::put_text(text, ui::screen().colors.text, ui::screen().colors.background, x, y);
 }
 
 // Colour k's marker: a frame around its swatch, style 3 to draw, 5 to erase.
 void draw_marker(int k, ui::box_style style) {
     int x = 9 * (k % 8) + 5, y = 15 + 5 * (k / 8);
-    ui::draw_box(x, y, x + 8, y + 3, style, ui::screen_colors.border, ui::screen_colors.background);
+    ui::draw_box(x, y, x + 8, y + 3, style, ui::screen().colors.border, ui::screen().colors.background);
 }
 
 void draw_palette() {
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     const std::string swatch(5, full_block);
     for (int k = 0; k < 8; ++k) {
         put(colour_names[k], 9 * k + 5, 19);
@@ -69,8 +69,8 @@ void draw_palette() {
 }
 
 void draw_colors_screen(const ui::color_set& edited) {
-    const ui::color_set& c = ui::screen_colors;
-    ui::deferred_drawing = true;
+    const ui::color_set& c = ui::screen().colors;
+    ui::screen().deferred_drawing = true;
     ui::draw_main_frame();
     draw_palette();
     put("Press <Esc> to quit without making any changes.", 3, 6);
@@ -108,7 +108,7 @@ void choose_colour(colour_member m, ui::color_set& edited) {
 void run_colors(ui::color_set& edited) {
     for (;;) {
         draw_colors_screen(edited);
-        const ui::color_set& c = ui::screen_colors;
+        const ui::color_set& c = ui::screen().colors;
         int r = ui::horizontal_menu(5, colour_entry_names, colour_entry_descriptions, c.text, c.background, 3, 2);
         if (r < 0 || r > 4) return;
         choose_colour(static_cast<colour_member>(r), edited);
@@ -149,7 +149,7 @@ item_list items_of(unit_items items) {
 // Save could not write the file: an error box names it and the reason, and
 // waits for a key; the old file is as it was.
 void show_save_failure(const std::string& why) {
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     ui::fill_window(8, 10, 72, 17, c.error);
     ui::draw_box(8, 10, 72, 17, ui::box_style::error, c.background, c.error);
     ui::put_text(std::string("Attempted to write file: ") + settings::config_file_name, c.background, c.error, 11, 12);
@@ -196,7 +196,7 @@ int palette_step(colour_member m, int v, int key, const ui::color_set& working) 
 }
 
 void draw_sample_window(const ui::color_set& s) {
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     ui::fill_window(59, 6, 77, 14, s.background);
     ui::draw_box(59, 6, 77, 14, ui::box_style::double_separated, s.border, s.background);
     ui::put_text(" SAMPLE WINDOW ", c.text, c.background, 61, 7);
@@ -211,7 +211,7 @@ void choose_units(unit_items items) {
     item_list l = items_of(items);
     const int count = static_cast<int>(l.labels.size());
     for (;;) {
-        const ui::color_set& c = ui::screen_colors;
+        const ui::color_set& c = ui::screen().colors;
         ui::draw_box(1, 5, 36, count + 6, ui::box_style::single_line, c.border, c.background);
         ui::draw_box(37, 5, 52, count + 6, ui::box_style::single_line, c.border, c.background);
         put(l.title, 5, 5);
@@ -235,10 +235,10 @@ void choose_units(unit_items items) {
 }
 
 void run_setup() {
-    ui::color_set edited = ui::screen_colors;
+    ui::color_set edited = ui::screen().colors;
     for (;;) {
-        const ui::color_set& c = ui::screen_colors;
-        ui::deferred_drawing = true;
+        const ui::color_set& c = ui::screen().colors;
+        ui::screen().deferred_drawing = true;
         ui::draw_main_frame();
         ui::status_ready();
         int r = ui::horizontal_menu(5, setup_names, setup_descriptions, c.text, c.background, 3, 2);
@@ -248,7 +248,7 @@ void run_setup() {
             case 2: choose_units(unit_items::equipment); break;
             case 3:
                 settings::normalize_settings();
-                edited = ui::screen_colors;
+                edited = ui::screen().colors;
                 break;
             case 4: {
                 std::string why;

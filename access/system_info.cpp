@@ -67,7 +67,7 @@ std::string video_card_line(int video_mode, bool ega) {
 std::string video_writing_line(bool direct) { return direct ? "Video writing = DIRECT" : "Video writing = BIOS"; }
 
 void draw_system_information(const platform::system_figures& f) {
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     auto put = [&](const std::string& s, int x, int y) { ui::put_text(s, c.text, c.background, x, y); };
     // Columns 3..27 lie left of the title box.
     put(memory_line("Total memory", less_runtime(f.total_memory_bytes), 25), 3, 12);
@@ -76,7 +76,7 @@ void draw_system_information(const platform::system_figures& f) {
     std::snprintf(version, sizeof version, "DOS Version %d.%d", f.os_major, f.os_minor);
     put(version, 55, 12);
     put(video_card_line(ui::get_video_mode(), ui::ega_present() != 0), 55, 13);
-    put(video_writing_line(ui::direct_video), 55, 14);
+    put(video_writing_line(ui::screen().direct_video), 55, 14);
     put(directory_line(platform::current_directory()), 3, 17);
     put(drive_line(f.drive_name, f.drive_free_bytes), 46, 17);
 }

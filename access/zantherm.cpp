@@ -57,8 +57,6 @@ const char* const contact_lines[4] = {
     "giving the program's version.",
 };
 
-void no_redraw() {}
-
 }  // namespace
 
 access_menu build_menu() {
@@ -151,13 +149,13 @@ std::vector<std::string> main_screen_lines() {
 }
 
 void draw_main_screen(const access_menu& menu) {
-    const ui::color_set& c = ui::screen_colors;
-    ui::deferred_drawing = true;
+    const ui::color_set& c = ui::screen().colors;
+    ui::screen().deferred_drawing = true;
     ui::draw_main_frame();
     ui::status_ready();
     std::vector<std::string> rows = main_screen_lines();
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) ui::put_text(rows[i], c.text, c.background, 1, 5 + i);
-    ui::put_text(ui::program_version, c.text, c.background, 39, 15);
+    ui::put_text(ui::screen().program_version, c.text, c.background, 39, 15);
     const int name_x[4] = {8, 21, 8, 21}, name_y[4] = {21, 21, 22, 22};
     for (int i = 0; i < menu.program_count && i < 4; ++i)
         ui::put_text(menu.names[static_cast<size_t>(i)], c.text, c.background, name_x[i], name_y[i]);
@@ -165,7 +163,7 @@ void draw_main_screen(const access_menu& menu) {
 }
 
 bool start_program(const std::string& program_name) {
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     ui::fill_window(1, 1, 80, 25, c.background);
     ui::put_text("Please Wait ....", c.text, c.background, 1, 12);
     ui::set_cursor(18, 12);
@@ -178,7 +176,7 @@ bool start_program(const std::string& program_name) {
 
 void menu_loop(const access_menu& menu) {
     for (;;) {
-        const ui::color_set& c = ui::screen_colors;
+        const ui::color_set& c = ui::screen().colors;
         int r = ui::horizontal_menu(menu.count(), menu.names.data(), menu.descriptions.data(), c.text, c.background,
                                     3, 2);
         if (r == menu.exit_index()) break;
@@ -192,17 +190,17 @@ void menu_loop(const access_menu& menu) {
         // It could not be started: the main screen again, and the menu.
         draw_main_screen(menu);
     }
-    ui::fill_window(1, 1, 80, 25, ui::screen_colors.background);
+    ui::fill_window(1, 1, 80, 25, ui::screen().colors.background);
 }
 
 int run_zantherm(int argc, const char* const argv[]) {
     first_argument.reset();
     if (argc > 1 && argv[1] != nullptr) first_argument = argv[1];
     ui::select_video_writing(argc, argv);
-    ui::program_name = access_program_name;
-    ui::program_version = access_program_version;
-    ui::makers_notice = access_makers_notice;
-    ui::redraw_screen = no_redraw;  // every screen here is redrawn by its caller
+    ui::screen().program_name = access_program_name;
+    ui::screen().program_version = access_program_version;
+    ui::screen().makers_notice = access_makers_notice;
+    ui::screen().redraw_screen = ui::no_redraw;  // every screen here is redrawn by its caller
     settings::load_configuration();
     ui::init_video();
     ui::load_help_file();

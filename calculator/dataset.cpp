@@ -35,15 +35,15 @@ namespace {
 // program.
 void show_allocation_halt(const char* line13, int error_number) {
     using namespace ui;
-    fill_window(10, 10, 70, 17, screen_colors.error);
-    draw_box(10, 10, 70, 17, box_style::error, screen_colors.background, screen_colors.error);
-    put_text("The program has halted while allocating memory for the", screen_colors.background,
-             screen_colors.error, 15, 12);
-    put_text(line13, screen_colors.background, screen_colors.error, 15, 13);
+    const color_set& c = screen().colors;
+    fill_window(10, 10, 70, 17, c.error);
+    draw_box(10, 10, 70, 17, box_style::error, c.background, c.error);
+    put_text("The program has halted while allocating memory for the", c.background, c.error, 15, 12);
+    put_text(line13, c.background, c.error, 15, 13);
     char number_line[64];
     std::snprintf(number_line, sizeof number_line, "The error message number is %6d.", error_number);
-    put_text(number_line, screen_colors.background, screen_colors.error, 15, 15);
-    if (deferred_drawing) flush_screen();
+    put_text(number_line, c.background, c.error, 15, 15);
+    if (screen().deferred_drawing) flush_screen();
     get_key(0);
 }
 

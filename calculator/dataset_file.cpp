@@ -37,7 +37,7 @@ enum { save_go, save_comment, save_quit };
 constexpr std::size_t save_directory_width = 43;
 
 void draw_save_menu_frame() {
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     ui::draw_information_panel(8, 14, 73, 23, ui::box_style::single_line);
     ui::put_text(" Save Menu ", c.background, c.text, 16, 14);
     char line[64];
@@ -48,7 +48,7 @@ void draw_save_menu_frame() {
 }
 
 void show_save_error(const std::string& name) {
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     ui::fill_window(8, 15, 72, 23, c.error);
     ui::draw_box(8, 15, 72, 23, ui::box_style::error, c.background, c.error);
     ui::put_text("Attempted to create file: " + name, c.background, c.error, 11, 17);
@@ -149,7 +149,7 @@ std::string free_dataset_file_name(const platform::local_time& today) {
 namespace {
 
 void show_writing(const std::string& name) {
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     ui::put_text("Now writing the dataset to file: " + name, c.background, c.text, 11, 22);
     ui::set_cursor(56, 17);
 }
@@ -201,7 +201,7 @@ bool save_dataset() {
 
 void save_menu() {
     calculator_state& state = calculator();
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     draw_save_menu_frame();
     state.report_channel.mode = output_file;
     for (;;) {
@@ -219,7 +219,7 @@ void save_menu() {
 }
 
 int confirm_exit() {
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     ui::draw_information_panel(17, 3, 63, 10, ui::box_style::single_line);
     ui::put_text("Do you want to save the current dataset", c.background, c.text, 21, 5);
     ui::put_text("before exiting the program ?", c.background, c.text, 26, 6);

@@ -49,7 +49,7 @@ void show_field(const std::string& text, int width, int column, int row, int fg,
 
 // The box lies in the half of the screen away from the field.
 void show_entry_error(int error, double number, double maximum, double minimum, int row) {
-    const auto& c = ui::screen_colors;
+    const auto& c = ui::screen().colors;
     ui::status_error();
     int top = row <= 12 ? 14 : 2;
     ui::fill_window(1, top + 1, 80, top + 7, c.error);
@@ -57,13 +57,13 @@ void show_entry_error(int error, double number, double maximum, double minimum, 
     ui::put_text(limit_error_message(error, number, maximum, minimum), c.background, c.error, 3, top + 3);
     ui::put_text(error_number_text(error), c.background, c.error, 21, top + 5);
     calculator().last_key = ui::get_key(1);
-    if (ui::redraw_screen) ui::redraw_screen();
+    if (ui::screen().redraw_screen) ui::screen().redraw_screen();
 }
 
 }  // namespace
 
 double enter_number(double maximum, double minimum, int width, int column, int row, show_mode mode) {
-    const auto& c = ui::screen_colors;
+    const auto& c = ui::screen().colors;
     const int fg = mode == show_highlighted ? c.background : c.number;
     const int bg = mode == show_highlighted ? c.number : c.background;
     ui::status_edit();

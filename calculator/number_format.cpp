@@ -67,7 +67,7 @@ void format_number(double value, char* text, int width) {
 }
 
 void show_number(double value, int column, int row, int width, show_mode mode) {
-    const auto& c = ui::screen_colors;
+    const auto& c = ui::screen().colors;
     int fg = 0, bg = 0;
     switch (mode) {
         case show_mode::reversed: fg = c.background; bg = c.text; break;

@@ -29,7 +29,7 @@ const char* const menu_descriptions[menu_entries] = {
 enum { choice_go, choice_page, choice_line, choice_comment, choice_quit };
 
 void draw_print_menu_frame() {
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     ui::draw_information_panel(8, 15, 73, 22, ui::box_style::single_line);
     ui::put_text(" Print Menu ", c.background, c.text, 35, 15);
     char line[64];
@@ -38,7 +38,7 @@ void draw_print_menu_frame() {
 }
 
 void show_printer_error(unsigned char status) {
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     printer_message m = classify_printer_status(status);
     ui::status_error();
     ui::fill_window(20, 3, 60, 9, c.error);
@@ -80,7 +80,7 @@ void send_to_printer(std::string_view text) {
 
 void print_menu() {
     output_channel& channel = calculator().report_channel;
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     draw_print_menu_frame();
     channel.mode = output_printer;
     platform::current().printer_open();

@@ -75,7 +75,7 @@ const char* state_text(state_kind kind) {
 }
 
 void panel_text(const std::string& text, int column, int row) {
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     ui::put_text(text, c.background, c.text, column, row);
 }
 
@@ -150,7 +150,7 @@ void draw_engine_failure(const ifc67::solve_error& error) {
 
 void show_properties() {
     using namespace ui;
-    const color_set& c = screen_colors;
+    const color_set& c = screen().colors;
     fill_window(panel_left + 1, panel_top + 1, panel_right - 1, panel_bottom - 1, c.text);
     draw_box(panel_left, panel_top, panel_right, panel_bottom, box_style::press_any_key, c.background, c.text);
     put_text(" Properties ", c.background, c.text, title_column, panel_top);

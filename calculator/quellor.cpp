@@ -22,13 +22,13 @@ bool start_quellor(bool has_argument, const std::string& argument) {
     calculator_state& state = calculator();
     state.first_argument_given = has_argument;
     state.first_argument = has_argument ? argument : std::string();
-    ui::program_name = "QUELLOR";
-    ui::program_version = "3.0 (081289)";
-    ui::makers_notice = quellor_makers_notice;
-    ui::redraw_screen = draw_main_screen;
+    ui::screen().program_name = "QUELLOR";
+    ui::screen().program_version = "3.0 (081289)";
+    ui::screen().makers_notice = quellor_makers_notice;
+    ui::screen().redraw_screen = draw_main_screen;
 
-    ui::direct_video = !(has_argument && ui::is_bios_argument(argument));
-    ui::deferred_drawing = false;
+    ui::screen().direct_video = !(has_argument && ui::is_bios_argument(argument));
+    ui::screen().deferred_drawing = false;
     settings::load_configuration();  // colours and initial units, or the defaults
     ui::init_video();
     ui::load_help_file();
@@ -80,7 +80,7 @@ void dispatch_command() {
 
 int end_quellor() {
     calculator_state& state = calculator();
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     ui::fill_window(1, 1, 80, 25, c.background);
     ui::put_text("Please wait ....", c.text, c.background, 1, 12);
     ui::set_cursor(18, 12);

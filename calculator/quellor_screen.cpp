@@ -40,8 +40,8 @@ int table_screen_row(int table_row) {
 
 void draw_main_screen() {
     using namespace ui;
-    const color_set& c = screen_colors;
-    deferred_drawing = true;
+    const color_set& c = screen().colors;
+    screen().deferred_drawing = true;
     fill_window(1, 1, 80, 25, c.background);
     show_banner();
     status_ready();
@@ -60,7 +60,7 @@ void draw_main_screen() {
 }
 
 void draw_property_values() {
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     const property_set& set = working_properties();
     for (int r = 0; r < table_rows; ++r) {
         const int row = table_screen_row(r);
@@ -99,7 +99,7 @@ void enter_property_value() {
 
 void show_status() {
     using namespace ui;
-    const color_set& c = screen_colors;
+    const color_set& c = screen().colors;
     fill_window(6, 9, 75, 20, c.text);
     draw_box(5, 8, 76, 21, box_style::press_any_key, c.background, c.text);
     put_text(" Status ", c.background, c.text, 12, 8);
@@ -125,7 +125,7 @@ void show_status() {
     std::snprintf(line, sizeof line, "%s", "80x87 Mathematical CoProcessor                             Installed");
     panel_line(16);
     std::snprintf(line, sizeof line, "%s",
-                  direct_video ? "Method of writing to the screen                               Direct"
+                  screen().direct_video ? "Method of writing to the screen                               Direct"
                                : "Method of writing to the screen                                 Bios");
     panel_line(17);
     std::snprintf(line, sizeof line, "%s", "Comment");

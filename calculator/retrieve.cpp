@@ -43,13 +43,13 @@ std::string title_of(const std::string& line6) {
 std::string comment_of(const std::string& line4) { return line4.size() > 10 ? line4.substr(10) : ""; }
 
 void show_directory_line(const char* label, const std::string& path, int row) {
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     std::string text = std::string(" ") + label + padded(fit_path(platform::cp437_from_utf8(path), directory_field_width), directory_field_width) + " ";
     ui::put_text(text, c.background, c.text, 5, row);
 }
 
 void show_memory_error() {
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     // Wide enough for its 49-character lines from column 23.
     ui::fill_window(20, 9, 73, 16, c.background);
     ui::draw_box(20, 9, 73, 16, ui::box_style::error, c.text, c.background);
@@ -62,7 +62,7 @@ void show_memory_error() {
 }
 
 void draw_entry(const retrieve_entry& entry, int window_slot, bool selected) {
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     int fg = selected ? c.text : c.background;
     int bg = selected ? c.background : c.text;
     int row = first_entry_row + 2 * window_slot;
@@ -87,7 +87,7 @@ struct browser {
 };
 
 void draw_panel_frame() {
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     ui::draw_box(1, 4, 80, 21, ui::box_style::single_line, c.background, c.text);
     ui::put_text(" Retrieve A Dataset File ", c.background, c.text, 10, 4);
 }
@@ -110,7 +110,7 @@ bool load(browser& b) {
             std::any_of(b.list.begin(), b.list.end(), [](const retrieve_entry& e) { return !e.directory; });
         const std::string notice =
             " " + std::to_string(left_out) + (only_files_left_out ? " dataset files" : " entries") + " not listed ";
-        ui::put_text(notice, ui::screen_colors.background, ui::screen_colors.text, 10, 21);
+        ui::put_text(notice, ui::screen().colors.background, ui::screen().colors.text, 10, 21);
     }
     b.draw_window();
     return true;
@@ -202,7 +202,7 @@ int list_dataset_files(std::vector<retrieve_entry>& list, int* left_out) {
 }
 
 void retrieve_dataset() {
-    const ui::color_set& c = ui::screen_colors;
+    const ui::color_set& c = ui::screen().colors;
     ui::fill_window(2, 5, 79, 23, c.text);
     draw_panel_frame();
 

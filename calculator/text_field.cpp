@@ -8,7 +8,7 @@
 namespace quellor {
 
 std::string edit_text_field(int width, int column, int row) {
-    const auto& c = ui::screen_colors;
+    const auto& c = ui::screen().colors;
     ui::status_edit();
     calculator().dataset.dataset_changed = true;
     std::string text;  // the previous text is not offered for editing

@@ -16,7 +16,7 @@ namespace quellor {
 void change_unit_dialog(property_set& set, int property) {
     using namespace ui;
     if (property < 0 || property >= properties_in_set) return;
-    const color_set& c = screen_colors;
+    const color_set& c = screen().colors;
     const int category = property_table[property].unit_category;
     const int n = unit_table[category].offered;
 

@@ -117,7 +117,7 @@ config_values read_config_file(const std::string& path, const unit_list_lengths&
 
 config_values read_config(const unit_list_lengths& lengths) {
     config_values v = read_config_file(config_path(), lengths);
-    ui::screen_colors = config_colors(v);
+    ui::screen().colors = config_colors(v);
     return v;
 }
 

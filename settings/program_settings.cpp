@@ -35,14 +35,14 @@ config_values current_settings(const ui::color_set& colors) {
 void normalize_settings() {
     config_values v;
     set_config_defaults(v);
-    ui::screen_colors = config_colors(v);
+    ui::screen().colors = config_colors(v);
     apply_units(v);
 }
 
 bool save_settings(const ui::color_set& colors, std::string* why) {
     ui::status_busy();
     bool written = write_config(current_settings(colors), why);
-    ui::screen_colors = colors;
+    ui::screen().colors = colors;
     ui::fill_window(1, 1, 80, 25, colors.background);
     ui::status_ready();
     return written;

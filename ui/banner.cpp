@@ -8,18 +8,16 @@
 namespace ui {
 
 namespace {
-std::string shown_time;  // empty after show_banner, so the next show_clock repaints
-std::string shown_date;
-
-void status_word(std::string_view word, int fg) { put_text(word, fg, screen_colors.text, 76, 1); }
+void status_word(std::string_view word, int fg) { put_text(word, fg, screen().colors.text, 76, 1); }
 }  // namespace
 
 void show_banner() {
+    screen_state& state = screen();
     char banner[96];
-    std::snprintf(banner, sizeof banner, "%s %s", program_name.c_str(), program_version.c_str());
-    put_text(banner, screen_colors.text, screen_colors.background, 1, 1);
-    put_text(makers_notice, screen_colors.text, screen_colors.background, 25, 1);
-    shown_time.clear();
+    std::snprintf(banner, sizeof banner, "%s %s", state.program_name.c_str(), state.program_version.c_str());
+    put_text(banner, state.colors.text, state.colors.background, 1, 1);
+    put_text(state.makers_notice, state.colors.text, state.colors.background, 25, 1);
+    state.shown_time.clear();
 }
 
 std::string clock_time_text(const platform::local_time& t) {
@@ -40,21 +38,22 @@ std::string clock_date_text(const platform::local_time& t) {
 void show_clock() {
     const platform::local_time now = platform::current().now();
     std::string time = clock_time_text(now);
-    if (time == shown_time) return;
-    shown_time = time;
-    put_text(shown_time, screen_colors.text, screen_colors.background, 64, 1);
-    shown_date = clock_date_text(now);
-    put_text(shown_date, screen_colors.text, screen_colors.background, 51, 1);
+    screen_state& state = screen();
+    if (time == state.shown_time) return;
+    state.shown_time = time;
+    put_text(state.shown_time, state.colors.text, state.colors.background, 64, 1);
+    state.shown_date = clock_date_text(now);
+    put_text(state.shown_date, state.colors.text, state.colors.background, 51, 1);
 }
 
-void status_ready() { status_word("Ready", screen_colors.background); }
+void status_ready() { status_word("Ready", screen().colors.background); }
 // Shown at once, not at the next key wait: the work that follows may keep the
 // program from the key wait for a while (a slow disk, a printer).
 void status_busy() {
-    status_word("Busy ", screen_colors.background + color::blink);
-    if (!deferred_drawing) platform::current().present();
+    status_word("Busy ", screen().colors.background + color::blink);
+    if (!screen().deferred_drawing) platform::current().present();
 }
-void status_edit() { status_word("Edit ", screen_colors.background); }
-void status_error() { status_word("Error", screen_colors.background); }
+void status_edit() { status_word("Edit ", screen().colors.background); }
+void status_error() { status_word("Error", screen().colors.background); }
 
 }  // namespace ui

@@ -54,9 +54,10 @@ void draw_box(int x1, int y1, int x2, int y2, box_style style, int fg, int bg) {
 }
 
 void draw_main_frame() {
-    fill_window(1, 1, 80, 25, screen_colors.background);
-    draw_box(1, 1, 80, 4, box_style::double_line, screen_colors.border, screen_colors.background);
-    draw_box(1, 5, 80, 25, box_style::single_line, screen_colors.border, screen_colors.background);
+    const color_set& c = screen().colors;
+    fill_window(1, 1, 80, 25, c.background);
+    draw_box(1, 1, 80, 4, box_style::double_line, c.border, c.background);
+    draw_box(1, 5, 80, 25, box_style::single_line, c.border, c.background);
 }
 
 }  // namespace ui

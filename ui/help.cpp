@@ -15,8 +15,6 @@
 
 namespace ui {
 
-help_text help;
-
 namespace {
 
 // The panels' inner widths: titles from column 3 of the index (to 32),
@@ -33,14 +31,15 @@ bool is_end_line(const std::string& line) {
 }
 
 void repaint() {
-    if (redraw_screen) redraw_screen();
+    if (screen().redraw_screen) screen().redraw_screen();
 }
 
 // The box of a failed load, three lines; it stays on the screen until the
 // program draws over it. Help is off for the rest of the run.
 bool report_help_unavailable(const std::string& line12, const std::string& line13, const std::string& line14) {
+    help_text& help = screen().help;
     help.available = false;
-    const color_set& c = screen_colors;
+    const color_set& c = screen().colors;
     fill_window(7, 10, 73, 16, c.error);
     draw_box(7, 10, 73, 16, box_style::error, c.background, c.error);
     put_text(line12, c.background, c.error, 10, 12);
@@ -52,6 +51,7 @@ bool report_help_unavailable(const std::string& line12, const std::string& line1
 
 // Error 8001: more topics or lines than help can hold.
 bool report_load_failure() {
+    const help_text& help = screen().help;
     char counts[80];
     std::snprintf(counts, sizeof counts, "The last error choice read was %d and the line was %d.",
                   static_cast<int>(help.topics.size()), static_cast<int>(help.lines.size()));
@@ -73,6 +73,7 @@ bool report_unreadable(const std::string& why) {
 }  // namespace
 
 bool load_help_file_from(const std::string& path) {
+    help_text& help = screen().help;
     help = help_text{};
     if (path.empty()) return report_not_found();
     platform::text_reader file(path, help_file_max_bytes);
@@ -115,7 +116,7 @@ bool load_help_file_from(const std::string& path) {
 void load_help_file() { load_help_file_from(platform::find_data_file(help_file_name)); }
 
 int function_key_help(int count, const char* const labels[], const int codes[]) {
-    const color_set& c = screen_colors;
+    const color_set& c = screen().colors;
     int bottom = count < 14 ? count + 7 : 21;
     draw_information_panel(20, 6, 60, bottom, box_style::single_line);
     put_text(" FUNCTION KEY HELP ", c.background, c.text, 30, 6);
@@ -126,7 +127,8 @@ int function_key_help(int count, const char* const labels[], const int codes[]) 
 }
 
 int help_index() {
-    const color_set& c = screen_colors;
+    const help_text& help = screen().help;
+    const color_set& c = screen().colors;
     status_ready();
     draw_information_panel(1, 2, 33, 25, box_style::single_line);
     put_text(" HELP INDEX ", c.background, c.text, 12, 2);
@@ -138,10 +140,11 @@ int help_index() {
 }
 
 void show_help() {
+    const help_text& help = screen().help;
     if (!help.available || help.topics.empty()) return;
     int t = help_index();
     if (t >= 0 && t < static_cast<int>(help.topics.size())) {
-        const color_set& c = screen_colors;
+        const color_set& c = screen().colors;
         const help_topic& topic = help.topics[t];
         draw_information_panel(34, 2, 80, 25, box_style::press_any_key);
         int shown = std::min(topic.last_line - topic.first_line + 1, topic_rows);

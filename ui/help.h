@@ -23,18 +23,17 @@ struct help_topic {
     int last_line = -1;  // one before first_line for a topic without text
 };
 
-// The loaded help text, kept for the whole run.
+// The loaded help text, kept for the whole run in screen().help.
 struct help_text {
     bool available = false;  // help_available: set after a complete load
     std::vector<help_topic> topics;
     std::vector<std::string> lines;
 };
-extern help_text help;
 
 // Loads ZANTHERM.HLP (current directory, else beside the program). On a
 // failure shows the 8001 box once and leaves help switched off.
 void load_help_file();
-// The same from a given path (tests, tools). Returns help.available.
+// The same from a given path (tests, tools). Returns screen().help.available.
 bool load_help_file_from(const std::string& path);
 
 // The panel " FUNCTION KEY HELP " listing count labels. Returns the code

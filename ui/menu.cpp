@@ -50,7 +50,7 @@ int horizontal_menu(int count, const std::string names[], const std::string desc
         put_text(descriptions[current], fg, bg, x, y + 1);
         // After the description, so that the BIOS path leaves the cursor on the entry too.
         place_cursor(current);
-        if (deferred_drawing) flush_screen();
+        if (screen().deferred_drawing) flush_screen();
         const int k = get_key(2);
         switch (k) {
             case key::enter:
@@ -123,7 +123,7 @@ int vertical_menu(int count, const std::string items[], int x, int y, int fg, in
         const int old = current;
         draw_entry(current, true);
         place_cursor(current);
-        if (deferred_drawing) flush_screen();
+        if (screen().deferred_drawing) flush_screen();
         const int k = get_key(2);
         switch (k) {
             case key::enter:

@@ -10,26 +10,30 @@
 namespace ui {
 
 void draw_error_box(int x1, int y1, int x2, int y2) {
-    fill_window(x1, y1, x2, y2, screen_colors.error);
-    draw_box(x1, y1, x2, y2, box_style::error, screen_colors.background, screen_colors.error);
+    const color_set& c = screen().colors;
+    fill_window(x1, y1, x2, y2, c.error);
+    draw_box(x1, y1, x2, y2, box_style::error, c.background, c.error);
 }
 
 void error_text(std::string_view text, int x, int y) {
-    put_text(text, screen_colors.background, screen_colors.error, x, y);
+    const color_set& c = screen().colors;
+    put_text(text, c.background, c.error, x, y);
 }
 
 void draw_information_panel(int x1, int y1, int x2, int y2, box_style style) {
-    fill_window(x1, y1, x2, y2, screen_colors.text);
-    draw_box(x1, y1, x2, y2, style, screen_colors.background, screen_colors.text);
+    const color_set& c = screen().colors;
+    fill_window(x1, y1, x2, y2, c.text);
+    draw_box(x1, y1, x2, y2, style, c.background, c.text);
 }
 
 void panel_text(std::string_view text, int x, int y) {
-    put_text(text, screen_colors.background, screen_colors.text, x, y);
+    const color_set& c = screen().colors;
+    put_text(text, c.background, c.text, x, y);
 }
 
 void dismiss_box(int clock_mode) {
     get_key(clock_mode);
-    redraw_screen();
+    screen().redraw_screen();
 }
 
 namespace {
@@ -50,10 +54,10 @@ void halt_text(std::string_view text, int x, int y) {
 
 void report_program_halt(std::string_view heading, std::string_view routine, std::string_view line1,
                          std::string_view line2, std::string_view line3, int message_number) {
+    const color_set& c = screen().colors;
     status_error();
-    fill_window(halt_left, halt_top, halt_right, halt_bottom, screen_colors.error);
-    draw_box(halt_left, halt_top, halt_right, halt_bottom, box_style::error, screen_colors.background,
-             screen_colors.error);
+    fill_window(halt_left, halt_top, halt_right, halt_bottom, c.error);
+    draw_box(halt_left, halt_top, halt_right, halt_bottom, box_style::error, c.background, c.error);
     halt_text(heading, 8, 7);
 
     if (!routine.empty()) {
@@ -80,7 +84,7 @@ void report_program_halt(std::string_view heading, std::string_view routine, std
     halt_text(number, 23, 15);
 
     get_key(1);
-    redraw_screen();
+    screen().redraw_screen();
 }
 
 }  // namespace ui

@@ -8,19 +8,20 @@
 
 namespace ui {
 
-color_set screen_colors;
-bool direct_video = true;
-bool deferred_drawing = false;
 platform::cell shadow_screen[screen_rows][screen_columns];
 static_assert(sizeof shadow_screen == 4000, "character then attribute byte per cell, row by row");
-std::string program_name;
-std::string program_version;
-std::string makers_notice;
 
-namespace {
 void no_redraw() {}
-}  // namespace
-void (*redraw_screen)() = no_redraw;
+
+screen_state& screen() {
+    static screen_state state;
+    return state;
+}
+
+void screen_state::reset() {
+    *this = screen_state{};
+    for (auto& row : shadow_screen) std::fill(std::begin(row), std::end(row), platform::cell{});
+}
 
 bool is_bios_argument(std::string_view argument) {
     constexpr std::string_view bios = "BIOS";
@@ -31,8 +32,8 @@ bool is_bios_argument(std::string_view argument) {
 }
 
 void select_video_writing(int argc, const char* const argv[]) {
-    direct_video = !(argc > 1 && argv[1] != nullptr && is_bios_argument(argv[1]));
-    deferred_drawing = false;
+    screen().direct_video = !(argc > 1 && argv[1] != nullptr && is_bios_argument(argv[1]));
+    screen().deferred_drawing = false;
 }
 
 unsigned char make_attribute(int fg, int bg) {
@@ -46,9 +47,9 @@ namespace {
 // a deferred repaint that leaves some cells alone shows them as they were.
 void write_run(int x, int y, const platform::cell* cells, int count) {
     std::copy(cells, cells + count, &shadow_screen[y - 1][x - 1]);
-    if (deferred_drawing) return;
+    if (screen().deferred_drawing) return;
     auto& out = platform::current();
-    if (direct_video) {
+    if (screen().direct_video) {
         out.write_cells(x, y, cells, count);
         return;
     }
@@ -90,7 +91,7 @@ void fill_window(int x1, int y1, int x2, int y2, int bg) {
     platform::cell run[screen_columns];
     std::fill(run, run + length, platform::cell{' ', make_attribute(0, bg)});
     for (int y = std::max(y1, 1); y <= std::min(y2, screen_rows); ++y) {
-        if (deferred_drawing || direct_video) {
+        if (screen().deferred_drawing || screen().direct_video) {
             write_run(x, y, run, length);
         } else {
             // The BIOS path fills a row with one call.
@@ -102,10 +103,10 @@ void fill_window(int x1, int y1, int x2, int y2, int bg) {
 }
 
 void flush_screen() {
-    deferred_drawing = false;
+    screen().deferred_drawing = false;
     auto& out = platform::current();
     for (int y = 1; y <= screen_rows; ++y) {
-        if (direct_video) {
+        if (screen().direct_video) {
             out.write_cells(1, y, shadow_screen[y - 1], screen_columns);
             continue;
         }

@@ -11,6 +11,7 @@
 
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "ui/help.h"
 
 namespace ui {
 
@@ -27,26 +28,46 @@ struct color_set {
     int border = 7;      // frames of the main screen and of the Setup boxes
     int error = 7;       // error boxes and the program-halt report
 };
-extern color_set screen_colors;
 
-// true: cells go straight into screen memory a row-run at a time (default);
-// false: every character goes through the BIOS path (cursor move + one cell).
-extern bool direct_video;
+void no_redraw();  // the default whole-screen repaint: nothing
 
-// While set, put_text and fill_window draw into shadow_screen only;
-// flush_screen shows it and clears the flag.
-extern bool deferred_drawing;
+// Everything the screen layer keeps for the whole run, in one record.
+struct screen_state {
+    color_set colors;
+
+    // true: cells go straight into screen memory a row-run at a time (default);
+    // false: every character goes through the BIOS path (cursor move + one cell).
+    bool direct_video = true;
+
+    // While set, put_text and fill_window draw into shadow_screen only;
+    // flush_screen shows it and clears the flag.
+    bool deferred_drawing = false;
+
+    // Supplied by each application: the banner texts and the whole-screen
+    // repaint that follows every closed box, menu or panel.
+    std::string program_name;
+    std::string program_version;
+    std::string makers_notice;  // at column 25 of the banner row, 23 characters
+    void (*redraw_screen)() = no_redraw;
+
+    // The banner's clock texts as last shown; the time is empty after
+    // show_banner, so the next show_clock repaints.
+    std::string shown_time;
+    std::string shown_date;
+
+    // ZANTHERM.HLP as loaded at start-up (help.h).
+    help_text help;
+
+    // Back to how a program starts, the shadow screen blank.
+    void reset();
+};
+
+// The screen layer's one state record.
+screen_state& screen();
 
 // 80x25 cells, row by row, each the character byte then the attribute byte:
 // cell (x, y) is shadow_screen[y - 1][x - 1].
 extern platform::cell shadow_screen[screen_rows][screen_columns];
-
-// Supplied by each application: the banner texts and the whole-screen
-// repaint that follows every closed box, menu or panel (empty by default).
-extern std::string program_name;
-extern std::string program_version;
-extern std::string makers_notice;  // at column 25 of the banner row, 23 characters
-extern void (*redraw_screen)();
 
 // Start-up steps 1 and 2: direct writing unless the first argument is
 // "BIOS" in any case; deferred drawing off.

@@ -21,9 +21,9 @@ struct access_test : screen_test {
     access_test() {
         std::filesystem::create_directories(dir);
         std::filesystem::current_path(dir);
-        ui::program_name = access_program_name;
-        ui::program_version = access_program_version;
-        ui::makers_notice = access_makers_notice;
+        ui::screen().program_name = access_program_name;
+        ui::screen().program_version = access_program_version;
+        ui::screen().makers_notice = access_makers_notice;
         first_argument.reset();
         initial_property_units.fill(0);
         initial_equipment_units.fill(0);

@@ -82,14 +82,14 @@ TEST_F(access_test, started_with_bios) {
     // The started program receives "bios"; the panel was drawn through the BIOS path.
     m.screen.exec_result = -1;  // stay, to read the panel
     EXPECT_THROW(run_zantherm(2, argv), platform::keys_exhausted);
-    EXPECT_FALSE(direct_video);
+    EXPECT_FALSE(screen().direct_video);
     EXPECT_EQ(m.screen.execs.at(0).argv, (std::vector<std::string>{"QUELLOR.exe", "bios"}));
     EXPECT_EQ(text(55, 14, 20), "Video writing = BIOS");
     EXPECT_EQ(text(3, 12, 25), "Total memory 654360 bytes");
     EXPECT_EQ(text(55, 12, 15), "DOS Version 6.1");
     EXPECT_EQ(text(39, 15, 12), "3.0 (080889)");
     EXPECT_EQ(text(30, 12, 22), "ZANTHERM ACCESS SYSTEM");
-    direct_video = true;
+    screen().direct_video = true;
 }
 
 TEST_F(access_test, main_screen_frame_and_names) {
@@ -147,18 +147,18 @@ TEST(system_information, lines_fit_their_panels) {
 
 TEST_F(access_test, the_suites_help_file_loads_whole_and_fits_its_panels) {
     ASSERT_TRUE(load_help_file_from(SUITE_SOURCE_DIR "/access/ZANTHERM.HLP"));
-    EXPECT_GE(help.topics.size(), 20u);
-    for (const help_topic& t : help.topics) {
+    EXPECT_GE(screen().help.topics.size(), 20u);
+    for (const help_topic& t : screen().help.topics) {
         EXPECT_LE(t.title.size(), 30u) << t.title;
         EXPECT_GE(t.last_line, t.first_line) << t.title;  // every topic has text
         EXPECT_LE(t.last_line - t.first_line + 1, 22) << t.title;
-        for (int i = t.first_line; i <= t.last_line; ++i) EXPECT_LE(help.lines[i].size(), 44u) << help.lines[i];
+        for (int i = t.first_line; i <= t.last_line; ++i) EXPECT_LE(screen().help.lines[i].size(), 44u) << screen().help.lines[i];
     }
-    help = help_text{};
+    screen().reset();
 }
 
 TEST_F(access_test, main_screen_rows_5_to_25_in_text_on_background) {
-    screen_colors = {1, 14, 15, 12, 4};
+    screen().colors = {1, 14, 15, 12, 4};
     m.screen.system.total_memory_bytes = 640 * 1024;
     m.screen.system.free_memory_bytes = 401000;
     m.screen.system.os_major = 3;

@@ -35,8 +35,8 @@ TEST_F(access_test, thousands_of_random_keys_leave_sound_settings) {
         } catch (const platform::keys_exhausted&) {
         }
     }
-    for (int c : {screen_colors.background, screen_colors.text, screen_colors.number, screen_colors.border,
-                  screen_colors.error}) {
+    for (int c : {screen().colors.background, screen().colors.text, screen().colors.number, screen().colors.border,
+                  screen().colors.error}) {
         EXPECT_GE(c, 0);
         EXPECT_LE(c, 15);
     }

@@ -29,7 +29,7 @@ TEST_F(access_test, setup_save_on_a_full_disk_keeps_the_old_file) {
     EXPECT_EQ(text(16, 10, 7), " Error ");
     EXPECT_EQ(text(11, 12, 37), "Attempted to write file: ZANTHERM.CNF");
     EXPECT_EQ(text(11, 13, 44), "The system's reason: No space left on device");
-    EXPECT_EQ(screen_colors.text, 9);  // the edited colours are current for this run
+    EXPECT_EQ(screen().colors.text, 9);  // the edited colours are current for this run
     EXPECT_EQ(faults::file_bytes(config_file_name), old_bytes);
     EXPECT_EQ(faults::entries(), (std::vector<std::string>{config_file_name, "filler"}));
 

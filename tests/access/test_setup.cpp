@@ -97,7 +97,7 @@ TEST_F(access_test, save_writes_the_edited_colours_and_makes_them_current) {
     // Colors, Text, Right (LtGray to LtBlue on black), Enter, Esc back to Setup, Save, Esc.
     m.screen.push_keys({'C', 'T', key::right, key::enter, key::escape, 'S', key::escape});
     run_setup();
-    EXPECT_EQ(screen_colors.text, 9);
+    EXPECT_EQ(screen().colors.text, 9);
     std::ifstream in("ZANTHERM.CNF", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -108,14 +108,14 @@ TEST_F(access_test, save_writes_the_edited_colours_and_makes_them_current) {
 TEST_F(access_test, colour_edits_without_save_are_dropped_and_normalize_resets) {
     m.screen.push_keys({'C', 'T', key::right, key::enter, key::escape, key::escape});
     run_setup();
-    EXPECT_EQ(screen_colors.text, 7);
+    EXPECT_EQ(screen().colors.text, 7);
 
-    screen_colors = colours(1, 14, 15, 7, 4);
+    screen().colors = colours(1, 14, 15, 7, 4);
     initial_equipment_units[5] = 3;
     m.screen.push_keys({'N', key::escape});
     run_setup();
-    EXPECT_EQ(screen_colors.background, 0);
-    EXPECT_EQ(screen_colors.error, 7);
+    EXPECT_EQ(screen().colors.background, 0);
+    EXPECT_EQ(screen().colors.error, 7);
     EXPECT_EQ(initial_equipment_units[5], 0);
 }
 
@@ -133,7 +133,7 @@ TEST_F(access_test, palette_screen_shows_marker_and_sample) {
 }
 
 TEST_F(access_test, colors_screen_layout_and_colours) {
-    screen_colors = colours(1, 14, 15, 12, 4);
+    screen().colors = colours(1, 14, 15, 12, 4);
     // Colors, Text, Right (14 to 15), Enter: the Colors screen again, the sample in the edited colours.
     m.screen.push_keys({'C', 'T', key::right, key::enter});
     EXPECT_THROW(run_setup(), platform::keys_exhausted);
@@ -193,7 +193,7 @@ TEST_F(access_test, colors_screen_layout_and_colours) {
 }
 
 TEST_F(access_test, unit_lists_layout) {
-    screen_colors = colours(1, 14, 15, 12, 4);
+    screen().colors = colours(1, 14, 15, 12, 4);
     draw_main_frame();
     initial_property_units[1] = 1;
     // Temperature chosen: its four units listed beside the item list.

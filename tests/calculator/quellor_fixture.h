@@ -30,8 +30,7 @@ struct quellor_test : ::testing::Test {
         dir = mkdtemp(tmpl);
         std::filesystem::current_path(dir);
         std::ofstream("ZANTHERM.HLP") << "\xF1 Keys\nF2 calculates.\n\xF1\xF1\n";
-        ui::screen_colors = {};
-        ui::shadow_screen[0][0] = {};
+        ui::screen().reset();
         calculator().reset();
         engine::reset_calc_error();
         m.screen.clock = {1989, 8, 12, 14, 7, 0};

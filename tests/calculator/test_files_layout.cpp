@@ -30,7 +30,7 @@ struct layout_test : quellor_test {
     layout_test() {
         m.screen.clock = {1989, 7, 21, 13, 5, 0};
         start();
-        ui::screen_colors = distinct;
+        ui::screen().colors = distinct;
         draw_main_screen();
     }
     // Runs f over the keys; whatever still waits for a key when they run out

@@ -26,14 +26,13 @@ struct NumberEntry : testing::Test {
     void (*previous_redraw)() = nullptr;
 
     void SetUp() override {
-        ui::deferred_drawing = false;
-        ui::screen_colors = ui::color_set{};
-        previous_redraw = ui::redraw_screen;
-        ui::redraw_screen = &count_redraw;
+        ui::screen().reset();
+        previous_redraw = ui::screen().redraw_screen;
+        ui::screen().redraw_screen = &count_redraw;
         redraws = 0;
         calculator().dataset.dataset_changed = false;
     }
-    void TearDown() override { ui::redraw_screen = previous_redraw; }
+    void TearDown() override { ui::screen().redraw_screen = previous_redraw; }
 
     // Runs one entry: the first key goes into last_key as the main loop
     // leaves it, the rest are scripted; Enter is added unless keys end it.
@@ -164,7 +163,7 @@ TEST_F(NumberEntry, ThirteenthCharacterGivesError101AndBoxAwayFromField) {
     };
     for (auto p : {placement{6, 15, 21}, placement{12, 15, 21}, placement{13, 3, 9}, placement{18, 3, 9}}) {
         platform::scoped_memory_backend fresh;
-        ui::redraw_screen = &count_redraw;
+        ui::screen().redraw_screen = &count_redraw;
         redraws = 0;
         std::string typed = "1234567890123";
         calculator().last_key = typed[0];

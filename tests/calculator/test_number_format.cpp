@@ -67,8 +67,8 @@ TEST(FormatNumber, CharBufferForm) {
 
 TEST(ShowNumber, ColourModesAndCursor) {
     platform::scoped_memory_backend m;
-    ui::deferred_drawing = false;
-    ui::screen_colors = ui::color_set{1, 7, 14, 7, 4};
+    ui::screen().reset();
+    ui::screen().colors = ui::color_set{1, 7, 14, 7, 4};
     struct mode_case {
         int mode;  // the mode's number, which the enum keeps
         unsigned char attr;
@@ -91,7 +91,7 @@ TEST(ShowNumber, ColourModesAndCursor) {
     }
     show_number(7.0, 31, 8, 12, static_cast<show_mode>(7));  // any other mode writes nothing
     EXPECT_EQ(m.screen.text(31, 8, 12), std::string(12, ' '));
-    ui::screen_colors = ui::color_set{};
+    ui::screen().reset();
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(EditTextField, KeysAndEnding) {
     };
     for (const auto& c : cases) {
         platform::scoped_memory_backend m;
-        ui::deferred_drawing = false;
+        ui::screen().reset();
         for (int k : c.keys) m.screen.keys.push_back(k);
         calculator().dataset.dataset_changed = false;
         EXPECT_EQ(edit_text_field(c.width, 10, 20), c.expected);
@@ -43,7 +43,7 @@ TEST(EditTextField, KeysPastSixtyAreDroppedUntilEnter) {
     // What follows a long comment must not reach the menu after it, where
     // G saves or prints and P feeds a page.
     platform::scoped_memory_backend m;
-    ui::deferred_drawing = false;
+    ui::screen().reset();
     m.screen.type(std::string(60, 'q') + " then Go, P");
     m.screen.keys.push_back(13);
     m.screen.type("G");
@@ -53,14 +53,14 @@ TEST(EditTextField, KeysPastSixtyAreDroppedUntilEnter) {
 
 TEST(EditTextField, ShownPaddedWithCursorAfterText) {
     platform::scoped_memory_backend m;
-    ui::deferred_drawing = false;
-    ui::screen_colors = ui::color_set{1, 14, 15, 7, 4};
+    ui::screen().reset();
+    ui::screen().colors = ui::color_set{1, 14, 15, 7, 4};
     m.screen.type("hi");
     EXPECT_THROW(edit_text_field(8, 10, 20), platform::keys_exhausted);
     EXPECT_EQ(m.screen.text(10, 20, 9), "hi       ");  // 8 wide, the next cell untouched
     EXPECT_EQ(m.screen.attr(17, 20), ui::make_attribute(14, 1));
     EXPECT_EQ(m.screen.cursor_x, 12);
-    ui::screen_colors = ui::color_set{};
+    ui::screen().reset();
 }
 
 }  // namespace

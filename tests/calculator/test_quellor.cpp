@@ -138,7 +138,7 @@ TEST_P(argument_test, selects_the_writing_and_passes_the_argument_on) {
     chmod("ZANTHERM.EXE", 0755);
     m.screen.push_keys({f10});
     EXPECT_EQ(run_quellor(GetParam().has_argument, GetParam().argument), 0);
-    EXPECT_EQ(ui::direct_video, GetParam().direct_video);
+    EXPECT_EQ(ui::screen().direct_video, GetParam().direct_video);
     ASSERT_EQ(m.screen.execs.size(), 1u);
     EXPECT_EQ(std::filesystem::path(m.screen.execs[0].path).filename(), "ZANTHERM.EXE");
     EXPECT_EQ(m.screen.execs[0].argv, GetParam().argv);

@@ -62,7 +62,7 @@ struct retrieve_test : quellor_test {
     }
     std::string row(int y) const { return m.screen.text(3, y, 77); }
     bool highlighted(int y) const {
-        return attr(3, y) == ui::make_attribute(ui::screen_colors.text, ui::screen_colors.background);
+        return attr(3, y) == ui::make_attribute(ui::screen().colors.text, ui::screen().colors.background);
     }
 };
 

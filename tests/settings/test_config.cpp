@@ -155,10 +155,10 @@ TEST_F(config_file_test, read_config_makes_the_colours_current) {
     write(signature + "\r\n1 14 15 7 4\r\n" + zero_units);
     settings::read_config(lengths());
     fs::current_path(here);
-    EXPECT_EQ(ui::screen_colors.background, 1);
-    EXPECT_EQ(ui::screen_colors.text, 14);
-    EXPECT_EQ(ui::screen_colors.error, 4);
-    ui::screen_colors = {};
+    EXPECT_EQ(ui::screen().colors.background, 1);
+    EXPECT_EQ(ui::screen().colors.text, 14);
+    EXPECT_EQ(ui::screen().colors.error, 4);
+    ui::screen().reset();
 }
 
 TEST_F(config_file_test, the_file_is_found_in_any_case_and_saved_under_its_own_name) {
@@ -167,7 +167,7 @@ TEST_F(config_file_test, the_file_is_found_in_any_case_and_saved_under_its_own_n
     std::ofstream("zantherm.cnf", std::ios::binary) << signature << "\r\n1 14 15 7 4\r\n" << zero_units;
     settings::config_values v = settings::read_config(lengths());
     EXPECT_EQ(v.background, 1);
-    EXPECT_EQ(ui::screen_colors.text, 14);
+    EXPECT_EQ(ui::screen().colors.text, 14);
     v.text = 3;
     EXPECT_TRUE(settings::write_config(v));
     // Saved over the file the programs read, not beside it.
@@ -176,5 +176,5 @@ TEST_F(config_file_test, the_file_is_found_in_any_case_and_saved_under_its_own_n
     EXPECT_EQ(entries, 1);
     EXPECT_EQ(settings::read_config(lengths()).text, 3);
     fs::current_path(here);
-    ui::screen_colors = {};
+    ui::screen().reset();
 }

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         ui::load_help_file_from(path);
     } catch (const platform::keys_exhausted&) {
     }
-    const ui::help_text& h = ui::help;
+    const ui::help_text& h = ui::screen().help;
     if (h.available) {
         if (size > ui::help_file_max_bytes) std::abort();
         const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "platform/memory_backend.h"
@@ -14,14 +13,10 @@ struct screen_test : ::testing::Test {
     platform::scoped_memory_backend m;
 
     screen_test() {
-        ui::direct_video = true;
-        ui::deferred_drawing = false;
-        ui::screen_colors = {};
-        ui::program_name = "QUELLOR";
-        ui::program_version = "3.0 (081289)";
-        ui::makers_notice = "(C) 1989 Zantherm Suite";
-        ui::redraw_screen = [] {};
-        for (auto& row : ui::shadow_screen) std::fill(std::begin(row), std::end(row), platform::cell{});
+        ui::screen().reset();
+        ui::screen().program_name = "QUELLOR";
+        ui::screen().program_version = "3.0 (081289)";
+        ui::screen().makers_notice = "(C) 1989 Zantherm Suite";
         m.screen.clock = {1989, 8, 12, 14, 7, 0};
     }
 

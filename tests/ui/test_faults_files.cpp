@@ -41,7 +41,7 @@ const hostile_file hostile_files[] = {
 
 struct file_faults : screen_test {
     faults::scratch_dir d;
-    ~file_faults() override { ui::help = ui::help_text{}; }
+    ~file_faults() override { ui::screen().reset(); }
 };
 
 }  // namespace
@@ -52,9 +52,9 @@ TEST_F(file_faults, a_configuration_file_that_is_no_text_file_gives_the_defaults
         f.make(settings::config_file_name, good_config);
         const int status = faults::in_child_limited(
             [] {
-                ui::screen_colors.background = 5;
+                ui::screen().colors.background = 5;
                 const settings::config_values v = settings::read_config(lengths());
-                return v == settings::config_values{} && ui::screen_colors.background == 0 ? 1 : 0;
+                return v == settings::config_values{} && ui::screen().colors.background == 0 ? 1 : 0;
             },
             5);
         EXPECT_EQ(status, 1) << "142: still reading after 5 s; 98: out of memory";
@@ -77,7 +77,7 @@ TEST_F(file_faults, a_help_file_that_is_no_text_file_is_refused_at_once) {
                 // the box that says why.
                 const bool box = f.too_large ? text(10, 13, 60).find("Error number 8001.") != std::string::npos
                                              : text(10, 12, 60).find("cannot be read:") != std::string::npos;
-                return !loaded && !ui::help.available && box && m.screen.keys.empty() ? 1 : 0;
+                return !loaded && !ui::screen().help.available && box && m.screen.keys.empty() ? 1 : 0;
             },
             5);
         EXPECT_EQ(status, 1) << "142: still reading after 5 s; 98: out of memory";

@@ -38,7 +38,7 @@ const std::string long_line(10000, 'x');
 
 struct help_faults : screen_test {
     faults::scratch_dir d;
-    ~help_faults() override { ui::help = ui::help_text{}; }
+    ~help_faults() override { ui::screen().reset(); }
     // The file loaded, then topic `topic` chosen from the index; the panel's
     // rows as shown.
     std::vector<std::string> shown(const std::string& bytes, int topic = 0) {
@@ -98,7 +98,7 @@ TEST(config_input_faults, edited_configuration_files) {
         SCOPED_TRACE(c.what);
         faults::write_bytes(settings::config_file_name, c.bytes);
         EXPECT_EQ(settings::read_config(lengths()), c.expected);
-        EXPECT_EQ(ui::screen_colors.text, c.expected.text);
+        EXPECT_EQ(ui::screen().colors.text, c.expected.text);
     }
 }
 
@@ -137,9 +137,9 @@ TEST_F(help_faults, edited_help_files_load_and_show_inside_the_panel) {
     for (const help_case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> rows = shown(c.bytes);
-        ASSERT_EQ(ui::help.topics.size(), c.topics);
-        EXPECT_EQ(ui::help.topics[0].title, c.title0);
-        EXPECT_EQ(ui::help.lines.at(0), c.line0);
+        ASSERT_EQ(ui::screen().help.topics.size(), c.topics);
+        EXPECT_EQ(ui::screen().help.topics[0].title, c.title0);
+        EXPECT_EQ(ui::screen().help.lines.at(0), c.line0);
         // The index keeps the title to its 30 columns, the topic panel its
         // line to 44 from column 36; both frames stay whole.
         const std::string title = c.title0.substr(0, 30), line = c.line0.substr(0, 44);
@@ -156,6 +156,6 @@ TEST_F(help_faults, a_help_file_in_a_folder_named_with_percent_and_blanks) {
     faults::fs::create_directory(odd);
     faults::write_bytes(odd + "/" + ui::help_file_name, "\xF1 Keys\nF2 calculates.\n\xF1\xF1\n");
     EXPECT_TRUE(ui::load_help_file_from(odd + "/" + ui::help_file_name));
-    ASSERT_EQ(ui::help.topics.size(), 1u);
-    EXPECT_EQ(ui::help.lines.at(0), "F2 calculates.");
+    ASSERT_EQ(ui::screen().help.topics.size(), 1u);
+    EXPECT_EQ(ui::screen().help.lines.at(0), "F2 calculates.");
 }

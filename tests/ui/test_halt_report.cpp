@@ -14,11 +14,11 @@ int redraws = 0;
 
 struct halt_report_test : screen_test {
     halt_report_test() {
-        screen_colors.background = 1;
-        screen_colors.error = 4;
-        screen_colors.text = 7;
+        screen().colors.background = 1;
+        screen().colors.error = 4;
+        screen().colors.text = 7;
         redraws = 0;
-        redraw_screen = [] { ++redraws; };  // leaves the report on screen to be read
+        screen().redraw_screen = [] { ++redraws; };  // leaves the report on screen to be read
         fill_window(1, 1, 80, 25, 2);
         m.screen.push_keys({'x'});
     }
@@ -139,10 +139,10 @@ TEST_F(halt_report_test, waits_with_the_clock_running) {
 }
 
 TEST_F(screen_test, error_box_and_information_panel_colours) {
-    screen_colors = {1, 3, 15, 7, 4};
+    screen().colors = {1, 3, 15, 7, 4};
     m.screen.push_keys({'x'});
     static int redraws = 0;
-    redraw_screen = [] { ++redraws; };
+    screen().redraw_screen = [] { ++redraws; };
     draw_error_box(10, 15, 70, 21);
     error_text("Number too large", 12, 17);
     EXPECT_EQ(text(18, 15, 7), " Error ");

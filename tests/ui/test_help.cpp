@@ -18,7 +18,7 @@ struct help_test : screen_test {
     fs::path file = fs::temp_directory_path() / ("help_test_" + std::to_string(::getpid()) + ".HLP");
     ~help_test() override {
         fs::remove(file);
-        help = help_text{};
+        screen().reset();
     }
     bool load(const std::string& text) {
         std::ofstream(file, std::ios::binary) << text;
@@ -38,37 +38,37 @@ std::string topics(int n) {
 
 TEST_F(help_test, end_line_alone_switches_help_on_without_topics) {
     EXPECT_TRUE(load(END + "\r\n"));
-    EXPECT_TRUE(help.topics.empty());
+    EXPECT_TRUE(screen().help.topics.empty());
     // An end line without a line end is still the end line, and what follows is not read.
     EXPECT_TRUE(load(H + "One\nx\n" + END));
-    EXPECT_EQ(help.topics.size(), 1u);
+    EXPECT_EQ(screen().help.topics.size(), 1u);
     EXPECT_TRUE(load(H + "One\nx\n" + END + "\n" + H + "Two\n"));
-    EXPECT_EQ(help.topics.size(), 1u);
+    EXPECT_EQ(screen().help.topics.size(), 1u);
 }
 
 TEST_F(help_test, empty_lines_after_a_heading_are_dropped_inside_kept) {
     ASSERT_TRUE(load(H + "Entering a state\r\n\r\n\r\nfirst\r\n\r\nthird\r\n" + H + "Empty\r\n" + H + "Last\r\nz\r\n" +
                      END + "\r\n"));
-    ASSERT_EQ(help.topics.size(), 3u);
-    const help_topic& t = help.topics[0];
+    ASSERT_EQ(screen().help.topics.size(), 3u);
+    const help_topic& t = screen().help.topics[0];
     EXPECT_EQ(t.title, "Entering a state");
-    EXPECT_EQ(std::vector<std::string>(help.lines.begin() + t.first_line, help.lines.begin() + t.last_line + 1),
+    EXPECT_EQ(std::vector<std::string>(screen().help.lines.begin() + t.first_line, screen().help.lines.begin() + t.last_line + 1),
               (std::vector<std::string>{"first", "", "third"}));
-    EXPECT_EQ(help.topics[1].last_line, help.topics[1].first_line - 1);  // no text
-    EXPECT_EQ(help.lines[help.topics[2].first_line], "z");
+    EXPECT_EQ(screen().help.topics[1].last_line, screen().help.topics[1].first_line - 1);  // no text
+    EXPECT_EQ(screen().help.lines[screen().help.topics[2].first_line], "z");
 }
 
 TEST_F(help_test, text_before_the_first_heading_and_a_missing_end_line) {
     ASSERT_TRUE(load("stray\nlines\n" + H + "A\nbody\n"));
-    EXPECT_EQ(help.lines, std::vector<std::string>{"body"});
-    EXPECT_EQ(help.topics[0].first_line, 0);
+    EXPECT_EQ(screen().help.lines, std::vector<std::string>{"body"});
+    EXPECT_EQ(screen().help.topics[0].first_line, 0);
 }
 
 TEST_F(help_test, topic_and_line_limits) {
     m.screen.push_keys({key::enter, key::enter});
     EXPECT_TRUE(load(topics(49) + END + "\n"));
     EXPECT_FALSE(load(topics(50) + END + "\n"));
-    EXPECT_FALSE(help.available);
+    EXPECT_FALSE(screen().help.available);
     EXPECT_EQ(box_counts().substr(0, 52), "The last error choice read was 49 and the line was 4");
     EXPECT_EQ(text(10, 12, 59), "The help facility does not have the required memory to load");
     EXPECT_EQ(text(10, 13, 60), "the help file.  Please free more memory.  Error number 8001.");
@@ -77,7 +77,7 @@ TEST_F(help_test, topic_and_line_limits) {
     std::string many = H + "Long\n";
     for (int i = 0; i < 499; ++i) many += "l\n";
     EXPECT_TRUE(load(many + END + "\n"));
-    EXPECT_EQ(help.lines.size(), 499u);
+    EXPECT_EQ(screen().help.lines.size(), 499u);
     EXPECT_FALSE(load(many + "l\n" + END + "\n"));
     EXPECT_EQ(box_counts().substr(0, 54), "The last error choice read was 1 and the line was 499.");
     EXPECT_TRUE(m.screen.keys.empty());  // each failure waited for one key
@@ -103,7 +103,7 @@ TEST_F(help_test, a_missing_or_unreadable_file_says_so_not_8001) {
     for (const row& r : rows) {
         m.screen.push_keys({key::escape});
         EXPECT_FALSE(r.path == "empty" ? load("") : load_help_file_from(r.path)) << r.path;
-        EXPECT_FALSE(help.available);
+        EXPECT_FALSE(screen().help.available);
         EXPECT_EQ(text(10, 12, static_cast<int>(r.line12.size())), r.line12) << r.path;
         EXPECT_EQ(text(10, 13, static_cast<int>(r.line13.size())), r.line13) << r.path;
         EXPECT_EQ(text(15, 10, 7), " Error ");
@@ -167,7 +167,7 @@ TEST_F(help_test, function_key_panel_returns_codes) {
 }
 
 TEST_F(help_test, panels_geometry_and_colours) {
-    screen_colors = {1, 3, 15, 7, 4};
+    screen().colors = {1, 3, 15, 7, 4};
     std::vector<std::string> names;
     for (int i = 0; i < 15; ++i) names.push_back("Label " + std::to_string(i));
     std::vector<const char*> labels;

@@ -149,13 +149,13 @@ TEST_F(screen_test, deferred_screen_and_menu_appear_together_at_the_first_key_wa
     for (bool horizontal : {true, false}) {
         SCOPED_TRACE(horizontal);
         platform::scoped_memory_backend fresh;
-        deferred_drawing = true;
+        screen().deferred_drawing = true;
         put_text("prepared screen", 7, 0, 20, 15);
         EXPECT_EQ(fresh.screen.text(20, 15, 15), repeated(' ', 15));
         EXPECT_THROW(horizontal ? horizontal_menu(2, items, items, fg, bg, 5, 10)
                                 : vertical_menu(2, items, 5, 10, fg, bg, 5),
                      platform::keys_exhausted);
-        EXPECT_FALSE(deferred_drawing);
+        EXPECT_FALSE(screen().deferred_drawing);
         EXPECT_EQ(fresh.screen.text(20, 15, 15), "prepared screen");
         EXPECT_EQ(fresh.screen.text(5, 10, 3), "One");
         EXPECT_EQ(fresh.screen.attr(5, 10), highlighted);

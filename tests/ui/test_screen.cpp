@@ -74,8 +74,8 @@ TEST_F(screen_test, full_width_box_centres_its_legend_at_column_27) {
 }
 
 TEST_F(screen_test, main_frame_is_a_double_header_box_over_a_single_body_box) {
-    screen_colors.background = 1;
-    screen_colors.border = 14;
+    screen().colors.background = 1;
+    screen().colors.border = 14;
     draw_main_frame();
     EXPECT_EQ(m.screen.row_text(1), "\xC9" + repeated(205, 78) + "\xBB");
     EXPECT_EQ(m.screen.row_text(4), "\xC8" + repeated(205, 78) + "\xBC");
@@ -103,11 +103,11 @@ TEST_F(screen_test, text_is_clipped_to_the_screen) {
 
     // Boxes and windows reaching past the edges, in every write path.
     for (int path = 0; path < 3; ++path) {
-        direct_video = path != 1;
-        deferred_drawing = path == 2;
+        screen().direct_video = path != 1;
+        screen().deferred_drawing = path == 2;
         fill_window(70, 20, 95, 30, 4);
         draw_box(60, 22, 90, 28, box_style::error, 7, 4);
-        if (deferred_drawing) flush_screen();
+        if (screen().deferred_drawing) flush_screen();
         EXPECT_EQ(text(60, 22, 21), "\xDA" + repeated(196, 7) + " Error " + repeated(196, 6));
         EXPECT_EQ(ch(60, 25), 179);
         EXPECT_EQ(attr(60, 25), 0x47);
@@ -127,8 +127,8 @@ TEST_F(screen_test, clock_texts_in_twelve_hour_form) {
 }
 
 TEST_F(screen_test, clock_redraws_only_when_the_time_text_changes) {
-    screen_colors.text = 3;
-    screen_colors.background = 1;
+    screen().colors.text = 3;
+    screen().colors.background = 1;
     m.screen.clock = {1989, 12, 8, 0, 5, 10};
     show_banner();
     show_clock();
@@ -157,12 +157,12 @@ TEST_F(screen_test, banner_row_layout) {
     status_ready();
     EXPECT_EQ(m.screen.row_text(1),
               "QUELLOR 3.0 (081289)    (C) 1989 Zantherm Suite     8/12/1989    2:07 pm   Ready");
-    EXPECT_EQ(makers_notice.size(), 23u);
+    EXPECT_EQ(screen().makers_notice.size(), 23u);
 }
 
 TEST_F(screen_test, status_words_are_reversed_and_busy_blinks) {
-    screen_colors.background = 1;
-    screen_colors.text = 14;
+    screen().colors.background = 1;
+    screen().colors.text = 14;
     const std::tuple<void (*)(), const char*, unsigned char> cases[] = {
         {status_ready, "Ready", 0x61}, {status_busy, "Busy ", 0xE1},
         {status_edit, "Edit ", 0x61}, {status_error, "Error", 0x61},
@@ -197,7 +197,7 @@ TEST_F(screen_test, attribute_forming) {
 
 TEST_F(screen_test, deferred_drawing_shows_nothing_until_flush) {
     put_text("kept", 7, 0, 70, 25);  // drawn before: stays after the flush
-    deferred_drawing = true;
+    screen().deferred_drawing = true;
     put_text("hidden", 15, 1, 10, 3);
     fill_window(20, 5, 30, 6, 2);
     draw_box(40, 10, 60, 15, box_style::double_line, 7, 0);
@@ -209,7 +209,7 @@ TEST_F(screen_test, deferred_drawing_shows_nothing_until_flush) {
     EXPECT_EQ(shadow_screen[2][9].attr, 0x1F);
 
     flush_screen();
-    EXPECT_FALSE(deferred_drawing);
+    EXPECT_FALSE(screen().deferred_drawing);
     EXPECT_EQ(text(10, 3, 6), "hidden");
     EXPECT_EQ(attr(10, 3), 0x1F);
     EXPECT_EQ(attr(30, 6), 0x20);
@@ -226,12 +226,12 @@ TEST_F(screen_test, bios_path_writes_the_same_cells_as_the_direct_path) {
         draw_box(2, 5, 79, 17, box_style::error, 0, 4);
         put_text("Temperature", 14 + 128, 9, 3, 6);
         put_text("", 7, 0, 3, 7);
-        deferred_drawing = true;
+        screen().deferred_drawing = true;
         put_text("deferred", 7, 0, 3, 20);
         fill_window(60, 20, 70, 22, 3);
         flush_screen();
     };
-    direct_video = true;
+    screen().direct_video = true;
     draw();
     const std::vector<std::string> direct_rows = m.screen.rows();
     std::vector<unsigned char> direct_attrs;
@@ -239,7 +239,7 @@ TEST_F(screen_test, bios_path_writes_the_same_cells_as_the_direct_path) {
         for (int x = 1; x <= 80; ++x) direct_attrs.push_back(attr(x, y));
 
     platform::scoped_memory_backend bios;
-    direct_video = false;
+    screen().direct_video = false;
     draw();
     EXPECT_EQ(bios.screen.rows(), direct_rows);
     for (int y = 1; y <= 25; ++y)
@@ -250,7 +250,7 @@ TEST_F(screen_test, bios_path_writes_the_same_cells_as_the_direct_path) {
     put_text("abc", 7, 0, 10, 12);
     EXPECT_EQ(bios.screen.cursor_x, 12);
     EXPECT_EQ(bios.screen.cursor_y, 12);
-    direct_video = true;
+    screen().direct_video = true;
     set_cursor(5, 5);
     put_text("abc", 7, 0, 10, 13);
     EXPECT_EQ(bios.screen.cursor_x, 5);
@@ -263,10 +263,10 @@ TEST_F(screen_test, bios_argument_selects_bios_writing) {
         {{"quellor", ""}, true},      {{"quellor", "x", "bios"}, true},
     };
     for (const auto& [argv, direct] : cases) {
-        deferred_drawing = true;
+        screen().deferred_drawing = true;
         select_video_writing(static_cast<int>(argv.size()), argv.data());
-        EXPECT_EQ(direct_video, direct) << (argv.size() > 1 ? argv[1] : "(none)");
-        EXPECT_FALSE(deferred_drawing);
+        EXPECT_EQ(screen().direct_video, direct) << (argv.size() > 1 ? argv[1] : "(none)");
+        EXPECT_FALSE(screen().deferred_drawing);
     }
 }
 

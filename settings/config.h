@@ -22,7 +22,7 @@ inline constexpr int config_equipment_count = equipment_count;
 // to spare, but one larger than this is not ours.
 inline constexpr std::uint64_t config_file_max_bytes = 16 * 1024;
 
-// What the file carries. Colours in the member order of screen_colors.
+// What the file carries. Colours in the member order of ui::color_set.
 struct config_values {
     int background = 0, text = 7, number = 15, border = 7, error = 7;
     std::array<int, config_property_count> property_units{};
@@ -46,7 +46,7 @@ ui::color_set config_colors(const config_values& values);
 void set_config_colors(config_values& values, const ui::color_set& colors);
 
 // Reads ZANTHERM.CNF (its name in any case, as on DOS) from the current
-// directory and makes its colours the current screen_colors. A missing,
+// directory and makes its colours the current ui::screen().colors. A missing,
 // empty or foreign file gives the defaults; so does a damaged one (a colour outside 0..15, a unit index
 // outside its list). With the right signature but missing numbers, what
 // could be read is used and the rest stays 0. The unit choices come back in

@@ -35,10 +35,8 @@ install(FILES ${CMAKE_BINARY_DIR}/ifc67.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/p
 
 # The programs find the help file here after the current directory and
 # their own directory.
-if(EXISTS ${CMAKE_SOURCE_DIR}/access/ZANTHERM.HLP)
-  install(FILES ${CMAKE_SOURCE_DIR}/access/ZANTHERM.HLP DESTINATION ${CMAKE_INSTALL_DATADIR}/zantherm)
-endif()
-file(GLOB manual_pages ${CMAKE_SOURCE_DIR}/man/*.1)
+install(FILES ${CMAKE_SOURCE_DIR}/access/ZANTHERM.HLP DESTINATION ${CMAKE_INSTALL_DATADIR}/zantherm)
+set(manual_pages ${CMAKE_SOURCE_DIR}/man/quellor.1 ${CMAKE_SOURCE_DIR}/man/zantherm.1 ${CMAKE_SOURCE_DIR}/man/ifc67.1)
 install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # `make run` and `make install` build this, not the tests.

@@ -403,13 +403,42 @@ void append_quoted(std::string& out, std::string_view text) {
     out += '"';
 }
 
+namespace {
+
+// A field's bytes for a message: control bytes escaped, as a NUL or a line
+// end would cut the message (and the output line) for whatever reads it.
+std::string with_control_bytes_escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            static const char digits[] = "0123456789abcdef";
+            out += "\\x";
+            out += digits[byte >> 4];
+            out += digits[byte & 0xF];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string quoted_excerpt(std::string_view text) {
     constexpr std::size_t most = 40;
-    if (text.size() <= most) return std::string(text);
+    if (text.size() <= most) return with_control_bytes_escaped(text);
     std::size_t cut = most;
     // Not inside a UTF-8 character.
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return std::string(text.substr(0, cut)) + "...";
+    return with_control_bytes_escaped(text.substr(0, cut)) + "...";
 }
 
 }  // namespace ifc67_tool

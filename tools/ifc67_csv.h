@@ -53,7 +53,7 @@ void append_raw_field(std::string& out, std::string_view raw);
 void append_quoted(std::string& out, std::string_view text);
 
 // At most 40 characters of a field, for a message: longer ones are cut and
-// end in "...".
+// end in "..."; control bytes are shown escaped (\n, \r, \t, \x00).
 std::string quoted_excerpt(std::string_view text);
 
 }  // namespace ifc67_tool

@@ -359,6 +359,30 @@ TEST(Ifc67, BadLinesGetTheirOwnErrorAndTheRestGoOn) {
     EXPECT_EQ(fields_of(lines[12]).at(0), long_field);  // the row itself comes back whole
 }
 
+// A message shows the control bytes of a field escaped, never raw: a NUL
+// or a line end in the message field cut the output for whatever reads it.
+TEST(Ifc67, ControlBytesOfAFieldAreEscapedInTheMessage) {
+    struct control_case {
+        std::string field;  // as written in the T column
+        const char* shown;  // after "is not a number: "
+    };
+    const control_case cases[] = {
+        {std::string("100\0", 4), "100\\x00"},
+        {"1\x01" "2\x7f", "1\\x012\\x7f"},
+        {"\"a\nb\rc\td\"", "a\\nb\\rc\\td"},
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},  // UTF-8 stays as it is
+        {std::string(39, 'z') + std::string("\0\0", 2), "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\\x00..."},
+    };
+    for (const control_case& c : cases) {
+        auto r = run({}, "T,P\n" + c.field + ",1\n");
+        const std::string message = std::string(",-1,\"field 1 (T) is not a number: ") + c.shown + "\"\n";
+        EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), message.size())), message);
+    }
+    // So do the messages about the command line.
+    auto r = run({"--units", "s\x01"}, "");
+    EXPECT_NE(r.err.find("\"s\\x01\""), std::string::npos) << r.err;
+}
+
 TEST(Ifc67, DecimalCommaAndDelimiters) {
     auto r = run({"--decimal-comma"}, "T;P;note\n212,5;1000,5;\"a;b\"\n");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -20,7 +20,10 @@ const std::array<program_entry, 4> program_table{{
 const program_entry setup_entry{"Setup", "Set the screen colors and the initial units                  "};
 const program_entry exit_entry{"Exit", "Return to the operating system                               "};
 
-std::optional<std::string> first_argument;
+access_state& state() {
+    static access_state run;
+    return run;
+}
 
 namespace {
 
@@ -76,6 +79,7 @@ access_menu build_menu() {
 
 std::vector<std::string> launch_arguments(const std::string& program_name) {
     std::vector<std::string> argv{program_file(program_name)};
+    const std::optional<std::string>& first_argument = state().first_argument;
     if (first_argument) argv.push_back(*first_argument);
     return argv;
 }
@@ -194,8 +198,8 @@ void menu_loop(const access_menu& menu) {
 }
 
 int run_zantherm(int argc, const char* const argv[]) {
-    first_argument.reset();
-    if (argc > 1 && argv[1] != nullptr) first_argument = argv[1];
+    state().first_argument.reset();
+    if (argc > 1 && argv[1] != nullptr) state().first_argument = argv[1];
     ui::select_video_writing(argc, argv);
     ui::screen().program_name = access_program_name;
     ui::screen().program_version = access_program_version;

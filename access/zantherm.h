@@ -37,8 +37,14 @@ struct access_menu {
 // Probes "%s.exe" for each program of the table with platform::find_program.
 access_menu build_menu();
 
-// The access system's first command-line argument, passed on unchanged.
-extern std::optional<std::string> first_argument;
+// What ZANTHERM keeps for the whole run besides the screen layer's record
+// (ui::screen()): the first command-line argument, passed on unchanged to
+// every program it starts. Reached through state(); reset() empties it.
+struct access_state {
+    std::optional<std::string> first_argument;
+    void reset() { *this = access_state{}; }
+};
+access_state& state();
 
 // The argument list a started program receives: "NAME.exe", then the first
 // argument if ZANTHERM had one.

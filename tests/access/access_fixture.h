@@ -24,7 +24,7 @@ struct access_test : screen_test {
         ui::screen().program_name = access_program_name;
         ui::screen().program_version = access_program_version;
         ui::screen().makers_notice = access_makers_notice;
-        first_argument.reset();
+        state().reset();
         initial_property_units.fill(0);
         initial_equipment_units.fill(0);
     }

@@ -26,7 +26,7 @@ TEST_F(access_test, menu_offers_the_programs_present_then_setup_and_exit) {
 
 TEST_F(access_test, launch_arguments_carry_the_first_argument) {
     EXPECT_EQ(launch_arguments("QUELLOR"), std::vector<std::string>{"QUELLOR.exe"});
-    first_argument = "bios";
+    state().first_argument = "bios";
     EXPECT_EQ(launch_arguments("QUELLOR"), (std::vector<std::string>{"QUELLOR.exe", "bios"}));
 }
 

@@ -224,7 +224,7 @@ double fitted_temperature(const fitted_starts::side_piece* table, bool liquid, d
 // from step to step while the residual falls fast and renewed when it does
 // not. False, with the record as it was, where that does not end at a state
 // of the side meeting h and s to 1e-12: PHSD or PHSW then take over.
-bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& p_found) {
+bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& p_found, double& t_found) {
     constexpr double lowest_temperature_F = 32.018, highest_temperature_F = 1600.0;
     constexpr double newton_tolerance = 1e-12, enough_tolerance = 1e-10;
     constexpr int start_steps = 16, newton_steps = 12;
@@ -345,6 +345,7 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
         const double t_sat = best_p <= critical_pressure_psia ? Tsl(best_p) : critical_temperature_F;
         if (calc_error.flag == 0 && (liquid ? best_t <= t_sat : best_t >= t_sat)) {
             p_found = best_p;
+            t_found = best_t;
             return true;
         }
     }
@@ -489,12 +490,18 @@ bool plainly_wet(double h, double s) {
 }  // namespace
 
 double phs(double h, double s) {
+    double t_found_F = 0;
+    return phs(h, s, t_found_F);
+}
+
+double phs(double h, double s, double& t_found) {
+    t_found = std::nan("");
     if (calc_error.flag != 0) return 0;
     if (h > saturated_vapour_enthalpy(s) && h > superheat_enthalpy_floor) {
         double p_psia = 0;
         // PHSD's own first trial as the start of the crossing.
         const double first_ln_p = std::log(superheated_start_pressure(h)) + 21738.0 * (1.9 - s) / (h + 750.0);
-        if (side_by_newton(h, s, false, first_ln_p, p_psia)) return p_psia;
+        if (side_by_newton(h, s, false, first_ln_p, p_psia, t_found)) return p_psia;
         p_psia = PHSD(h, s);
         if (calc_error.flag == 0) return p_psia;
         // A few degrees of superheat at low pressure can send PHSD's first
@@ -510,11 +517,11 @@ double phs(double h, double s) {
     if (plainly_wet(h, s)) return wet_by_secant(h, s, p_psia) ? p_psia : PHSW(h, s);
     // Compressed liquid and dense supercritical fluid on the liquid side, from
     // the middle of the pressures in ln p.
-    if (side_by_newton(h, s, true, std::log(1000.0), p_psia)) return p_psia;
+    if (side_by_newton(h, s, true, std::log(1000.0), p_psia, t_found)) return p_psia;
     // Steam just above the line that the fitted saturated-vapour line h(s)
     // places below it (near the critical point).
     const double first_ln_p = std::log(superheated_start_pressure(h)) + 21738.0 * (1.9 - s) / (h + 750.0);
-    if (side_by_newton(h, s, false, first_ln_p, p_psia)) return p_psia;
+    if (side_by_newton(h, s, false, first_ln_p, p_psia, t_found)) return p_psia;
     if (wet_by_secant(h, s, p_psia)) return p_psia;
     return PHSW(h, s);
 }

@@ -145,7 +145,8 @@ void Steam(double& T, double& P, double& X, double& v, double& h, double& s, dou
     }
 
     if (!state_fixed && given(h) && given(s)) {
-        P = phs(h, s);
+        double phs_temperature_F = 0;
+        P = phs(h, s, phs_temperature_F);
         enthalpy_kept = entropy_kept = true;
         if (given(P)) {
             Tsat = saturation_temperature(P);
@@ -153,7 +154,8 @@ void Steam(double& T, double& P, double& X, double& v, double& h, double& s, dou
             at_saturation = saturation_found{};
             if (P <= critical_pressure_psia) saturation_known(Tsat);
             X = xpshv(P, h, code_enthalpy, at_saturation);
-            T = TPSHVX(P, h, X, code_enthalpy, known_pressure, at_saturation);
+            // The temperature phs's Newton steps ended at, where it meets h.
+            T = TPSHVX(P, h, X, code_enthalpy, known_pressure, at_saturation, phs_temperature_F);
             state_fixed = true;
         }
     }

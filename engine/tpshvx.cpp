@@ -459,6 +459,11 @@ double TPSHVX(double known_value, double property_value,
 
 double TPSHVX(double known_value, double property_value, double quality_pct, property_code code,
               known_variable_code known_variable, const saturation_found& on_line) {
+    return TPSHVX(known_value, property_value, quality_pct, code, known_variable, on_line, std::nan(""));
+}
+
+double TPSHVX(double known_value, double property_value, double quality_pct, property_code code,
+              known_variable_code known_variable, const saturation_found& on_line, double first_trial) {
     if (calc_error.flag != 0) return 0;
     // Below the critical point the saturation value is Tsl or Psl of the
     // known value, which the quality routine has worked out already.
@@ -513,6 +518,10 @@ double TPSHVX(double known_value, double property_value, double quality_pct, pro
         }
     }
 
+    if (first_trial >= s.low && first_trial <= s.high) {
+        trial given;
+        if (s.try_at(first_trial, given) && std::fabs(given.err) <= polish_tolerance) return given.g;
+    }
     trial fitted;
     if (subregion3_search(s, fitted) || fitted_search(s, fitted)) return fitted.g;
 

@@ -26,5 +26,10 @@ double TPSHVX(double known_value, double property_value,
 // same known value and property.
 double TPSHVX(double known_value, double property_value, double quality_pct, property_code code,
               known_variable_code known_variable, const saturation_found& found);
+// The same, trying first_trial (the unknown of a state another solver has
+// found, NaN for none) before the searches: where it meets the given value
+// to the polish's 1e-12 it is the answer.
+double TPSHVX(double known_value, double property_value, double quality_pct, property_code code,
+              known_variable_code known_variable, const saturation_found& found, double first_trial);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The calculator's main screen: the framed table of eleven properties with
 // value, unit and (input rows) limits, the key line, typing into a row, and
-// the Alt-T status panel. draw_main_screen is the program's redraw_screen.
+// the Alt-T status panel. draw_main_screen is the program's
+// ui::screen().redraw_screen.
 // (Implemented in quellor_screen.cpp: the build leaves files named main*.cpp
 // out of the library.)
 #pragma once
@@ -29,8 +30,8 @@ void draw_property_values();
 // with the cursor in the middle of the field.
 void show_property_value(int table_row, show_mode mode);
 
-// Number entry into current_row (the first key is in last_key), then
-// dispatch_command on the key that ended it.
+// Number entry into calculator().current_row (the first key is in
+// calculator().last_key), then dispatch_command on the key that ended it.
 void enter_property_value();
 
 // The status panel (Alt-T); waits for a key and redraws the main screen.

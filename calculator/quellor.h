@@ -20,8 +20,8 @@ bool start_quellor(bool has_argument, const std::string& argument);
 // digits, "." and "-" start number entry in the current row.
 void main_loop();
 
-// Acts on last_key for current_row by the command table, then shows the old
-// row normal and the current row highlighted.
+// Acts on calculator().last_key for calculator().current_row by the command
+// table, then shows the old row normal and the current row highlighted.
 void dispatch_command();
 
 // "Please wait ....", then replaces the process with ZANTHERM.EXE (argument

@@ -216,6 +216,93 @@ double fitted_temperature(const fitted_starts::side_piece* table, bool liquid, d
         .t_F;
 }
 
+// A state of sub-region 3 in its own variables (v, T): its Helmholtz
+// function gives h, s and p at a volume and temperature without Vptx3's
+// volume iteration, which a Newton step in (p, t) pays on every evaluation.
+// Chord steps with a forward-difference Jacobian (renewed where the
+// residual falls slowly) from the start's volume on the fitted isotherm.
+// False, with the record as it was, where that does not settle at a state
+// of the side in sub-region 3; the steps in (p, t) then run.
+bool subregion3_by_newton(double h, double s, bool liquid, double p_start, double t_start,
+                          double& p_found, double& t_found) {
+    constexpr double newton_tolerance = 1e-14;
+    constexpr int newton_steps = 12;
+    constexpr double v_low = 0.0207, v_high = 0.143;
+    const int piece = fitted_starts::volume_piece_of(t_start);
+    if (piece < 0) return false;
+    const fitted_starts::side_piece& pc = (liquid ? fitted_starts::volume_liquid : fitted_starts::volume_vapour)[piece];
+    if (pc.inverse_half_width == 0) return false;
+    double v = fitted_starts::evaluate_volume(pc, t_start, std::log(p_start)).v_ft3_per_lbm;
+    double t = t_start;
+    if (!std::isfinite(v)) return false;
+    const calc_error_record before = calc_error;
+    struct hsp {
+        double h = 0, s = 0, p = 0;
+    };
+    auto at = [&](double v_at, double t_at, hsp& out) {
+        if (!(v_at >= v_low && v_at <= v_high)) return false;
+        subregion3_temperature_once temperature(t_at);
+        subregion3_terms terms;
+        if (!subregion3_prepare(v_at, t_at, temperature, terms)) {
+            calc_error = before;
+            return false;
+        }
+        out = {subregion3_property(terms, subregion3_code::enthalpy),
+               subregion3_property(terms, subregion3_code::entropy), subregion3_property(terms, code_pressure)};
+        return std::isfinite(out.h) && std::isfinite(out.s) && std::isfinite(out.p);
+    };
+    const double h_scale = std::fmax(std::fabs(h), 10.0), s_scale = std::fmax(std::fabs(s), 0.02);
+    double jhv = 0, jht = 0, jsv = 0, jst = 0, previous = 0;
+    bool have_jacobian = false, settled = false;
+    hsp r;
+    for (int step = 0; step < newton_steps; ++step) {
+        if (!at(v, t, r)) return false;
+        const double rh = r.h - h, rs = r.s - s;
+        const double size = std::fmax(std::fabs(rh) / h_scale, std::fabs(rs) / s_scale);
+        if (!std::isfinite(size)) return false;
+        if (size <= newton_tolerance) {
+            settled = true;
+            break;
+        }
+        if (have_jacobian && size > 0.03 * previous) have_jacobian = false;
+        if (!have_jacobian) {
+            const double dv = (v * (1 + 1e-7) > v_high ? -1e-7 : 1e-7) * v, dt = 1e-5;
+            hsp along_v, along_t;
+            if (!at(v + dv, t, along_v) || !at(v, t + dt, along_t)) return false;
+            jhv = (along_v.h - r.h) / dv;
+            jsv = (along_v.s - r.s) / dv;
+            jht = (along_t.h - r.h) / dt;
+            jst = (along_t.s - r.s) / dt;
+            have_jacobian = true;
+        }
+        previous = size;
+        const double det = jhv * jst - jht * jsv;
+        double step_v = (jht * rs - jst * rh) / det;
+        double step_t = (jsv * rh - jhv * rs) / det;
+        if (!std::isfinite(step_v) || !std::isfinite(step_t)) return false;
+        // Steps held to a fifth of the volume and 10 F.
+        step_v = std::fmax(std::fmin(step_v, 0.2 * v), -0.2 * v);
+        step_t = std::fmax(std::fmin(step_t, 10.0), -10.0);
+        v = std::fmin(std::fmax(v + step_v, v_low), v_high);
+        t += step_t;
+        // A liquid headed well below 662 F belongs to sub-region 1, one well
+        // above the critical temperature to the other side.
+        if (liquid && (t < 657 || t > critical_temperature_F + 5)) return false;
+    }
+    if (!settled || !(r.p >= 2002.78 && r.p <= highest_pressure_psia)) return false;
+    // Of the side, in sub-region 3, as xpshv and Vptx3 will take it.
+    const double t_sat = r.p <= critical_pressure_psia ? Tsl(r.p) : critical_temperature_F;
+    if (calc_error.flag != 0) {
+        calc_error = before;
+        return false;
+    }
+    const bool of_side = liquid ? t > 662 && t <= t_sat : t >= t_sat && r.p > boundary_pressure(t);
+    if (!of_side) return false;
+    p_found = r.p;
+    t_found = t;
+    return true;
+}
+
 // One side of the line (liquid, or steam) by Newton steps on (ln p, t)
 // together: the start where the fitted isenthalp and isentrope of the side
 // cross (the fitted t(p, h) and t(p, s) agree, found by secant steps in ln p
@@ -285,6 +372,13 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
             return false;
         }
     }
+
+    // Sub-region 3 has a way of its own. The liquid's start says little about
+    // its temperature (its fits cross at a shallow angle): one within 40 F
+    // of 662 F may be a state above it, tried from just above.
+    if (liquid ? t > 622 && subregion3_by_newton(h, s, true, std::fmax(p, 2500.0), std::fmax(t, 663.0), p_found, t_found)
+               : p > boundary_pressure(t) && subregion3_by_newton(h, s, false, p, t, p_found, t_found))
+        return true;
 
     // Newton (chord) steps; the Jacobian in (t, ln p) for steam, in (t, p)
     // for the liquid, whose h and s follow p nearly linearly. The residuals

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <charconv>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,36 +38,6 @@ void append_int(std::string& out, int value) {
     char text[16];
     auto end = std::to_chars(text, text + sizeof text, value).ptr;
     out.append(text, static_cast<std::size_t>(end - text));
-}
-
-// A solved value, in engine units, when it applies to the state: a
-// single-phase state has no quality (unless a convention is asked for),
-// superheat belongs to the vapour side and subcooling to the liquid side,
-// and a saturation pressure above the critical temperature, like every
-// absent value, is 0 from the engine.
-std::optional<double> applicable_value(const solved_state& state, int index, const quality_convention& convention) {
-    const auto& v = state.values;
-    double value = v[index];
-    switch (index) {
-        case quality_index: {
-            bool single_phase = v[superheat_index] > 0.0 || v[subcooling_index] > 0.0;
-            if (!single_phase) return value;
-            if (convention.written) return convention.value_pct;
-            return std::nullopt;
-        }
-        case superheat_index:
-            if (v[quality_index] == vapour_quality_pct) return value;
-            return std::nullopt;
-        case subcooling_index:
-            if (v[quality_index] == liquid_quality_pct) return value;
-            return std::nullopt;
-        case 4:  // h and s may be 0 (or a little below) at the triple point
-        case 5:
-            return value;
-        default:
-            if (value > 0.0) return value;
-            return std::nullopt;
-    }
 }
 
 // The derived properties and saturation values of a solved state, where
@@ -169,7 +141,108 @@ void append_unsolved(const column_layout& layout, const std::vector<std::string_
     out += '\n';
 }
 
-void append_solved(const column_layout& layout, const std::vector<std::string_view>& fields,
+// How a solved row's output columns are written, worked out once per
+// header: the value each takes, the rule that says whether it applies, and
+// its unit conversion (the same operations as from_engine), so that a row
+// does no unit or rule lookups.
+enum class step_kind : unsigned char {
+    value_if_positive,  // 0 from the engine means absent (Psat above 705.47 F)
+    value,              // h and s may be 0 (or a little below) at the triple point
+    quality,            // a single-phase state has none, unless a convention is asked for
+    superheat,          // on the vapour side only
+    subcooling,         // on the liquid side only
+    derived,
+    saturation,
+    pass_through,
+    error,
+    message,
+};
+enum class conversion : unsigned char { none, times, offset_then_divide, reciprocal };
+
+struct output_step {
+    step_kind kind;
+    conversion how = conversion::none;
+    int index = 0;  // value, derived or saturation index, or the field passed through
+    double scale = 1.0, offset = 0.0;
+    // A given column: the field whose text is written back when it reads as
+    // the value written and is already as %.10g writes it; -1 otherwise.
+    int given_field = -1;
+
+    double shown(double engine_value) const {
+        switch (how) {
+            case conversion::none: return engine_value;
+            case conversion::times: return engine_value * scale;
+            case conversion::offset_then_divide: return (engine_value - offset) / scale;
+            case conversion::reciprocal: return scale / engine_value;
+        }
+        return engine_value;
+    }
+};
+
+struct output_plan {
+    std::vector<output_step> steps;
+    quality_convention single_phase_quality;
+    char delimiter = ',';
+    bool decimal_comma = false;
+};
+
+output_step converting_step(step_kind kind, int index, const batch_unit& unit) {
+    output_step step{kind};
+    step.index = index;
+    step.scale = unit.scale;
+    step.offset = unit.offset;
+    if (unit.offset_scale)
+        step.how = unit.scale == 1.0 && unit.offset == 0.0 ? conversion::none : conversion::offset_then_divide;
+    else if (unit.reciprocal)
+        step.how = conversion::reciprocal;
+    else
+        step.how = unit.scale == 1.0 ? conversion::none : conversion::times;
+    return step;
+}
+
+output_plan plan_output(const column_layout& layout) {
+    output_plan plan;
+    plan.single_phase_quality = layout.single_phase_quality;
+    plan.delimiter = layout.dialect.delimiter;
+    plan.decimal_comma = layout.dialect.decimal_comma;
+    for (const auto& column : layout.outputs) {
+        switch (column.kind) {
+            case output_kind::property: {
+                const int i = column.index;
+                step_kind kind = i == quality_index      ? step_kind::quality
+                                 : i == superheat_index  ? step_kind::superheat
+                                 : i == subcooling_index ? step_kind::subcooling
+                                 : i == 4 || i == 5      ? step_kind::value
+                                                         : step_kind::value_if_positive;
+                output_step step = converting_step(kind, i, *column.unit);
+                if (i < given_value_count && i != quality_index) step.given_field = layout.column_of_property[i];
+                plan.steps.push_back(step);
+                break;
+            }
+            case output_kind::derived: {
+                output_step step{step_kind::derived, conversion::times, column.index};
+                step.scale = column.factor;
+                plan.steps.push_back(step);
+                break;
+            }
+            case output_kind::saturation:
+                plan.steps.push_back(converting_step(step_kind::saturation, column.index, *column.unit));
+                break;
+            case output_kind::pass_through:
+                plan.steps.push_back({step_kind::pass_through, conversion::none, column.index});
+                break;
+            case output_kind::error:
+                plan.steps.push_back({step_kind::error});
+                break;
+            case output_kind::message:
+                plan.steps.push_back({step_kind::message});
+                break;
+        }
+    }
+    return plan;
+}
+
+void append_solved(const output_plan& plan, const std::vector<std::string_view>& fields, const record_values& values,
                    const solved_state& state, const state_extras& extras, std::string& out) {
     // The numbers go through a buffer on the stack, into out at once.
     char buffer[512];
@@ -178,40 +251,70 @@ void append_solved(const column_layout& layout, const std::vector<std::string_vi
         out.append(buffer, static_cast<std::size_t>(p - buffer));
         p = buffer;
     };
-    const bool comma = layout.dialect.decimal_comma;
+    const bool comma = plan.decimal_comma;
+    const auto& v = state.values;
     bool first = true;
-    for (const auto& column : layout.outputs) {
+    for (const output_step& step : plan.steps) {
         if (p - buffer > static_cast<long>(sizeof buffer) - number_room - 2) flush();
-        if (!first) *p++ = layout.dialect.delimiter;
+        if (!first) *p++ = plan.delimiter;
         first = false;
-        switch (column.kind) {
-            case output_kind::property: {
-                auto value = applicable_value(state, column.index, layout.single_phase_quality);
-                if (!value) break;
-                // A quality convention of -1 is no quantity: written as it is.
-                double shown = column.index == quality_index && *value < 0.0 ? *value : from_engine(*column.unit, *value);
+        double value = 0.0;
+        switch (step.kind) {
+            case step_kind::value_if_positive:
+                if (!(v[step.index] > 0.0)) continue;
+                [[fallthrough]];
+            case step_kind::value: {
+                double shown = step.shown(v[step.index]);
+                // A given value comes back as it was typed when that is
+                // what %.10g writes (no copy of its digits to work out).
+                if (step.given_field >= 0 && (values.typed_as_g10 >> step.index & 1) && shown == values.typed[step.index]) {
+                    std::string_view text = fields[step.given_field];
+                    std::memcpy(p, text.data(), text.size());
+                    p += text.size();
+                    continue;
+                }
                 p = write_number(p, shown, comma);
-                break;
+                continue;
             }
-            case output_kind::derived:
-                if (extras.derived) p = write_number(p, derived_value(*extras.derived, column.index) * column.factor, comma);
+            case step_kind::quality:
+                if (v[superheat_index] > 0.0 || v[subcooling_index] > 0.0) {
+                    if (!plan.single_phase_quality.written) continue;
+                    value = plan.single_phase_quality.value_pct;
+                    // A quality convention of -1 is no quantity: written as it is.
+                    p = write_number(p, value < 0.0 ? value : step.shown(value), comma);
+                    continue;
+                }
+                value = v[quality_index];
                 break;
-            case output_kind::saturation:
-                if (extras.saturation)
-                    p = write_number(p, from_engine(*column.unit, saturation_value(*extras.saturation, column.index)), comma);
+            case step_kind::superheat:
+                if (v[quality_index] != vapour_quality_pct) continue;
+                value = v[superheat_index];
                 break;
-            case output_kind::pass_through:
+            case step_kind::subcooling:
+                if (v[quality_index] != liquid_quality_pct) continue;
+                value = v[subcooling_index];
+                break;
+            case step_kind::derived:
+                if (!extras.derived) continue;
+                value = derived_value(*extras.derived, step.index);
+                break;
+            case step_kind::saturation:
+                if (!extras.saturation) continue;
+                value = saturation_value(*extras.saturation, step.index);
+                break;
+            case step_kind::pass_through:
                 flush();
-                if (static_cast<std::size_t>(column.index) < fields.size()) append_raw_field(out, fields[column.index]);
-                break;
-            case output_kind::error:
+                if (static_cast<std::size_t>(step.index) < fields.size()) append_raw_field(out, fields[step.index]);
+                continue;
+            case step_kind::error:
                 p = std::to_chars(p, p + 16, state.error).ptr;
-                break;
-            case output_kind::message:
+                continue;
+            case step_kind::message:
                 flush();
                 append_quoted(out, state.message);
-                break;
+                continue;
         }
+        p = write_number(p, step.shown(value), comma);
     }
     *p++ = '\n';
     flush();
@@ -220,6 +323,38 @@ void append_solved(const column_layout& layout, const std::vector<std::string_vi
 std::string field_label(const column_layout& layout, std::size_t i) {
     const auto& column = layout.inputs[i];
     return "field " + std::to_string(i + 1) + " (" + std::string(property_columns[column.index].name) + ")";
+}
+
+// Each value read against its column's limits, in the column's unit, and
+// into engine units.
+void check_given(const column_layout& layout, record_values& result) {
+    for (std::size_t i = 0; i < layout.inputs.size(); ++i) {
+        const auto& column = layout.inputs[i];
+        if (!column.property) continue;
+        double value = result.typed[column.index];
+        if (value == 0.0) continue;  // 0 (or empty) means not given, as in the calculator
+        // The limit test in the unit the value is written in, as number entry
+        // makes it; a value just past a limit, within its rounding, is that
+        // limit, as in the calculator.
+        int error = limit_error(value, column.maximum, column.minimum);
+        if (error != 0) {
+            result.outcome = record_values::status::out_of_limits;
+            result.error = error;
+            result.message = limit_error_message(error, value, column.maximum, column.minimum);
+            return;
+        }
+        const double engine_value =
+            engine_value_within_limits(to_engine(*column.unit, value), column.engine_maximum, column.engine_minimum);
+        if (engine_value > column.engine_maximum || engine_value < column.engine_minimum) {
+            // Within the tolerance but past the limit by more than its
+            // rounding, as 1e-7 MPa is: the error in the column's unit.
+            result.outcome = record_values::status::out_of_limits;
+            result.error = value > column.maximum ? error_above_maximum : error_below_minimum;
+            result.message = limit_error_message(result.error, value, column.maximum, column.minimum);
+            return;
+        }
+        result.given[column.index] = engine_value;
+    }
 }
 
 }  // namespace
@@ -243,7 +378,7 @@ record_values read_record_values(const std::vector<std::string_view>& fields, co
                           std::to_string(named));
     // Every field read first, so that a row with a limit error writes back
     // only numbers; then each value against its limits.
-    std::array<double, given_value_count> typed{};
+    auto& typed = result.typed;
     for (std::size_t i = 0; i < named && i < fields.size(); ++i) {
         const auto& column = layout.inputs[i];
         if (!column.property) continue;
@@ -261,41 +396,66 @@ record_values read_record_values(const std::vector<std::string_view>& fields, co
                                   true);
         }
     }
-    for (std::size_t i = 0; i < named && i < fields.size(); ++i) {
-        const auto& column = layout.inputs[i];
-        if (!column.property) continue;
-        double value = typed[column.index];
-        if (value == 0.0) continue;  // 0 (or empty) means not given, as in the calculator
-        // The limit test in the unit the value is written in, as number entry
-        // makes it; a value just past a limit, within its rounding, is that
-        // limit, as in the calculator.
-        int error = limit_error(value, column.maximum, column.minimum);
-        if (error != 0) {
-            result.outcome = record_values::status::out_of_limits;
-            result.error = error;
-            result.message = limit_error_message(error, value, column.maximum, column.minimum);
-            return result;
-        }
-        const double engine_value =
-            engine_value_within_limits(to_engine(*column.unit, value), column.engine_maximum, column.engine_minimum);
-        if (engine_value > column.engine_maximum || engine_value < column.engine_minimum) {
-            // Within the tolerance but past the limit by more than its
-            // rounding, as 1e-7 MPa is: the error in the column's unit.
-            result.outcome = record_values::status::out_of_limits;
-            result.error = value > column.maximum ? error_above_maximum : error_below_minimum;
-            result.message = limit_error_message(result.error, value, column.maximum, column.minimum);
-            return result;
-        }
-        result.given[column.index] = engine_value;
-    }
+    check_given(layout, result);
     return result;
 }
 
-record_outcome solve_record(std::string_view record, const column_layout& layout, std::string& out,
-                            record_scratch& scratch) {
+namespace {
+
+// What solving a record found: false when it could not be read (error -1),
+// solved false for a limit or engine error.
+struct record_outcome {
+    bool read = true;
+    bool solved = true;
+};
+
+// A record of plain fields (no quote, blank or exponent, one field per
+// column) split and read in one pass; false for any other (the general way
+// then reads it, with the same values).
+bool read_plain_record(std::string_view record, const column_layout& layout, std::vector<std::string_view>& fields,
+                       record_values& result) {
+    fields.clear();
+    const char delimiter = layout.dialect.delimiter;
+    const char* p = record.data();
+    const char* const end = p + record.size();
+    for (std::size_t i = 0; i < layout.inputs.size(); ++i) {
+        if (i > 0) {
+            if (p == end) return false;  // a short row
+            ++p;                         // the delimiter
+        }
+        const input_column& column = layout.inputs[i];
+        const char* field_end;
+        if (column.property) {
+            plain_number number;
+            if (!read_plain_number(p, end, delimiter, layout.dialect.decimal_comma, number)) return false;
+            result.typed[column.index] = number.value;
+            if (number.as_g10) result.typed_as_g10 |= 1u << column.index;
+            field_end = number.end;
+        } else {
+            field_end = p;
+            while (field_end != end && *field_end != delimiter) {
+                if (*field_end == '"') return false;
+                ++field_end;
+            }
+        }
+        fields.emplace_back(p, static_cast<std::size_t>(field_end - p));
+        p = field_end;
+    }
+    if (p != end) return false;  // more fields than columns
+    check_given(layout, result);
+    return true;
+}
+
+// Solves one data record and appends its output line, with its line end,
+// to out.
+record_outcome solve_record(std::string_view record, const column_layout& layout, const output_plan& plan,
+                            std::string& out, record_scratch& scratch) {
     auto& fields = scratch.fields;
-    split_fields(record, layout.dialect.delimiter, fields);
-    record_values values = read_record_values(fields, layout, scratch);
+    record_values values;
+    if (!read_plain_record(record, layout, fields, values)) {
+        split_fields(record, layout.dialect.delimiter, fields);
+        values = read_record_values(fields, layout, scratch);
+    }
     switch (values.outcome) {
         case record_values::status::unreadable:
             append_unsolved(layout, fields, given_fields::none, values.error, values.message, out, scratch);
@@ -314,9 +474,11 @@ record_outcome solve_record(std::string_view record, const column_layout& layout
         append_unsolved(layout, fields, given_fields::as_read, state.error, state.message, out, scratch);
         return {true, false};
     }
-    append_solved(layout, fields, state, extras_of(state, layout), out);
+    append_solved(plan, fields, values, state, extras_of(state, layout), out);
     return {true, true};
 }
+
+}  // namespace
 
 void append_too_long(const column_layout& layout, std::size_t limit_bytes, std::string& out) {
     record_scratch scratch;
@@ -354,14 +516,15 @@ struct block {
     bool empty() const { return ends.empty(); }
 };
 
-void solve_block(block& b, const column_layout& layout, std::size_t limit_bytes, record_scratch& scratch) {
+void solve_block(block& b, const column_layout& layout, const output_plan& plan, std::size_t limit_bytes,
+                 record_scratch& scratch) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < b.ends.size(); ++i) {
         std::string_view text(b.input.data() + start, b.ends[i] - start);
         start = b.ends[i];
         switch (b.kinds[i]) {
             case block::kind::record: {
-                record_outcome outcome = solve_record(text, layout, b.output, scratch);
+                record_outcome outcome = solve_record(text, layout, plan, b.output, scratch);
                 b.unread = b.unread || !outcome.read;
                 b.unsolved = b.unsolved || !outcome.solved;
                 break;
@@ -396,6 +559,7 @@ public:
     batch_threads(const column_layout& layout, record_reader& reader, platform::byte_source& in,
                   platform::byte_sink& out, int threads)
         : layout_(layout),
+          plan_(plan_output(layout)),
           reader_(reader),
           in_(in),
           out_(out),
@@ -411,7 +575,7 @@ public:
             std::unique_ptr<block>& b = *filling_;
             if (b->empty() || in_.ready(input_pause_ms)) return;
             b->sequence = next_sequence_++;
-            solve_block(*b, layout_, reader_.limit_bytes(), *filling_scratch_);
+            solve_block(*b, layout_, plan_, reader_.limit_bytes(), *filling_scratch_);
             deliver(std::move(b));
             b = take_block();
         };
@@ -448,7 +612,7 @@ private:
                 }
                 b->sequence = next_sequence_++;
             }
-            solve_block(*b, layout_, reader_.limit_bytes(), scratch);
+            solve_block(*b, layout_, plan_, reader_.limit_bytes(), scratch);
             deliver(std::move(b));
         }
     }
@@ -528,6 +692,7 @@ private:
     }
 
     const column_layout& layout_;
+    const output_plan plan_;
     record_reader& reader_;
     platform::byte_source& in_;
     platform::byte_sink& out_;

@@ -18,14 +18,7 @@ namespace ifc67_tool {
 // limit); the engine's own are 1 and 3..14, the limit checks' 102 and 103.
 inline constexpr int error_bad_line = -1;
 
-// What solving a record found: false when it could not be read (error -1),
-// solved false for a limit or engine error.
-struct record_outcome {
-    bool read = true;
-    bool solved = true;
-};
-
-// Per-thread scratch space of solve_record.
+// Per-thread scratch space of reading and solving records.
 struct record_scratch {
     std::vector<std::string_view> fields;
     std::string text;
@@ -42,14 +35,12 @@ struct record_values {
     int error = 0;        // error_bad_line, or the limit error 102 or 103
     std::string message;  // why, when not read
     given_values given{};
+    given_values typed{};  // each given value as read, in its column's unit (0: not given)
+    // Bit p set: value p's field is written as "%.10g" writes typed[p].
+    unsigned typed_as_g10 = 0;
 };
 record_values read_record_values(const std::vector<std::string_view>& fields, const column_layout& layout,
                                  record_scratch& scratch);
-
-// Solves one data record and appends its output line, with its line end,
-// to out.
-record_outcome solve_record(std::string_view record, const column_layout& layout, std::string& out,
-                            record_scratch& scratch);
 
 // The output line of a record over the length limit.
 void append_too_long(const column_layout& layout, std::size_t limit_bytes, std::string& out);

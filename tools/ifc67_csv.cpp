@@ -2,6 +2,7 @@
 // shortest representation.
 #include "tools/ifc67_csv.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -364,6 +365,53 @@ void append_number(std::string& out, double value, bool decimal_comma) {
     char text[number_room];
     char* end = write_number(text, value, decimal_comma);
     out.append(text, static_cast<std::size_t>(end - text));
+}
+
+bool read_plain_number(const char* p, const char* end, char delimiter, bool decimal_comma, plain_number& number) {
+    const char* const start = p;
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    const char* const whole = p;
+    std::uint64_t digits = 0;
+    while (p != end && static_cast<unsigned char>(*p - '0') < 10) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+    const auto whole_digits = p - whole;
+    long fraction_digits = 0;
+    const bool point = p != end && *p == (decimal_comma ? ',' : '.');
+    if (point) {
+        const char* fraction = ++p;
+        while (p != end && static_cast<unsigned char>(*p - '0') < 10) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+        fraction_digits = p - fraction;
+    }
+    if (p != end && *p != delimiter) return false;
+    number.end = p;
+    if (p == start) {  // empty
+        number.value = 0.0;
+        number.as_g10 = false;
+        return true;
+    }
+    const auto count = whole_digits + fraction_digits;
+    if (count == 0 || count > 19 || digits > (std::uint64_t{1} << 53) || fraction_digits > 22) return false;
+    double magnitude = static_cast<double>(digits);
+    if (fraction_digits > 0) magnitude /= exact_powers[fraction_digits];
+    number.value = negative ? -magnitude : magnitude;
+    if (number.value == 0.0) number.value = 0.0;  // no negative zero
+    // As %.10g writes it: no leading zero but the one of a number below 1,
+    // no trailing zero after the point; at most ten significant digits, and
+    // from 10^-4 up to below 10^10 (beyond, an exponent).
+    const char first = *whole;
+    if (whole_digits == 0 || (first == '0' && whole_digits > 1)) {
+        number.as_g10 = false;
+    } else if (!point) {
+        number.as_g10 = first != '0' && whole_digits <= 10;
+    } else if (fraction_digits == 0 || p[-1] == '0') {
+        number.as_g10 = false;
+    } else if (first != '0') {
+        number.as_g10 = count <= 10;
+    } else {
+        // 0.000ddd: at most three zeros after the point.
+        number.as_g10 = digits < 10000000000u && (fraction_digits <= 4 || digits >= exact_powers[fraction_digits - 4]);
+    }
+    return true;
 }
 
 void append_raw_field(std::string& out, std::string_view raw) {

@@ -44,6 +44,20 @@ inline constexpr int number_room = 40;
 void append_number(std::string& out, double value, bool decimal_comma = false);
 char* write_number(char* out, double value, bool decimal_comma = false);
 
+// A plain field read where it stands: [-]digits[.digits] (at most 19
+// digits, of a value one correctly rounded operation gives), or nothing,
+// ended by the delimiter or the end. Gives the value as read_number does
+// (0 for an empty field), whether it is not 0 and written exactly as
+// "%.10g" writes that value (plain notation, at most ten significant digits,
+// no trailing zeros), and where the field ends. False for any other field (quotes,
+// blanks, an exponent...): read_number then decides.
+struct plain_number {
+    double value = 0.0;
+    const char* end = nullptr;
+    bool as_g10 = false;
+};
+bool read_plain_number(const char* p, const char* end, char delimiter, bool decimal_comma, plain_number& number);
+
 // Appends a raw field as it is, unless it opens a quote it never closes (a
 // record cut at the end of the input): then closed, so that the columns
 // after it stay columns.

@@ -60,6 +60,11 @@ TEST(Ifc67Header, OutputHeaderAndFirstRow) {
         {{}, "T,P,\n212,1000\n", english + ",", liquid + ","},  // a trailing empty column, missing in the row
         {{}, "T,P,\n212,1000,\n", english + ",", liquid + ","},
         {{}, "T,P\n212,1000,\n", english, liquid},              // one empty field too many
+        // Given values come back as %.10g writes them, however they were written.
+        {{}, "T,P\n212.000,1e3\n", english, liquid},
+        {{}, "T,P\n+212,01000.0\n", english, liquid},
+        {{}, "T,P\n212.0000000001,1000\n", english,
+         "212,1000,,0.01666217693,182.3587365,0.3108754729,544.5805074,14.69598669,,332.5805074,5.931211726e-06"},
         {{"--units", "si"}, "T,P\n100,1\n", si,
          "100,1,,0.001043235957,419.7386348,1.306163559,179.8844337,0.1013252614,,79.88443365,0.0002823924505"},
         {{}, "temperature[degC],Pressure[mpa]\n100,0.1\n", si,

@@ -1,6 +1,7 @@
 // The %.10g writer against printf itself, and the number reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -143,3 +144,49 @@ TEST(Ifc67Numbers, ReadsDecimalNumbersOnly) {
 }
 
 }  // namespace
+
+// The one-pass reader of plain fields gives read_number's value to the bit,
+// stops at the delimiter, leaves every other field to read_number, and says
+// a field (not 0) is as %.10g writes it exactly when the writer writes that
+// text.
+TEST(Ifc67Numbers, PlainFieldsReadAsReadNumberReads) {
+    std::mt19937_64 random(17);
+    int mismatches = 0;
+    auto check = [&](const std::string& text, bool comma) {
+        const std::string record = text + (comma ? ";" : ",") + "9";
+        ifc67_tool::plain_number plain;
+        if (!ifc67_tool::read_plain_number(record.data(), record.data() + record.size(), comma ? ';' : ',', comma, plain))
+            return;
+        double general = -1;
+        auto status = ifc67_tool::read_number(text, comma, general);
+        bool same_value = status == ifc67_tool::number_status::empty
+                              ? plain.value == 0.0 && !std::signbit(plain.value)
+                              : status == ifc67_tool::number_status::number &&
+                                    std::bit_cast<std::uint64_t>(plain.value) == std::bit_cast<std::uint64_t>(general);
+        std::string written;
+        ifc67_tool::append_number(written, plain.value, comma);
+        bool as_g10 = plain.value != 0.0 && written == text;  // 0 is never a given value
+        if ((!same_value || plain.end != record.data() + text.size() || plain.as_g10 != as_g10) && ++mismatches <= 5)
+            ADD_FAILURE() << '"' << text << "\": " << plain.value << " against " << general << ", as %.10g "
+                          << plain.as_g10 << " (the writer writes " << written << ")";
+    };
+    char text[64];
+    const char* shapes[] = {"%.*g", "%.*f", "-%.*g", "0%.*f", "%.*f0"};
+    for (int i = 0; i < 300000; ++i) {
+        double value = std::pow(10.0, std::uniform_real_distribution<double>(-7, 11)(random));
+        int digits = static_cast<int>(random() % 14);
+        for (const char* shape : shapes) {
+            std::snprintf(text, sizeof text, shape, digits, value);
+            check(text, false);
+        }
+        std::string written = ours(value);
+        check(written, false);
+        std::replace(written.begin(), written.end(), '.', ',');
+        check(written, true);
+    }
+    for (const char* t : {"", "0", "-0", "0.0", "5.", ".5", "-", "0.0001", "0.00001", "0.0001234567891", "1234567890",
+                          "12345678901", "1234567890.5", "123456789.5", "0.1234567891", "0.12345678912", "00.5",
+                          "9007199254740993", "1e5", "+5", " 5", "5 ", "\"5\""})
+        check(t, false);
+    EXPECT_EQ(mismatches, 0);
+}

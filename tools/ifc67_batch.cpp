@@ -310,6 +310,11 @@ void append_solved(const output_plan& plan, const std::vector<std::string_view>&
                 p = std::to_chars(p, p + 16, state.error).ptr;
                 continue;
             case step_kind::message:
+                if (state.message.empty()) {
+                    std::memcpy(p, "\"\"", 2);
+                    p += 2;
+                    continue;
+                }
                 flush();
                 append_quoted(out, state.message);
                 continue;

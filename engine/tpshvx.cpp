@@ -309,12 +309,30 @@ bool fitted_start(const search& s, double& g0, double& dg_dy) {
     return std::isfinite(g0) && std::isfinite(dg_dy);
 }
 
+// The fitted start, worked out on first use, once for the searches that take it.
+class start_of_search {
+public:
+    explicit start_of_search(const search& s) : s_(s) {}
+    bool found() {
+        if (!tried_) {
+            tried_ = true;
+            found_ = fitted_start(s_, g0, dg_dy);
+        }
+        return found_;
+    }
+    double g0 = 0, dg_dy = 0;
+
+private:
+    const search& s_;
+    bool tried_ = false, found_ = false;
+};
+
 // From the fitted start, one Newton step with the fit's own slope, then
 // secant steps to polish_tolerance. False, with the record as it was, where
 // that does not meet the search's tolerance: the search then runs.
-bool fitted_search(const search& s, trial& found) {
-    double g0 = 0, dg_dy = 0;
-    if (!fitted_start(s, g0, dg_dy)) return false;
+bool fitted_search(const search& s, start_of_search& start, trial& found) {
+    if (!start.found()) return false;
+    const double g0 = start.g0, dg_dy = start.dg_dy;
     const bool logarithmic = s.code == code_volume;
     const double y = logarithmic ? std::log(s.y) : s.y;
     trial first;
@@ -380,7 +398,7 @@ bool secant_root(function f, double x0, double x1, double tolerance_f, double& r
 // that does not settle in sub-region 3 of the search's side, and the other
 // searches run. (At a known pressure with h or s both v and T are unknown:
 // there the trials through Vptx3 from the fitted start cost less.)
-bool subregion3_search(const search& s, trial& found) {
+bool subregion3_search(const search& s, start_of_search& start, trial& found) {
     using namespace fitted_starts;
     constexpr double root_tolerance = 1e-14;
     const bool liquid = s.quality_pct == 0;
@@ -399,9 +417,8 @@ bool subregion3_search(const search& s, trial& found) {
     double p = 0, t = 0;
     if (pressure_known) {
         p = s.known_value;
-        double t0 = 0, slope = 0;
-        if (!fitted_start(s, t0, slope)) return false;
-        t0 = s.within(t0);
+        if (!start.found()) return false;
+        const double t0 = s.within(start.g0);
         if (!in_subregion3(s, p, t0)) return false;
         auto f = [&](double trial_t) {
             if (!(trial_t >= s.low && trial_t <= s.high)) return std::nan("");
@@ -413,8 +430,9 @@ bool subregion3_search(const search& s, trial& found) {
         if (s.code == code_volume) {
             p = unless_failed(SHPvt3(s.y, t, code_pressure));
         } else {
-            double p0 = 0, slope = 0;
-            if (!fitted_start(s, p0, slope)) {
+            const bool started = start.found();
+            double p0 = start.g0;
+            if (!started) {
                 // The liquid's enthalpy has no fitted start; in sub-region 3
                 // it rises steadily with the volume, and a start inside the
                 // side's pressures does.
@@ -422,6 +440,7 @@ bool subregion3_search(const search& s, trial& found) {
                 p0 = std::sqrt(s.low * s.high);
             }
             p0 = s.within(p0);
+            if (!in_subregion3(s, p0, t)) return false;
             const int piece = volume_piece_of(t);
             if (piece < 0) return false;
             const side_piece& pc = (liquid ? volume_liquid : volume_vapour)[piece];
@@ -523,7 +542,8 @@ double TPSHVX(double known_value, double property_value, double quality_pct, pro
         if (s.try_at(first_trial, given) && std::fabs(given.err) <= polish_tolerance) return given.g;
     }
     trial fitted;
-    if (subregion3_search(s, fitted) || fitted_search(s, fitted)) return fitted.g;
+    start_of_search start(s);
+    if (subregion3_search(s, start, fitted) || fitted_search(s, start, fitted)) return fitted.g;
 
     const calc_error_record before_search = calc_error;
     double g = (s.low + s.high) / 2;

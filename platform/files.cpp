@@ -323,6 +323,59 @@ std::string final_target(const std::string& path) {
     return "";
 }
 
+// The whole of a small file, read from its descriptor; false on an error.
+bool read_whole(int fd, std::string& out) {
+    out.clear();
+    char buffer[4096];
+    for (off_t at = 0;;) {
+        ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        out.append(buffer, static_cast<std::size_t>(n));
+        at += n;
+    }
+}
+
+bool write_whole(int fd, std::string_view text) {
+    for (std::size_t done = 0; done < text.size();) {
+        ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 && ::fsync(fd) == 0;
+}
+
+// A target with more than one hard link gets the finished temporary's text
+// written into it, so that every name of it sees the new text (a rename
+// would leave the other names with the old file). False when that cannot
+// be done (not writable, not that file any more, a write failed): the
+// caller renames instead, and a half-written target first gets its old
+// text back.
+bool write_into_linked_target(const std::string& target, const std::string& temporary) {
+    struct stat named {};
+    if (::stat(target.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_nlink < 2) return false;
+    int from = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) return false;
+    std::string text;
+    bool read = read_whole(from, text);
+    ::close(from);
+    if (!read) return false;
+    int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat opened {};
+    std::string old_text;
+    bool ok = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+              S_ISREG(opened.st_mode) && read_whole(fd, old_text);
+    if (ok && !write_whole(fd, text)) {
+        (void)write_whole(fd, old_text);
+        ok = false;
+    }
+    ::close(fd);
+    return ok;
+}
+
 }  // namespace
 
 void remove_unfinished_files() {
@@ -464,6 +517,11 @@ bool text_writer::commit(bool replace) {
     }
     int error_number = 0;
     bool ok = with_signals_blocked([&] {
+        if (write_into_linked_target(target_, temporary_)) {
+            ::unlink(temporary_.c_str());
+            disown(owned_slot_);
+            return true;
+        }
         bool renamed = std::rename(temporary_.c_str(), target_.c_str()) == 0;
         if (renamed) disown(owned_slot_);
         else error_number = errno;

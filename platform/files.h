@@ -133,7 +133,10 @@ public:
     bool is_open() const { return file_ != nullptr; }
     void write(std::string_view text);
     // Finishes the file. With replace false an existing file of the target
-    // name is never overwritten (commit fails instead). False: nothing left.
+    // name is never overwritten (commit fails instead). With replace the
+    // finished text takes the target's place; a target with more than one
+    // hard link gets it written into itself, so that all its names keep
+    // sharing it. False: nothing left.
     bool commit(bool replace = false);
     // Finishes the file under name, a name in the target's folder that must
     // not exist. name_taken: another file got the name first; the text is

@@ -143,3 +143,38 @@ TEST(config_faults, setup_save_writes_through_a_link_and_keeps_the_mode_and_owne
     EXPECT_EQ(faults::entries(), (std::vector<std::string>{settings::config_file_name, "shared"}));
     EXPECT_EQ(faults::entries("shared"), (std::vector<std::string>{"current.cnf", "suite.cnf"}));
 }
+
+TEST(config_faults, setup_save_through_a_hard_link_changes_the_file_of_every_name) {
+    // One settings file under two names (a hard link from another folder):
+    // a save through either name changes it for both, and the names stay
+    // one file. A rename would have left the other name with the old text.
+    const std::string old_bytes = on_disk(old_values());
+    const std::string new_bytes = on_disk(new_values());
+    faults::scratch_dir d;
+    faults::fs::create_directory("shared");
+    faults::write_bytes("shared/suite.cnf", old_bytes + "a longer old file, written by hand\r\n");
+    ::chmod("shared/suite.cnf", 0640);
+    ASSERT_EQ(::link("shared/suite.cnf", settings::config_file_name), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat("shared/suite.cnf", &before), 0);
+
+    ASSERT_TRUE(settings::write_config(new_values()));
+    EXPECT_EQ(faults::file_bytes("shared/suite.cnf"), new_bytes);
+    EXPECT_EQ(faults::file_bytes(settings::config_file_name), new_bytes);
+    struct stat after {};
+    ASSERT_EQ(::stat(settings::config_file_name, &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(faults::entries(), (std::vector<std::string>{settings::config_file_name, "shared"}));
+    EXPECT_EQ(faults::entries("shared"), (std::vector<std::string>{"suite.cnf"}));
+
+    // A linked file that may not be written is replaced as before (the
+    // folder allows it), so the settings are still saved.
+    if (::geteuid() != 0) {
+        ::chmod("shared/suite.cnf", 0440);
+        ASSERT_TRUE(settings::write_config(old_values()));
+        EXPECT_EQ(faults::file_bytes(settings::config_file_name), old_bytes);
+        EXPECT_EQ(faults::file_bytes("shared/suite.cnf"), new_bytes);
+    }
+}

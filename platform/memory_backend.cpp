@@ -18,13 +18,10 @@ memory_backend::memory_backend() {
 std::string memory_backend::row_text(int y) const { return text(1, y, screen_columns); }
 
 std::string memory_backend::text(int x, int y, int length) const {
-    int n = std::max(0, std::min(length, screen_columns - x + 1));
-    std::string s(static_cast<size_t>(n), ' ');
-    for (int i = 0; i < n; ++i) s[static_cast<size_t>(i)] = static_cast<char>(screen[y - 1][x - 1 + i].ch);
-    return s;
+    return screen_memory_.text(x, y, length);
 }
 
-unsigned char memory_backend::attr(int x, int y) const { return screen[y - 1][x - 1].attr; }
+unsigned char memory_backend::attr(int x, int y) const { return screen_memory_.at(x, y).attr; }
 
 std::vector<std::string> memory_backend::rows() const {
     std::vector<std::string> r;
@@ -38,19 +35,6 @@ void memory_backend::push_keys(std::initializer_list<int> codes) {
 
 void memory_backend::type(const std::string& s) {
     for (unsigned char c : s) keys.push_back(c);
-}
-
-void memory_backend::write_cells(int x, int y, const cell* cells, int count) {
-    if (y < 1 || y > screen_rows) return;
-    for (int i = 0; i < count; ++i) {
-        int cx = x + i;
-        if (cx >= 1 && cx <= screen_columns) screen[y - 1][cx - 1] = cells[i];
-    }
-}
-
-cell memory_backend::read_cell(int x, int y) const {
-    if (x < 1 || x > screen_columns || y < 1 || y > screen_rows) return cell{};
-    return screen[y - 1][x - 1];
 }
 
 void memory_backend::set_cursor(int x, int y) {

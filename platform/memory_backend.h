@@ -1,4 +1,4 @@
-// The in-memory backend for tests: 80x25 cells as screen memory, scripted
+// The in-memory backend for tests: screen memory that nobody shows, scripted
 // keys, a settable clock, a printer that records bytes and answers chosen
 // status bytes, and an exec that records its call.
 #pragma once
@@ -36,12 +36,11 @@ public:
     int presents = 0;                     // how often present() was called
     int key_waits = 0;
 
-    cell screen[screen_rows][screen_columns];  // the display's screen memory
     int cursor_x = 1, cursor_y = 1;
     bool cursor_visible = true;
 
-    // Screen read-back: row y (1..25) as 80 characters (code page 437 bytes)
-    // and the attribute of one cell.
+    // Screen read-back from screen memory: row y (1..25) as 80 characters
+    // (code page 437 bytes) and the attribute of one cell.
     std::string row_text(int y) const;
     std::string text(int x, int y, int length) const;
     unsigned char attr(int x, int y) const;
@@ -49,8 +48,6 @@ public:
     void push_keys(std::initializer_list<int> codes);
     void type(const std::string& s);  // pushes each character as a key
 
-    void write_cells(int x, int y, const cell* cells, int count) override;
-    cell read_cell(int x, int y) const override;
     void set_cursor(int x, int y) override;
     void get_cursor(int& x, int& y) const override;
     void show_cursor(bool visible) override;

@@ -9,18 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen_buffer.h"
+
 namespace platform {
-
-inline constexpr int screen_columns = 80;
-inline constexpr int screen_rows = 25;
-
-// One character cell of screen memory: a code page 437 byte and its
-// attribute ((background AND 7) << 4) + foreground, bit 7 blink.
-struct cell {
-    unsigned char ch = ' ';
-    unsigned char attr = 0x07;
-    bool operator==(const cell&) const = default;
-};
 
 struct local_time {
     int year = 1989, month = 1, day = 1;  // month 1..12, day 1..31
@@ -52,10 +43,15 @@ class backend {
 public:
     virtual ~backend() = default;
 
-    // Screen memory. Positions are 1-based, columns 1..80, rows 1..25;
+    // Screen memory: the one screen buffer of the display, held here for
+    // every backend. Positions are 1-based, columns 1..80, rows 1..25;
     // cells that would fall outside the screen are dropped.
-    virtual void write_cells(int x, int y, const cell* cells, int count) = 0;  // the direct row-run write
-    virtual cell read_cell(int x, int y) const = 0;
+    const screen_buffer& screen_memory() const { return screen_memory_; }
+    // The direct row-run write.
+    virtual void write_cells(int x, int y, const cell* cells, int count) {
+        screen_memory_.write(x, y, cells, count);
+    }
+    cell read_cell(int x, int y) const { return screen_memory_.at(x, y); }
     virtual void set_cursor(int x, int y) = 0;
     virtual void get_cursor(int& x, int& y) const = 0;
     virtual void show_cursor(bool visible) = 0;
@@ -92,6 +88,9 @@ public:
     virtual void printer_close() = 0;
 
     virtual system_figures figures() const = 0;
+
+protected:
+    screen_buffer screen_memory_;
 };
 
 // The backend every caller draws through. The program's main installs the

@@ -1,7 +1,7 @@
-// The ncursesw backend. Screen memory lives here as 80x25 (byte, attribute)
-// cells; present() turns the cells that changed into curses cells and lets
-// curses send the difference. Keys are read as raw bytes from standard
-// input and decoded by decode_key. The terminal is given back on every way
+// The ncursesw backend. present() turns the cells of screen memory (the
+// backend's one screen buffer) that changed since it last ran into curses
+// cells and lets curses send the difference. Keys are read as raw bytes
+// from standard input and decoded by decode_key. The terminal is given back on every way
 // out: normal exit, exec, the terminating signals, crashes and Ctrl-Z.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -263,8 +263,6 @@ public:
             }
         }
         mode_ = kind_ == display_kind::monochrome ? 7 : 3;
-        for (auto& row : screen_memory_)
-            for (auto& c : row) c = cell{};
     }
 
     ~terminal_backend() override {
@@ -278,17 +276,6 @@ public:
 
     std::FILE* input_file_ = nullptr;  // what curses reads from when measuring
 
-    void write_cells(int x, int y, const cell* cells, int count) override {
-        if (y < 1 || y > screen_rows) return;
-        for (int i = 0; i < count; ++i) {
-            int cx = x + i;
-            if (cx >= 1 && cx <= screen_columns) screen_memory_[y - 1][cx - 1] = cells[i];
-        }
-    }
-    cell read_cell(int x, int y) const override {
-        if (x < 1 || x > screen_columns || y < 1 || y > screen_rows) return cell{};
-        return screen_memory_[y - 1][x - 1];
-    }
     void set_cursor(int x, int y) override {
         cursor_x_ = x;
         cursor_y_ = y;
@@ -351,8 +338,9 @@ private:
     bool utf8_ = false;
     display_kind kind_ = display_kind::monochrome;
     int mode_ = 3;
-    cell screen_memory_[screen_rows][screen_columns];
-    cell shown_[screen_rows][screen_columns];
+    // No copy of what was last sent: the change marks of screen memory say
+    // which cells to hand to curses, and curses itself compares them with
+    // what the terminal shows.
     bool repaint_all_ = true;
     bool size_message_shown_ = false;
     int cursor_x_ = 1, cursor_y_ = 1;
@@ -435,14 +423,13 @@ void terminal_backend::present() {
         erase();
         clearok(curscr, TRUE);
     }
-    for (int y = 0; y < screen_rows; ++y)
-        for (int x = 0; x < screen_columns; ++x) {
-            const cell& c = screen_memory_[y][x];
-            if (repaint_all_ || !(c == shown_[y][x])) {
-                draw_cell(x, y, c);
-                shown_[y][x] = c;
-            }
-        }
+    if (repaint_all_ || screen_memory_.any_changed()) {
+        for (int y = 1; y <= screen_rows; ++y)
+            for (int x = 1; x <= screen_columns; ++x)
+                if (repaint_all_ || screen_memory_.changed(x, y))
+                    draw_cell(x - 1, y - 1, screen_memory_.at(x, y));
+        screen_memory_.clear_changes();
+    }
     repaint_all_ = false;
     bool cursor_on_screen = cursor_x_ >= 1 && cursor_x_ <= screen_columns && cursor_y_ >= 1 && cursor_y_ <= screen_rows;
     if (cursor_visible_ && cursor_on_screen) {

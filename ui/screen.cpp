@@ -1,15 +1,13 @@
 // Screen memory access: the direct row-run path, the BIOS path (cursor move
-// plus one cell per character) and the shadow screen for deferred repaints.
+// plus one cell per character) and deferred repaints.
 #include "ui/screen.h"
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <vector>
 
 namespace ui {
-
-platform::cell shadow_screen[screen_rows][screen_columns];
-static_assert(sizeof shadow_screen == 4000, "character then attribute byte per cell, row by row");
 
 void no_redraw() {}
 
@@ -18,10 +16,7 @@ screen_state& screen() {
     return state;
 }
 
-void screen_state::reset() {
-    *this = screen_state{};
-    for (auto& row : shadow_screen) std::fill(std::begin(row), std::end(row), platform::cell{});
-}
+void screen_state::reset() { *this = screen_state{}; }
 
 bool is_bios_argument(std::string_view argument) {
     constexpr std::string_view bios = "BIOS";
@@ -42,12 +37,22 @@ unsigned char make_attribute(int fg, int bg) {
 
 namespace {
 
+platform::screen_buffer& repaint_being_prepared() {
+    std::unique_ptr<platform::screen_buffer>& repaint = screen().prepared_repaint;
+    if (!repaint) repaint = std::make_unique<platform::screen_buffer>(platform::current().screen_memory());
+    return *repaint;
+}
+
 // One run of cells on row y from column x, already clipped to the screen.
-// The shadow screen always receives it, so that it mirrors the display and
-// a deferred repaint that leaves some cells alone shows them as they were.
 void write_run(int x, int y, const platform::cell* cells, int count) {
-    std::copy(cells, cells + count, &shadow_screen[y - 1][x - 1]);
-    if (screen().deferred_drawing) return;
+    screen_state& state = screen();
+    if (state.deferred_drawing) {
+        repaint_being_prepared().write(x, y, cells, count);
+        return;
+    }
+    // A repaint whose deferring was switched off without a flush still
+    // holds what was drawn since; its flush shows these cells as they are now.
+    if (state.prepared_repaint) state.prepared_repaint->write(x, y, cells, count);
     auto& out = platform::current();
     if (screen().direct_video) {
         out.write_cells(x, y, cells, count);
@@ -95,26 +100,37 @@ void fill_window(int x1, int y1, int x2, int y2, int bg) {
             write_run(x, y, run, length);
         } else {
             // The BIOS path fills a row with one call.
-            std::copy(run, run + length, &shadow_screen[y - 1][x - 1]);
+            if (screen().prepared_repaint) screen().prepared_repaint->write(x, y, run, length);
             platform::current().set_cursor(x, y);
             platform::current().write_at_cursor(' ', run[0].attr, length);
         }
     }
 }
 
+platform::cell drawn_cell(int x, int y) {
+    const std::unique_ptr<platform::screen_buffer>& repaint = screen().prepared_repaint;
+    return repaint ? repaint->at(x, y) : platform::current().read_cell(x, y);
+}
+
+// Every cell goes out, row by row (on the BIOS path cell by cell, so the
+// cursor ends on the last cell), also when nothing was deferred.
 void flush_screen() {
     screen().deferred_drawing = false;
     auto& out = platform::current();
     for (int y = 1; y <= screen_rows; ++y) {
         if (screen().direct_video) {
-            out.write_cells(1, y, shadow_screen[y - 1], screen_columns);
+            platform::cell row[screen_columns];
+            for (int x = 1; x <= screen_columns; ++x) row[x - 1] = drawn_cell(x, y);
+            out.write_cells(1, y, row, screen_columns);
             continue;
         }
         for (int x = 1; x <= screen_columns; ++x) {
+            const platform::cell c = drawn_cell(x, y);
             out.set_cursor(x, y);
-            out.write_at_cursor(shadow_screen[y - 1][x - 1].ch, shadow_screen[y - 1][x - 1].attr, 1);
+            out.write_at_cursor(c.ch, c.attr, 1);
         }
     }
+    screen().prepared_repaint.reset();
 }
 
 void set_cursor(int x, int y) {

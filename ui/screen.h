@@ -1,11 +1,12 @@
 // The screen layer of the suite's text-mode library: the 80x25 screen with
-// colour attributes, the direct and BIOS write paths, the shadow screen for
-// deferred whole-screen repaints, boxes, the banner row with date, time and
-// status word, and the keyboard with one integer code per key.
+// colour attributes, the direct and BIOS write paths, deferred whole-screen
+// repaints, boxes, the banner row with date, time and status word, and the
+// keyboard with one integer code per key.
 // Positions are 1-based: columns 1..80, rows 1..25. Text that would fall
 // outside the screen is clipped; nothing is ever written outside it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,8 @@
 
 namespace ui {
 
-inline constexpr int screen_columns = 80;
-inline constexpr int screen_rows = 25;
+inline constexpr int screen_columns = platform::screen_columns;
+inline constexpr int screen_rows = platform::screen_rows;
 
 // ---- Program-wide state ---------------------------------------------------
 
@@ -39,9 +40,17 @@ struct screen_state {
     // false: every character goes through the BIOS path (cursor move + one cell).
     bool direct_video = true;
 
-    // While set, put_text and fill_window draw into shadow_screen only;
-    // flush_screen shows it and clears the flag.
+    // While set, put_text and fill_window draw into the repaint being
+    // prepared, not into screen memory; flush_screen puts the whole repaint
+    // into screen memory and clears the flag.
     bool deferred_drawing = false;
+
+    // The repaint being prepared while drawing is deferred: screen memory as
+    // it was at the first deferred write, with the deferred drawing on top.
+    // Empty the rest of the time: screen memory (platform::screen_buffer,
+    // held by the backend) is then the one copy of the screen, and every
+    // cell is written there once.
+    std::unique_ptr<platform::screen_buffer> prepared_repaint;
 
     // Supplied by each application: the banner texts and the whole-screen
     // repaint that follows every closed box, menu or panel.
@@ -58,16 +67,16 @@ struct screen_state {
     // ZANTHERM.HLP as loaded at start-up (help.h).
     help_text help;
 
-    // Back to how a program starts, the shadow screen blank.
+    // Back to how a program starts, no repaint being prepared.
     void reset();
 };
 
 // The screen layer's one state record.
 screen_state& screen();
 
-// 80x25 cells, row by row, each the character byte then the attribute byte:
-// cell (x, y) is shadow_screen[y - 1][x - 1].
-extern platform::cell shadow_screen[screen_rows][screen_columns];
+// The cell the program has drawn at (x, y): the repaint being prepared while
+// drawing is deferred, screen memory otherwise.
+platform::cell drawn_cell(int x, int y);
 
 // Start-up steps 1 and 2: direct writing unless the first argument is
 // "BIOS" in any case; deferred drawing off.

@@ -63,7 +63,7 @@ struct quellor_test : ::testing::Test {
     }
 
     std::string text(int x, int y, int length) const { return m.screen.text(x, y, length); }
-    unsigned char ch(int x, int y) const { return m.screen.screen[y - 1][x - 1].ch; }
+    unsigned char ch(int x, int y) const { return m.screen.read_cell(x, y).ch; }
     unsigned char attr(int x, int y) const { return m.screen.attr(x, y); }
     property_set& props() { return working_properties(); }
     // A value as the user gives it: stored in its row and marked as typed,

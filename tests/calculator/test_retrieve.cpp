@@ -89,7 +89,7 @@ TEST_F(retrieve_test, ListsDatasetFilesNumberedThenDirectories) {
     EXPECT_EQ(row(9).substr(0, 19), "003  A_VERY_LONG_  ");
     EXPECT_EQ(row(9).substr(41, 23), std::string(23, 't'));
     EXPECT_EQ(row(10), "Comment: " + std::string(67, 'c') + ' ');
-    EXPECT_EQ(m.screen.screen[9][79].ch, 0xB3);  // the frame at column 80 is whole
+    EXPECT_EQ(m.screen.read_cell(80, 10).ch, 0xB3);  // the frame at column 80 is whole
     EXPECT_EQ(row(11).substr(0, 19), "004     SHORT.QUE  ");
     EXPECT_EQ(row(11).substr(41, 23), std::string(23, ' '));  // no title
     EXPECT_EQ(row(12).substr(0, 10), "Comment:  ");
@@ -248,7 +248,7 @@ TEST_F(retrieve_test, MemoryErrorBoxHoldsItsLinesAndTheOriginIsRestored) {
     calculator().injected_list_allocation_failure = true;
     panel({});
     EXPECT_EQ(m.screen.text(23, 14, 49), "file retrieve function again.  Error number 9002.");
-    EXPECT_EQ(m.screen.screen[13][72].ch, 0xB3);  // the box's right edge at column 73
+    EXPECT_EQ(m.screen.read_cell(73, 14).ch, 0xB3);  // the box's right edge at column 73
     EXPECT_EQ(m.screen.text(74, 14, 1), " ");     // the panel's fill beside it
 
     calculator().injected_list_allocation_failure = true;

@@ -310,6 +310,51 @@ TEST(TerminalKeys, CtrlLRepaintsTheWholeScreen) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the Ctrl-L reached the program: " << status;
 }
 
+// Each present sends the cells changed since the one before, not those
+// already shown, nor a cell changed and changed back; a new video mode
+// draws every cell again.
+TEST(TerminalScreen, PresentSendsOnlyWhatChangedSinceTheLastOne) {
+    pty_child c;
+    start(c, [](backend& b) {
+        b.read_key();
+        put(b, 1, 3, "SECOND");
+        b.present();
+        b.read_key();
+        put(b, 1, 4, "GHOST");
+        put(b, 1, 4, "     ");
+        put(b, 1, 5, "THIRD");
+        b.present();
+        b.read_key();
+        b.set_video_mode(7);
+        b.present();
+        return b.read_key() == 'q' ? 0 : 1;
+    });
+    ASSERT_TRUE(c.wait_for("READY"));
+    auto sent_after = [&c](const std::string& key, const std::string& text) {
+        const std::size_t before = c.output.size();
+        c.send(key);
+        for (int waited = 0; c.output.find(text, before) == std::string::npos && waited < 5000;
+             waited += 50)
+            c.read_some(50);
+        c.read_some(100);
+        return c.output.substr(before);
+    };
+    const std::string second = sent_after("a", "SECOND");
+    EXPECT_NE(second.find("SECOND"), std::string::npos);
+    EXPECT_EQ(second.find("READY"), std::string::npos) << testing::PrintToString(second);
+    const std::string third = sent_after("b", "THIRD");
+    EXPECT_NE(third.find("THIRD"), std::string::npos);
+    EXPECT_EQ(third.find("SECOND"), std::string::npos) << testing::PrintToString(third);
+    EXPECT_EQ(third.find("GHOST"), std::string::npos) << testing::PrintToString(third);
+    const std::string mode = sent_after("c", "THIRD");
+    for (const char* text : {"READY", "SECOND", "THIRD"})
+        EXPECT_NE(mode.find(text), std::string::npos)
+            << text << " " << testing::PrintToString(mode);
+    c.send("q");
+    int status = c.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST(TerminalScreen, FramesInUtf8AndOnlyAsciiOtherwise) {
     auto draw_frame = [](backend& b) {
         put(b, 1, 5, "\xC9\xCD\xCD\xBB\xB3\xDB\xF1", 0x07);

@@ -21,7 +21,7 @@ struct screen_test : ::testing::Test {
     }
 
     std::string text(int x, int y, int length) const { return m.screen.text(x, y, length); }
-    unsigned char ch(int x, int y) const { return m.screen.screen[y - 1][x - 1].ch; }
+    unsigned char ch(int x, int y) const { return m.screen.read_cell(x, y).ch; }
     unsigned char attr(int x, int y) const { return m.screen.attr(x, y); }
 
     // Runs a menu (or any key loop) until the scripted keys run out.

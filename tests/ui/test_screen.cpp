@@ -205,8 +205,8 @@ TEST_F(screen_test, deferred_drawing_shows_nothing_until_flush) {
     EXPECT_EQ(text(10, 3, 6), "      ");
     EXPECT_EQ(attr(20, 5), 0x07);
     EXPECT_EQ(ch(40, 10), ' ');
-    EXPECT_EQ(shadow_screen[2][9].ch, 'h');
-    EXPECT_EQ(shadow_screen[2][9].attr, 0x1F);
+    EXPECT_EQ(drawn_cell(10, 3).ch, 'h');
+    EXPECT_EQ(drawn_cell(10, 3).attr, 0x1F);
 
     flush_screen();
     EXPECT_FALSE(screen().deferred_drawing);

@@ -10,6 +10,7 @@
 #include "platform/memory_backend.h"
 #include "tests/fuzz_input.h"
 #include "ui/help.h"
+#include "ui/screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     static platform::memory_backend screen;

@@ -127,19 +127,19 @@ struct item_list {
 item_list items_of(unit_items items) {
     item_list l;
     if (items == unit_items::properties) {
-        for (const property_info& p : property_table) {
+        for (const tables::property_info& p : tables::property_table) {
             l.labels.emplace_back(p.label);
             l.categories.push_back(p.unit_category);
         }
-        l.units = initial_property_units.data();
+        l.units = tables::initial_property_units.data();
         l.title = " Please select a Property ";
         l.label_column = 8;
     } else {
-        for (const equipment_info& e : equipment_table) {
+        for (const tables::equipment_info& e : tables::equipment_table) {
             l.labels.emplace_back(e.label);
             l.categories.push_back(e.unit_category);
         }
-        l.units = initial_equipment_units.data();
+        l.units = tables::initial_equipment_units.data();
         l.title = " Please select a Equipment ";
         l.label_column = 3;
     }
@@ -216,12 +216,12 @@ void choose_units(unit_items items) {
         ui::draw_box(37, 5, 52, count + 6, ui::box_style::single_line, c.border, c.background);
         put(l.title, 5, 5);
         put(" Current Unit ", 38, 5);
-        for (int i = 0; i < count; ++i) put(std::string(unit_name(l.categories[i], l.units[i])), 40, 6 + i);
+        for (int i = 0; i < count; ++i) put(std::string(tables::unit_name(l.categories[i], l.units[i])), 40, 6 + i);
         int item = ui::vertical_menu(count, l.labels.data(), l.label_column, 6, c.text, c.background, 18);
         if (item == -1) return;
         if (item < 0 || item >= count) continue;  // an extended key chooses no item
 
-        const unit_category_info& category = unit_table[l.categories[item]];
+        const tables::unit_category_info& category = tables::unit_table[l.categories[item]];
         const int k = category.offered;
         ui::draw_box(53, 5, 80, k + 6, ui::box_style::single_line, c.border, c.background);
         put(" Please select a Unit ", 56, 5);

@@ -24,33 +24,33 @@ namespace {
 // enthalpy with entropy.
 bool driver_fixes_state_from(int a, int b) {
     if (a > b) std::swap(a, b);
-    if (a == prop_temperature || a == prop_pressure) return b != a;
-    return a == prop_specific_enthalpy && b == prop_specific_entropy;
+    if (a == tables::prop_temperature || a == tables::prop_pressure) return b != a;
+    return a == tables::prop_specific_enthalpy && b == tables::prop_specific_entropy;
 }
 
 }  // namespace
 
-std::array<bool, input_property_count> calculation_inputs(const property_set& set) {
+std::array<bool, tables::input_property_count> calculation_inputs(const property_set& set) {
     std::vector<int> typed;  // given and typed, the most recent first
-    for (int p = 0; p < input_property_count; ++p)
+    for (int p = 0; p < tables::input_property_count; ++p)
         if (set.typed_order[p] > 0 && set.values[p] > 0) typed.push_back(p);
     std::sort(typed.begin(), typed.end(), [&](int a, int b) { return set.typed_order[a] > set.typed_order[b]; });
 
-    std::array<bool, input_property_count> inputs{};
+    std::array<bool, tables::input_property_count> inputs{};
     auto chosen = [&]() { return std::any_of(inputs.begin(), inputs.end(), [](bool b) { return b; }); };
     for (std::size_t i = 0; i < typed.size() && !chosen(); ++i)
         for (std::size_t j = i + 1; j < typed.size() && !chosen(); ++j)
             if (driver_fixes_state_from(typed[i], typed[j])) inputs[typed[i]] = inputs[typed[j]] = true;
     for (std::size_t i = 0; i < typed.size() && !chosen(); ++i)
-        if (typed[i] == prop_temperature || typed[i] == prop_pressure) inputs[typed[i]] = true;
+        if (typed[i] == tables::prop_temperature || typed[i] == tables::prop_pressure) inputs[typed[i]] = true;
     if (!chosen())
         for (int p : typed) inputs[p] = true;
 
     // Temperature and pressure on the saturation line count as temperature
     // alone, which takes the quality as given.
-    const bool only_t_and_p = std::none_of(inputs.begin() + prop_quality, inputs.end(), [](bool b) { return b; });
-    if (chosen() && only_t_and_p && std::find(typed.begin(), typed.end(), prop_quality) != typed.end())
-        inputs[prop_quality] = true;
+    const bool only_t_and_p = std::none_of(inputs.begin() + tables::prop_quality, inputs.end(), [](bool b) { return b; });
+    if (chosen() && only_t_and_p && std::find(typed.begin(), typed.end(), tables::prop_quality) != typed.end())
+        inputs[tables::prop_quality] = true;
     return inputs;
 }
 
@@ -63,16 +63,16 @@ void calculate_quellor_properties(std::int16_t set_index) {
     property_set in_engine_units = set;
     for (int p = 0; p < properties_in_set; ++p)
         in_engine_units.values[p] =
-            convert_unit(property_table[p].unit_category, set.values[p], set.units[p], 0);
+            tables::convert_unit(tables::property_table[p].unit_category, set.values[p], set.units[p], 0);
     // The engine sees only the inputs: a row filled in by an earlier
     // calculation, or typed before the pair that wins, is not given.
-    const std::array<bool, input_property_count> inputs = calculation_inputs(in_engine_units);
+    const std::array<bool, tables::input_property_count> inputs = calculation_inputs(in_engine_units);
 
     // While the engine runs every unit is 0, so a repaint by the halt report
     // shows engine units with their matching names. Nothing the user gave is
     // lost on a failure: the input rows stay as they were.
     const std::array<std::int16_t, properties_in_set> chosen_units = set.units;
-    const double quality_before = set.values[prop_quality];
+    const double quality_before = set.values[tables::prop_quality];
     const int failed = ifc67::solve_in_units(
         set.values, set.units, chosen_units, inputs, "calculate_quellor_properties", {},
         [](const ifc67::solve_error& e) {
@@ -83,8 +83,8 @@ void calculate_quellor_properties(std::int16_t set_index) {
     if (!failed) {
         // Recomputed rows are results now; so is a typed quality that the
         // driver replaced (temperature and pressure off the saturation line).
-        for (int p = 0; p < input_property_count; ++p)
-            if (!inputs[p] || (p == prop_quality && set.values[p] != quality_before))
+        for (int p = 0; p < tables::input_property_count; ++p)
+            if (!inputs[p] || (p == tables::prop_quality && set.values[p] != quality_before))
                 set.typed_order[p] = 0;
     }
 }

@@ -19,7 +19,7 @@ namespace quellor {
 // use it when they lie on the saturation line. When no two typed rows make a
 // pair: the most recent typed temperature or pressure alone; failing that,
 // every typed row, and the engine says what is missing.
-std::array<bool, input_property_count> calculation_inputs(const property_set& set_in_engine_units);
+std::array<bool, tables::input_property_count> calculation_inputs(const property_set& set_in_engine_units);
 
 // The heading of the halt report an engine failure shows.
 inline constexpr const char* property_halt_heading = "++++ PROGRAM HALT IN WATER PROPERTIES CALCULATION PROCEDURES ++++";

@@ -124,7 +124,7 @@ bool allocate_property_set(int slot, bool report) {
         return false;
     }
     record->values.fill(0.0);
-    record->units = initial_property_units;
+    record->units = tables::initial_property_units;
     state.dataset.property_sets[slot] = std::move(record);
     return true;
 }
@@ -139,7 +139,7 @@ bool allocate_equipment_set(int slot, bool report) {
         return false;
     }
     record->values.fill(0.0);
-    record->units = initial_equipment_units;
+    record->units = tables::initial_equipment_units;
     record->first_property_set = 0;
     record->property_set_count = 0;
     state.dataset.equipment_sets[slot] = std::move(record);

@@ -14,8 +14,8 @@
 
 namespace quellor {
 
-inline constexpr int properties_in_set = property_count;    // indexed by property_id
-inline constexpr int equipments_in_set = equipment_count;  // indexed by equipment_id
+inline constexpr int properties_in_set = tables::property_count;    // indexed by property_id
+inline constexpr int equipments_in_set = tables::equipment_count;  // indexed by equipment_id
 inline constexpr int property_set_slots = 1000;
 inline constexpr int equipment_set_slots = 100;
 inline constexpr int restore_copy_count = 10;

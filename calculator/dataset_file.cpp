@@ -89,9 +89,9 @@ double read_number(std::string_view text) {
 // After a number: the 10-character name of a unit of the category, unit 0
 // first, blanks inside it included. Returns the unit, or -1.
 int match_unit(int category, std::string_view text) {
-    if (text.size() < static_cast<std::size_t>(unit_name_width)) return -1;
-    std::string_view candidate = text.substr(0, unit_name_width);
-    const unit_category_info& info = unit_table[category];
+    if (text.size() < static_cast<std::size_t>(tables::unit_name_width)) return -1;
+    std::string_view candidate = text.substr(0, tables::unit_name_width);
+    const tables::unit_category_info& info = tables::unit_table[category];
     for (int u = 0; u < info.named; ++u)
         if (info.names[u] == candidate) return u;
     return -1;
@@ -114,7 +114,7 @@ void read_values(std::string_view rest, int category, Store store) {
         if (pos < rest.size()) {
             unit = match_unit(category, rest.substr(pos));
             if (unit >= 0) {
-                pos += unit_name_width;
+                pos += tables::unit_name_width;
             } else {
                 while (pos < rest.size() && !is_blank(rest[pos])) ++pos;
             }
@@ -265,11 +265,11 @@ bool read_dataset_file(const std::string& file_name) {
         text.remove_prefix(start);
 
         int property = -1;
-        for (int p = 0; p < property_count && property < 0; ++p)
-            if (text.substr(0, property_label_width) == property_table[p].label) property = p;
+        for (int p = 0; p < tables::property_count && property < 0; ++p)
+            if (text.substr(0, tables::property_label_width) == tables::property_table[p].label) property = p;
         if (property >= 0) {
-            int category = property_table[property].unit_category;
-            read_values(text.substr(property_label_width), category, [&](int k, double value, int unit) {
+            int category = tables::property_table[property].unit_category;
+            read_values(text.substr(tables::property_label_width), category, [&](int k, double value, int unit) {
                 int set_index = first + k + block_offset;
                 if (set_index > last || set_index >= property_set_slots || !data.property_sets[set_index])
                     return false;
@@ -277,7 +277,7 @@ bool read_dataset_file(const std::string& file_name) {
                 set.values[property] = value;
                 if (unit >= 0) set.units[property] = static_cast<std::int16_t>(unit);
                 // A value read back counts as typed, in the order of the file's lines.
-                if (property < input_property_count) mark_typed(set, property);
+                if (property < tables::input_property_count) mark_typed(set, property);
                 ++taken_on_last_line;
                 return true;
             });
@@ -285,13 +285,13 @@ bool read_dataset_file(const std::string& file_name) {
         }
 
         int quantity = -1;
-        for (int q = 0; q < equipment_count && quantity < 0; ++q)
-            if (text.substr(0, equipment_label_width) == equipment_table[q].label) quantity = q;
+        for (int q = 0; q < tables::equipment_count && quantity < 0; ++q)
+            if (text.substr(0, tables::equipment_label_width) == tables::equipment_table[q].label) quantity = q;
         if (quantity >= 0) {
             // Every value of an equipment line goes to the one quantity; a
             // later one replaces an earlier one, and none counts for blocks.
-            int category = equipment_table[quantity].unit_category;
-            read_values(text.substr(equipment_label_width), category, [&](int, double value, int unit) {
+            int category = tables::equipment_table[quantity].unit_category;
+            read_values(text.substr(tables::equipment_label_width), category, [&](int, double value, int unit) {
                 equipment.values[quantity] = value;
                 if (unit >= 0) equipment.units[quantity] = static_cast<std::int16_t>(unit);
                 return true;

@@ -54,8 +54,8 @@ void show_entry_error(int error, double number, double maximum, double minimum, 
     int top = row <= 12 ? 14 : 2;
     ui::fill_window(1, top + 1, 80, top + 7, c.error);
     ui::draw_box(1, top + 1, 80, top + 7, ui::box_style::error, c.background, c.error);
-    ui::put_text(limit_error_message(error, number, maximum, minimum), c.background, c.error, 3, top + 3);
-    ui::put_text(error_number_text(error), c.background, c.error, 21, top + 5);
+    ui::put_text(tables::limit_error_message(error, number, maximum, minimum), c.background, c.error, 3, top + 3);
+    ui::put_text(tables::error_number_text(error), c.background, c.error, 21, top + 5);
     calculator().last_key = ui::get_key(1);
     if (ui::screen().redraw_screen) ui::screen().redraw_screen();
 }
@@ -83,7 +83,7 @@ double enter_number(double maximum, double minimum, int width, int column, int r
             int key = calculator().last_key;
             if (is_number_character(key, rights)) {
                 if (static_cast<int>(text.size()) >= width) {
-                    error = error_too_many_digits;
+                    error = tables::error_too_many_digits;
                     break;
                 }
                 take_character(text, key, rights);
@@ -101,8 +101,8 @@ double enter_number(double maximum, double minimum, int width, int column, int r
         }
         double number = 0.0;
         if (error == 0) {
-            number = read_typed_number(text);
-            error = limit_error(number, maximum, minimum);
+            number = tables::read_typed_number(text);
+            error = tables::limit_error(number, maximum, minimum);
         }
         if (error == 0) {
             ui::status_ready();

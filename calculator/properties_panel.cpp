@@ -39,20 +39,20 @@ struct state_in_engine_units {
 };
 
 double in_engine_unit(const property_set& set, int property) {
-    return convert_unit(property_table[property].unit_category, set.values[property], set.units[property], 0);
+    return tables::convert_unit(tables::property_table[property].unit_category, set.values[property], set.units[property], 0);
 }
 
 state_in_engine_units calculated_state(const property_set& set) {
     state_in_engine_units s;
-    s.t_F = in_engine_unit(set, prop_temperature);
-    s.p_psia = in_engine_unit(set, prop_pressure);
-    s.x_percent = in_engine_unit(set, prop_quality);
+    s.t_F = in_engine_unit(set, tables::prop_temperature);
+    s.p_psia = in_engine_unit(set, tables::prop_pressure);
+    s.x_percent = in_engine_unit(set, tables::prop_quality);
     // Only a state F2 completed, not typed over since (typing takes a restore
     // copy, which clears the mark).
     if (!calculator().dataset.just_calculated || !(s.t_F > 0) || !(s.p_psia > 0)) return s;
     // Steam leaves superheat and subcooling 0 only on the saturation line.
-    const bool on_the_line = set.values[prop_degrees_of_superheat] == 0 &&
-                             set.values[prop_degrees_of_subcooling] == 0 &&
+    const bool on_the_line = set.values[tables::prop_degrees_of_superheat] == 0 &&
+                             set.values[tables::prop_degrees_of_subcooling] == 0 &&
                              s.t_F <= ifc67::critical_temperature_F;
     if (s.x_percent > 0 && s.x_percent < 100)
         s.kind = state_kind::wet;
@@ -79,27 +79,27 @@ void panel_text(const std::string& text, int column, int row) {
     ui::put_text(text, c.background, c.text, column, row);
 }
 
-double value_of(const ifc67::derived_properties& d, derived_quantity q) {
+double value_of(const ifc67::derived_properties& d, tables::derived_quantity q) {
     switch (q) {
-    case derived_quantity::density: return d.density_lbm_per_cuft;
-    case derived_quantity::internal_energy: return d.internal_energy_btu_per_lbm;
-    case derived_quantity::isobaric_heat_capacity: return d.cp_btu_per_lbm_R;
-    case derived_quantity::isochoric_heat_capacity: return d.cv_btu_per_lbm_R;
-    case derived_quantity::speed_of_sound: return d.speed_of_sound_ft_per_s;
-    case derived_quantity::isentropic_exponent: return d.isentropic_exponent;
-    case derived_quantity::isothermal_compressibility: return d.isothermal_compressibility_per_psi;
-    case derived_quantity::volume_expansivity: return d.volume_expansivity_per_R;
-    case derived_quantity::joule_thomson_coefficient: return d.joule_thomson_F_per_psi;
+    case tables::derived_quantity::density: return d.density_lbm_per_cuft;
+    case tables::derived_quantity::internal_energy: return d.internal_energy_btu_per_lbm;
+    case tables::derived_quantity::isobaric_heat_capacity: return d.cp_btu_per_lbm_R;
+    case tables::derived_quantity::isochoric_heat_capacity: return d.cv_btu_per_lbm_R;
+    case tables::derived_quantity::speed_of_sound: return d.speed_of_sound_ft_per_s;
+    case tables::derived_quantity::isentropic_exponent: return d.isentropic_exponent;
+    case tables::derived_quantity::isothermal_compressibility: return d.isothermal_compressibility_per_psi;
+    case tables::derived_quantity::volume_expansivity: return d.volume_expansivity_per_R;
+    case tables::derived_quantity::joule_thomson_coefficient: return d.joule_thomson_F_per_psi;
     }
     return 0;
 }
 
 void draw_derived(const ifc67::derived_properties& d, const property_set& set) {
-    for (int i = 0; i < derived_quantity_count; ++i) {
-        const auto q = static_cast<derived_quantity>(i);
-        const derived_unit unit = derived_quantity_unit(q, set.units);
+    for (int i = 0; i < tables::derived_quantity_count; ++i) {
+        const auto q = static_cast<tables::derived_quantity>(i);
+        const tables::derived_unit unit = tables::derived_quantity_unit(q, set.units);
         const int row = first_derived_row + i;
-        panel_text(std::string(derived_quantity_table[i].label), text_column, row);
+        panel_text(std::string(tables::derived_quantity_table[i].label), text_column, row);
         panel_text("=", equals_column, row);
         panel_text(format_number(value_of(d, q) * unit.factor, number_width), derived_value_column, row);
         panel_text(unit.name, derived_unit_column, row);
@@ -119,23 +119,23 @@ void draw_saturation(const ifc67::saturation& r, const property_set& set) {
         double f, fg, g;
     };
     const row rows[] = {
-        {prop_specific_volume, "Specific Volume", r.liquid.volume_cuft_per_lbm, r.evaporation_volume_cuft_per_lbm,
+        {tables::prop_specific_volume, "Specific Volume", r.liquid.volume_cuft_per_lbm, r.evaporation_volume_cuft_per_lbm,
          r.vapour.volume_cuft_per_lbm},
-        {prop_specific_enthalpy, "Specific Enthalpy", r.liquid.enthalpy_btu_per_lbm,
+        {tables::prop_specific_enthalpy, "Specific Enthalpy", r.liquid.enthalpy_btu_per_lbm,
          r.evaporation_enthalpy_btu_per_lbm, r.vapour.enthalpy_btu_per_lbm},
-        {prop_specific_entropy, "Specific Entropy", r.liquid.entropy_btu_per_lbm_R,
+        {tables::prop_specific_entropy, "Specific Entropy", r.liquid.entropy_btu_per_lbm_R,
          r.evaporation_entropy_btu_per_lbm_R, r.vapour.entropy_btu_per_lbm_R},
     };
     for (int i = 0; i < 3; ++i) {
         const row& w = rows[i];
         const int screen_row = saturation_header_row + 1 + i;
-        const int category = property_table[w.property].unit_category;
+        const int category = tables::property_table[w.property].unit_category;
         const int unit = set.units[w.property];
         panel_text(w.label, text_column, screen_row);
-        panel_text(std::string(unit_name(category, unit)), saturation_unit_column, screen_row);
+        panel_text(std::string(tables::unit_name(category, unit)), saturation_unit_column, screen_row);
         const double values[3] = {w.f, w.fg, w.g};
         for (int k = 0; k < 3; ++k)
-            panel_text(format_number(convert_unit(category, values[k], 0, unit), number_width),
+            panel_text(format_number(tables::convert_unit(category, values[k], 0, unit), number_width),
                        saturation_value_columns[k], screen_row);
     }
 }

@@ -26,8 +26,8 @@ constexpr const char* table_header =
     "       PROPERTY                                      MINIMUM    MAXIMUM";
 // A property's limit in its current unit: the tables hold them in unit 0.
 double limit_in_unit(int property, double limit_in_unit0, const property_set& set) {
-    const int category = property_table[property].unit_category;
-    return convert_unit(category, limit_in_unit0, 0, set.units[property]);
+    const int category = tables::property_table[property].unit_category;
+    return tables::convert_unit(category, limit_in_unit0, 0, set.units[property]);
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ void draw_main_screen() {
     draw_box(3, 3, 78, 22, box_style::double_line, c.border, c.background);
     put_text(table_header, c.text, c.background, label_column, 4);
     for (int r = 0; r < table_rows; ++r) {
-        put_text(property_table[r].label, c.text, c.background, label_column, table_screen_row(r));
+        put_text(tables::property_table[r].label, c.text, c.background, label_column, table_screen_row(r));
         put_text("=", c.text, c.background, equals_column, table_screen_row(r));
     }
     // The command words are reversed, so they stand out from their key names.
@@ -64,13 +64,13 @@ void draw_property_values() {
     const property_set& set = working_properties();
     for (int r = 0; r < table_rows; ++r) {
         const int row = table_screen_row(r);
-        const int category = property_table[r].unit_category;
+        const int category = tables::property_table[r].unit_category;
         show_number(set.values[r], value_column, row, value_width, show_normal);
-        ui::put_text(unit_name(category, set.units[r]), c.text, c.background, unit_column, row);
+        ui::put_text(tables::unit_name(category, set.units[r]), c.text, c.background, unit_column, row);
         if (r < input_rows) {
-            show_number(limit_in_unit(r, property_table[r].minimum, set), minimum_column, row, limit_width,
+            show_number(limit_in_unit(r, tables::property_table[r].minimum, set), minimum_column, row, limit_width,
                         show_normal);
-            show_number(limit_in_unit(r, property_table[r].maximum, set), maximum_column, row, limit_width,
+            show_number(limit_in_unit(r, tables::property_table[r].maximum, set), maximum_column, row, limit_width,
                         show_normal);
         }
     }
@@ -88,8 +88,8 @@ void enter_property_value() {
     const int row = calculator().current_row;
     if (row < input_rows) {
         property_set& set = working_properties();
-        const double maximum = limit_in_unit(row, property_table[row].maximum, set);
-        const double minimum = limit_in_unit(row, property_table[row].minimum, set);
+        const double maximum = limit_in_unit(row, tables::property_table[row].maximum, set);
+        const double minimum = limit_in_unit(row, tables::property_table[row].minimum, set);
         set.values[row] = enter_number(maximum, minimum, value_width, value_column, table_screen_row(row),
                                        show_highlighted);
         mark_typed(set, row);

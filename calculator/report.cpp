@@ -35,13 +35,13 @@ std::string report_header_text(const std::string& comment, const platform::local
 }
 
 std::string report_table_line(int property, double value, int unit) {
-    const property_info& info = property_table[property];
+    const tables::property_info& info = tables::property_table[property];
     std::string line(15, ' ');
     line += info.label;
     line += " = ";
     line += format_number(value, 12);
     line += ' ';
-    line += unit_name(info.unit_category, unit);
+    line += tables::unit_name(info.unit_category, unit);
     line += '\n';
     return line;
 }

@@ -17,17 +17,17 @@ void change_unit_dialog(property_set& set, int property) {
     using namespace ui;
     if (property < 0 || property >= properties_in_set) return;
     const color_set& c = screen().colors;
-    const int category = property_table[property].unit_category;
-    const int n = unit_table[category].offered;
+    const int category = tables::property_table[property].unit_category;
+    const int n = tables::unit_table[category].offered;
 
     draw_information_panel(4, 5, 29, n + 8, box_style::double_separated);
     put_text("Please choose new unit", c.background, c.text, 6, 6);
 
     std::vector<std::string> names;
-    for (int u = 0; u < n; ++u) names.emplace_back(unit_name(category, u));
+    for (int u = 0; u < n; ++u) names.emplace_back(tables::unit_name(category, u));
     const int chosen = vertical_menu(n, names.data(), 12, 8, c.background, c.text, n);
     if (chosen >= 0 && chosen < n) {
-        set.values[property] = convert_unit(category, set.values[property], set.units[property], chosen);
+        set.values[property] = tables::convert_unit(category, set.values[property], set.units[property], chosen);
         set.units[property] = static_cast<std::int16_t>(chosen);
     }
     draw_main_screen();

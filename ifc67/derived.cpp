@@ -121,7 +121,7 @@ saturation_result saturation_at_temperature(double temperature_F) {
     // temperature, NaN), and the value they take within the tolerance.
     const value_result line = saturation_pressure_psia(temperature_F);
     if (!line.ok()) return {.values = {}, .error = line.error};
-    const double t_F = std::fmin(std::fmax(temperature_F, property_table[prop_temperature].minimum),
+    const double t_F = std::fmin(std::fmax(temperature_F, tables::property_table[tables::prop_temperature].minimum),
                                  engine::critical_temperature_F);
     start_engine_calculation();
     engine::saturation_record record;
@@ -132,7 +132,7 @@ saturation_result saturation_at_temperature(double temperature_F) {
 saturation_result saturation_at_pressure(double pressure_psia) {
     const value_result line = saturation_temperature_F(pressure_psia);
     if (!line.ok()) return {.values = {}, .error = line.error};
-    const double p_psia = std::fmin(std::fmax(pressure_psia, property_table[prop_pressure].minimum),
+    const double p_psia = std::fmin(std::fmax(pressure_psia, tables::property_table[tables::prop_pressure].minimum),
                                     engine::critical_pressure_psia);
     start_engine_calculation();
     engine::saturation_record record;

@@ -44,11 +44,11 @@ int value_error(int property, double value, solve_error* error) {
     const char* name = field_names[property];
     int number = error_not_a_number;
     std::string message;
-    const property_info& limits = property_table[property];
+    const tables::property_info& limits = tables::property_table[property];
     if (!std::isfinite(value)) {
         message = std::string(name) + " is not a finite number";
-    } else if ((number = limit_error(value, limits.maximum, limits.minimum)) != 0) {
-        message = limit_error_message(number, value, limits.maximum, limits.minimum);
+    } else if ((number = tables::limit_error(value, limits.maximum, limits.minimum)) != 0) {
+        message = tables::limit_error_message(number, value, limits.maximum, limits.minimum);
     } else {
         number = error_below_minimum;
         message = std::string(name) + " must be greater than 0 (0 reads as not given)";
@@ -58,10 +58,10 @@ int value_error(int property, double value, solve_error* error) {
 }
 
 inline bool value_accepted(int property, double value) {
-    const property_info& limits = property_table[property];
+    const tables::property_info& limits = tables::property_table[property];
     // NaN fails both comparisons; an infinite value fails one.
-    const bool within = value - limit_tolerance <= limits.maximum && value + limit_tolerance >= limits.minimum;
-    return within && (property == prop_quality || value > 0);
+    const bool within = value - tables::limit_tolerance <= limits.maximum && value + tables::limit_tolerance >= limits.minimum;
+    return within && (property == tables::prop_quality || value > 0);
 }
 
 inline int check_value(int property, double value, solve_error* error) {
@@ -74,22 +74,22 @@ inline int take_input(int property, const std::optional<double>& field, double& 
     if (!field.has_value()) return 0;
     const double value = *field;
     if (!value_accepted(property, value)) return value_error(property, value, error);
-    const property_info& limits = property_table[property];
-    place = engine_value_within_limits(value, limits.maximum, limits.minimum);
+    const tables::property_info& limits = tables::property_table[property];
+    place = tables::engine_value_within_limits(value, limits.maximum, limits.minimum);
     return 0;
 }
 
 // The given values into a zeroed state's first six fields, which stand in
 // the driver's order; the first value that is not accepted stops it.
 inline int take_inputs(const inputs& given, state& out, solve_error* error) {
-    int number = take_input(prop_temperature, given.temperature_F, out.temperature_F, error);
-    if (number == 0) number = take_input(prop_pressure, given.pressure_psia, out.pressure_psia, error);
-    if (number == 0) number = take_input(prop_quality, given.quality_pct, out.quality_pct, error);
-    if (number == 0) number = take_input(prop_specific_volume, given.volume_cuft_per_lbm, out.volume_cuft_per_lbm, error);
+    int number = take_input(tables::prop_temperature, given.temperature_F, out.temperature_F, error);
+    if (number == 0) number = take_input(tables::prop_pressure, given.pressure_psia, out.pressure_psia, error);
+    if (number == 0) number = take_input(tables::prop_quality, given.quality_pct, out.quality_pct, error);
+    if (number == 0) number = take_input(tables::prop_specific_volume, given.volume_cuft_per_lbm, out.volume_cuft_per_lbm, error);
     if (number == 0)
-        number = take_input(prop_specific_enthalpy, given.enthalpy_btu_per_lbm, out.enthalpy_btu_per_lbm, error);
+        number = take_input(tables::prop_specific_enthalpy, given.enthalpy_btu_per_lbm, out.enthalpy_btu_per_lbm, error);
     if (number == 0)
-        number = take_input(prop_specific_entropy, given.entropy_btu_per_lbm_R, out.entropy_btu_per_lbm_R, error);
+        number = take_input(tables::prop_specific_entropy, given.entropy_btu_per_lbm_R, out.entropy_btu_per_lbm_R, error);
     return number;
 }
 
@@ -226,17 +226,17 @@ std::size_t solve_many(std::span<const inputs> given, std::span<state> states, s
 value_result saturation_pressure_psia(double temperature_F) {
     value_result r;
     // The line ends at the critical temperature; below 32.018 F there is ice.
-    if (check_value(prop_temperature, temperature_F, &r.error)) return r;
-    if (temperature_F > engine::critical_temperature_F + limit_tolerance) {
-        set_error(&r.error, error_above_maximum, field_names[prop_temperature],
-                  limit_error_message(error_above_maximum, temperature_F, engine::critical_temperature_F,
-                                      property_table[prop_temperature].minimum));
+    if (check_value(tables::prop_temperature, temperature_F, &r.error)) return r;
+    if (temperature_F > engine::critical_temperature_F + tables::limit_tolerance) {
+        set_error(&r.error, error_above_maximum, field_names[tables::prop_temperature],
+                  tables::limit_error_message(error_above_maximum, temperature_F, engine::critical_temperature_F,
+                                      tables::property_table[tables::prop_temperature].minimum));
         return r;
     }
     engine::reset_calc_error();
     engine::calc_error.routine = library_routine;
     double slope_psia_per_F = 0;
-    const double t_F = std::fmin(std::fmax(temperature_F, property_table[prop_temperature].minimum),
+    const double t_F = std::fmin(std::fmax(temperature_F, tables::property_table[tables::prop_temperature].minimum),
                                  engine::critical_temperature_F);
     const double p = engine::Psl(t_F, slope_psia_per_F);
     if (engine::calc_error.flag != 0) {
@@ -249,16 +249,16 @@ value_result saturation_pressure_psia(double temperature_F) {
 
 value_result saturation_temperature_F(double pressure_psia) {
     value_result r;
-    if (check_value(prop_pressure, pressure_psia, &r.error)) return r;
-    if (pressure_psia > engine::critical_pressure_psia + limit_tolerance) {
-        set_error(&r.error, error_above_maximum, field_names[prop_pressure],
-                  limit_error_message(error_above_maximum, pressure_psia, engine::critical_pressure_psia,
-                                      property_table[prop_pressure].minimum));
+    if (check_value(tables::prop_pressure, pressure_psia, &r.error)) return r;
+    if (pressure_psia > engine::critical_pressure_psia + tables::limit_tolerance) {
+        set_error(&r.error, error_above_maximum, field_names[tables::prop_pressure],
+                  tables::limit_error_message(error_above_maximum, pressure_psia, engine::critical_pressure_psia,
+                                      tables::property_table[tables::prop_pressure].minimum));
         return r;
     }
     engine::reset_calc_error();
     engine::calc_error.routine = library_routine;
-    const double p_psia = std::fmin(std::fmax(pressure_psia, property_table[prop_pressure].minimum),
+    const double p_psia = std::fmin(std::fmax(pressure_psia, tables::property_table[tables::prop_pressure].minimum),
                                     engine::critical_pressure_psia);
     const double t = engine::Tsl(p_psia);
     if (engine::calc_error.flag != 0) {

@@ -18,12 +18,12 @@ namespace {
 // nothing past it, and the screen shows such a value as the limit).
 double engine_input(int p, double value, int unit, double value_in_engine_units) {
     if (value == 0) return 0;
-    const property_info& limits = property_table[p];
+    const tables::property_info& limits = tables::property_table[p];
     const int category = limits.unit_category;
-    const double a = convert_unit(category, limits.minimum, 0, unit);
-    const double b = convert_unit(category, limits.maximum, 0, unit);
-    if (limit_error(value, std::max(a, b), std::min(a, b)) != 0) return value_in_engine_units;
-    return engine_value_within_limits(value_in_engine_units, limits.maximum, limits.minimum);
+    const double a = tables::convert_unit(category, limits.minimum, 0, unit);
+    const double b = tables::convert_unit(category, limits.maximum, 0, unit);
+    if (tables::limit_error(value, std::max(a, b), std::min(a, b)) != 0) return value_in_engine_units;
+    return tables::engine_value_within_limits(value_in_engine_units, limits.maximum, limits.minimum);
 }
 
 }  // namespace
@@ -33,18 +33,18 @@ int solve_in_units(property_values& values, property_units& units, const propert
                    const std::function<void(const solve_error&)>& on_failure, solve_error* error) {
     const property_values given = values;
     const property_units given_units = units;
-    for (int p = 0; p < property_count; ++p) {
-        values[p] = convert_unit(property_table[p].unit_category, values[p], units[p], 0);
+    for (int p = 0; p < tables::property_count; ++p) {
+        values[p] = tables::convert_unit(tables::property_table[p].unit_category, values[p], units[p], 0);
         units[p] = 0;
     }
 
     steam_table table;
     for (int p = 0; p < table_value_count; ++p) table[p] = values[p];
-    for (int p = 0; p < input_property_count; ++p)
+    for (int p = 0; p < tables::input_property_count; ++p)
         table[p] = inputs[p] ? engine_input(p, given[p], given_units[p], values[p]) : 0;
     const int number = solve_table(table, how, caller_routine);
     // The driver's writes stand after a failure too, except over what was given.
-    for (int p = number == 0 ? 0 : input_property_count; p < table_value_count; ++p) values[p] = table[p];
+    for (int p = number == 0 ? 0 : tables::input_property_count; p < table_value_count; ++p) values[p] = table[p];
 
     if (number != 0) {
         solve_error failure;
@@ -54,8 +54,8 @@ int solve_in_units(property_values& values, property_units& units, const propert
         if (error) *error = std::move(failure);
     }
 
-    for (int p = 0; p < property_count; ++p) {
-        values[p] = convert_unit(property_table[p].unit_category, values[p], 0, result_units[p]);
+    for (int p = 0; p < tables::property_count; ++p) {
+        values[p] = tables::convert_unit(tables::property_table[p].unit_category, values[p], 0, result_units[p]);
         units[p] = result_units[p];
     }
     return number;

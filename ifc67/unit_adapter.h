@@ -13,8 +13,8 @@
 
 namespace ifc67 {
 
-using property_values = std::array<double, property_count>;
-using property_units = std::array<std::int16_t, property_count>;
+using property_values = std::array<double, tables::property_count>;
+using property_units = std::array<std::int16_t, tables::property_count>;
 
 // values[p] is in unit units[p] of property p's category. Every value is
 // converted into engine units and every entry of units set to 0; the first
@@ -28,7 +28,7 @@ using property_units = std::array<std::int16_t, property_count>;
 // value is converted into result_units[p], and units takes result_units.
 // Returns the error number (0 when solved), the error itself in *error when
 // asked for. This thread's engine record is clean again afterwards.
-using input_marks = std::array<bool, input_property_count>;
+using input_marks = std::array<bool, tables::input_property_count>;
 int solve_in_units(property_values& values, property_units& units, const property_units& result_units,
                    const input_marks& inputs, const char* caller_routine, const options& how = {},
                    const std::function<void(const solve_error&)>& on_failure = {}, solve_error* error = nullptr);

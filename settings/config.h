@@ -16,8 +16,8 @@ namespace settings {
 inline constexpr const char* config_file_name = "ZANTHERM.CNF";
 inline constexpr const char* config_signature = "ZANTHERM2.1(07/21/89)";
 // One unit per item of the property and equipment tables, in their order.
-inline constexpr int config_property_count = property_count;
-inline constexpr int config_equipment_count = equipment_count;
+inline constexpr int config_property_count = tables::property_count;
+inline constexpr int config_equipment_count = tables::equipment_count;
 // The file Setup writes holds about 120 bytes; an edited one may have room
 // to spare, but one larger than this is not ours.
 inline constexpr std::uint64_t config_file_max_bytes = 16 * 1024;

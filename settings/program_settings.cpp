@@ -8,17 +8,17 @@ namespace settings {
 
 unit_list_lengths configured_unit_lengths() {
     unit_list_lengths lengths;
-    for (int i = 0; i < property_count; ++i) lengths.property[i] = unit_table[property_table[i].unit_category].named;
-    for (int i = 0; i < equipment_count; ++i)
-        lengths.equipment[i] = unit_table[equipment_table[i].unit_category].named;
+    for (int i = 0; i < tables::property_count; ++i) lengths.property[i] = tables::unit_table[tables::property_table[i].unit_category].named;
+    for (int i = 0; i < tables::equipment_count; ++i)
+        lengths.equipment[i] = tables::unit_table[tables::equipment_table[i].unit_category].named;
     return lengths;
 }
 
 namespace {
 void apply_units(const config_values& v) {
-    for (int i = 0; i < property_count; ++i) initial_property_units[i] = static_cast<std::int16_t>(v.property_units[i]);
-    for (int i = 0; i < equipment_count; ++i)
-        initial_equipment_units[i] = static_cast<std::int16_t>(v.equipment_units[i]);
+    for (int i = 0; i < tables::property_count; ++i) tables::initial_property_units[i] = static_cast<std::int16_t>(v.property_units[i]);
+    for (int i = 0; i < tables::equipment_count; ++i)
+        tables::initial_equipment_units[i] = static_cast<std::int16_t>(v.equipment_units[i]);
 }
 }  // namespace
 
@@ -27,8 +27,8 @@ void load_configuration() { apply_units(read_config(configured_unit_lengths()));
 config_values current_settings(const ui::color_set& colors) {
     config_values v;
     set_config_colors(v, colors);
-    for (int i = 0; i < property_count; ++i) v.property_units[i] = initial_property_units[i];
-    for (int i = 0; i < equipment_count; ++i) v.equipment_units[i] = initial_equipment_units[i];
+    for (int i = 0; i < tables::property_count; ++i) v.property_units[i] = tables::initial_property_units[i];
+    for (int i = 0; i < tables::equipment_count; ++i) v.equipment_units[i] = tables::initial_equipment_units[i];
     return v;
 }
 

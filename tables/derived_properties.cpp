@@ -4,6 +4,8 @@
 
 #include "tables/units.h"
 
+namespace tables {
+
 namespace {
 
 struct unit_of_property {
@@ -53,3 +55,5 @@ derived_unit derived_quantity_unit(derived_quantity q, const std::array<std::int
     }
     return {"", 1.0};
 }
+
+}  // namespace tables

@@ -12,6 +12,8 @@
 
 #include "tables/properties.h"
 
+namespace tables {
+
 enum class derived_quantity : int {
     density = 0,
     internal_energy,
@@ -54,3 +56,5 @@ struct derived_unit {
 // lbm/cuft, btu/lbm, btu/lbm/R, ft/s, 1/psia, 1/F, F/psia. An index outside
 // its category counts as 0.
 derived_unit derived_quantity_unit(derived_quantity q, const std::array<std::int16_t, property_count>& units);
+
+}  // namespace tables

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace tables {
+
 double read_typed_number(std::string_view text) {
     std::string copy(text);  // strtod needs a terminated text
     double number = std::strtod(copy.c_str(), nullptr);
@@ -61,3 +63,5 @@ std::string error_number_text(int error) {
     std::snprintf(text, sizeof text, "The error message number is %6d.", error);
     return text;
 }
+
+}  // namespace tables

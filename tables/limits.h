@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace tables {
+
 inline constexpr int error_too_many_digits = 101;
 inline constexpr int error_above_maximum = 102;
 inline constexpr int error_below_minimum = 103;
@@ -41,3 +43,5 @@ std::string limit_error_message(int error, double number, double maximum, double
 
 // "The error message number is %6d."
 std::string error_number_text(int error);
+
+}  // namespace tables

@@ -9,6 +9,8 @@
 
 #include "tables/units.h"
 
+namespace tables {
+
 inline constexpr int property_count = 14;
 inline constexpr int equipment_count = 17;
 // The six properties the user may type and the engine takes as inputs.
@@ -111,3 +113,5 @@ inline constexpr std::array<equipment_info, equipment_count> equipment_table{{
 // internal units) until the configuration file is read; Setup edits them.
 extern std::array<std::int16_t, property_count> initial_property_units;
 extern std::array<std::int16_t, equipment_count> initial_equipment_units;
+
+}  // namespace tables

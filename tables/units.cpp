@@ -2,6 +2,8 @@
 // (value in unit u = internal value * factor[u]), offsets for temperature.
 #include "tables/units.h"
 
+namespace tables {
+
 namespace {
 
 constexpr std::string_view blank_name = "          ";
@@ -135,3 +137,5 @@ double convert_unit(int category, double value, int from_unit, int to_unit) {
     double internal = value / factors[from_unit];
     return factors[to_unit] * internal;
 }
+
+}  // namespace tables

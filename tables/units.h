@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+namespace tables {
+
 inline constexpr int unit_category_count = 18;
 inline constexpr int units_per_category = 7;
 inline constexpr int unit_name_width = 10;
@@ -60,3 +62,5 @@ std::string_view unit_name_trimmed(int category, int unit);
 // (0 means "not given"). An invalid category or unit index leaves the value
 // unchanged.
 double convert_unit(int category, double value, int from_unit, int to_unit);
+
+}  // namespace tables

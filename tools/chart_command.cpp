@@ -141,15 +141,15 @@ bool read_path(const std::string& file, const ifc67_tool::unit_system& system, s
 // "" when the value is within the calculator's limits of the property in
 // its unit (with the tolerance of number entry), else why not.
 std::string outside_limits(const ifc67_tool::batch_unit& unit, int property, double value) {
-    const auto& info = property_table[property];
+    const auto& info = tables::property_table[property];
     double maximum = ifc67_tool::from_engine(unit, info.maximum);
     double minimum = ifc67_tool::from_engine(unit, info.minimum);
     // 0 is a value here, not "not given" as limit_error takes it.
-    bool within = value != 0 ? limit_error(value, maximum, minimum) == 0
-                             : minimum - limit_tolerance <= 0 && 0 <= maximum + limit_tolerance;
-    if (within && !(property == prop_pressure && value <= 0)) return {};
+    bool within = value != 0 ? tables::limit_error(value, maximum, minimum) == 0
+                             : minimum - tables::limit_tolerance <= 0 && 0 <= maximum + tables::limit_tolerance;
+    if (within && !(property == tables::prop_pressure && value <= 0)) return {};
     char text[160];
-    std::snprintf(text, sizeof text, " %s %g is outside %g..%g %s", property == prop_temperature ? "T" : "P", value,
+    std::snprintf(text, sizeof text, " %s %g is outside %g..%g %s", property == tables::prop_temperature ? "T" : "P", value,
                   minimum, maximum, std::string(unit.name).c_str());
     return text;
 }
@@ -233,8 +233,8 @@ int run_chart_command(int argc, const char* const argv[], std::ostream& out, std
     for (auto text : state_texts) {
         double T = 0, P = 0;
         if (!read_pair(text, ',', T, P)) return usage(err, "--state needs T,P, as in --state 1000,500");
-        std::string outside = outside_limits(*request.units.temperature, prop_temperature, T) +
-                              outside_limits(*request.units.pressure, prop_pressure, P);
+        std::string outside = outside_limits(*request.units.temperature, tables::prop_temperature, T) +
+                              outside_limits(*request.units.pressure, tables::prop_pressure, P);
         if (!outside.empty()) return usage(err, "--state " + std::string(text) + ":" + outside);
         steam_point state = point_at_tp(request.units.T_to_F(T), request.units.P_to_psia(P));
         if (!state.ok())

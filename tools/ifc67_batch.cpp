@@ -341,21 +341,21 @@ void check_given(const column_layout& layout, record_values& result) {
         // The limit test in the unit the value is written in, as number entry
         // makes it; a value just past a limit, within its rounding, is that
         // limit, as in the calculator.
-        int error = limit_error(value, column.maximum, column.minimum);
+        int error = tables::limit_error(value, column.maximum, column.minimum);
         if (error != 0) {
             result.outcome = record_values::status::out_of_limits;
             result.error = error;
-            result.message = limit_error_message(error, value, column.maximum, column.minimum);
+            result.message = tables::limit_error_message(error, value, column.maximum, column.minimum);
             return;
         }
         const double engine_value =
-            engine_value_within_limits(to_engine(*column.unit, value), column.engine_maximum, column.engine_minimum);
+            tables::engine_value_within_limits(to_engine(*column.unit, value), column.engine_maximum, column.engine_minimum);
         if (engine_value > column.engine_maximum || engine_value < column.engine_minimum) {
             // Within the tolerance but past the limit by more than its
             // rounding, as 1e-7 MPa is: the error in the column's unit.
             result.outcome = record_values::status::out_of_limits;
-            result.error = value > column.maximum ? error_above_maximum : error_below_minimum;
-            result.message = limit_error_message(result.error, value, column.maximum, column.minimum);
+            result.error = value > column.maximum ? tables::error_above_maximum : tables::error_below_minimum;
+            result.message = tables::limit_error_message(result.error, value, column.maximum, column.minimum);
             return;
         }
         result.given[column.index] = engine_value;

@@ -72,7 +72,7 @@ std::size_t unit_in_parentheses(std::string_view field) {
 // The limits of a property in unit, and in engine units, from the
 // calculator's property table.
 void set_limits(input_column& column) {
-    const auto& info = property_table[column.index];
+    const auto& info = tables::property_table[column.index];
     column.engine_minimum = info.minimum;
     column.engine_maximum = info.maximum;
     double a = from_engine(*column.unit, info.minimum);
@@ -117,45 +117,45 @@ void add_derived_columns(const batch_options& options, const unit_system& system
     const batch_unit& density = units[volume_index]->reciprocal ? *units[volume_index] : *density_unit_of(system);
     const bool metric = &system == &si_system();
     for (int index : options.derived_properties) {
-        const auto q = static_cast<derived_quantity>(index);
+        const auto q = static_cast<tables::derived_quantity>(index);
         std::string unit_name;
         double factor = 1.0;
         switch (q) {
-        case derived_quantity::density:
+        case tables::derived_quantity::density:
             unit_name = density.name;
             factor = per_engine_unit(density);
             break;
-        case derived_quantity::internal_energy:
+        case tables::derived_quantity::internal_energy:
             unit_name = enthalpy.name;
             factor = per_engine_unit(enthalpy);
             break;
-        case derived_quantity::isobaric_heat_capacity:
-        case derived_quantity::isochoric_heat_capacity:
+        case tables::derived_quantity::isobaric_heat_capacity:
+        case tables::derived_quantity::isochoric_heat_capacity:
             unit_name = entropy.name;
             factor = per_engine_unit(entropy);
             break;
-        case derived_quantity::speed_of_sound:
+        case tables::derived_quantity::speed_of_sound:
             unit_name = metric ? "m/s" : "ft/s";
             factor = metric ? 0.3048 : 1.0;  // exact
             break;
-        case derived_quantity::isentropic_exponent:
+        case tables::derived_quantity::isentropic_exponent:
             unit_name = "1";
             break;
-        case derived_quantity::isothermal_compressibility:
+        case tables::derived_quantity::isothermal_compressibility:
             unit_name = "1/" + std::string(pressure.name);
             factor = 1 / per_engine_unit(pressure);
             break;
-        case derived_quantity::volume_expansivity:
+        case tables::derived_quantity::volume_expansivity:
             unit_name = "1/" + std::string(difference.name);
             factor = 1 / per_engine_unit(difference);
             break;
-        case derived_quantity::joule_thomson_coefficient:
+        case tables::derived_quantity::joule_thomson_coefficient:
             unit_name = std::string(difference.name) + "/" + std::string(pressure.name);
             factor = per_engine_unit(difference) / per_engine_unit(pressure);
             break;
         }
         layout.outputs.push_back({output_kind::derived, index, nullptr,
-                                  bracketed(derived_quantity_table[index].column, unit_name), factor});
+                                  bracketed(tables::derived_quantity_table[index].column, unit_name), factor});
         layout.wants_derived = true;
     }
     if (!options.saturation) return;
@@ -175,26 +175,26 @@ void add_derived_columns(const batch_options& options, const unit_system& system
 bool parse_property_list(std::string_view list, std::vector<int>& chosen, std::string& error) {
     chosen.clear();
     if (same_ignoring_case(trim(list), "all")) {
-        for (int i = 0; i < derived_quantity_count; ++i) chosen.push_back(i);
+        for (int i = 0; i < tables::derived_quantity_count; ++i) chosen.push_back(i);
         return true;
     }
     std::string names;
-    for (const auto& q : derived_quantity_table) names += (names.empty() ? "" : ", ") + std::string(q.column);
+    for (const auto& q : tables::derived_quantity_table) names += (names.empty() ? "" : ", ") + std::string(q.column);
     while (true) {
         const std::size_t comma = list.find(',');
         const std::string_view name = trim(list.substr(0, comma));
         int found = -1;
-        for (int i = 0; i < derived_quantity_count; ++i)
-            if (derived_quantity_table[i].column == name) found = i;
+        for (int i = 0; i < tables::derived_quantity_count; ++i)
+            if (tables::derived_quantity_table[i].column == name) found = i;
         if (found < 0)
-            for (int i = 0; i < derived_quantity_count; ++i)
-                if (same_ignoring_case(derived_quantity_table[i].column, name)) found = i;
+            for (int i = 0; i < tables::derived_quantity_count; ++i)
+                if (same_ignoring_case(tables::derived_quantity_table[i].column, name)) found = i;
         if (found < 0) {
             error = "unknown property \"" + quoted_excerpt(name) + "\" for --properties; the properties are all, " + names;
             return false;
         }
         if (std::find(chosen.begin(), chosen.end(), found) != chosen.end()) {
-            error = "--properties names " + std::string(derived_quantity_table[found].column) + " twice";
+            error = "--properties names " + std::string(tables::derived_quantity_table[found].column) + " twice";
             return false;
         }
         chosen.push_back(found);

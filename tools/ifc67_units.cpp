@@ -39,8 +39,8 @@ struct unit_row {
 // The calculator's factor of a unit of its table, so that its names convert
 // here as they do on its screen.
 double table_factor(int category, std::string_view name) {
-    for (int u = 0; u < unit_table[category].named; ++u)
-        if (unit_name_trimmed(category, u) == name) return unit_table[category].factors[u];
+    for (int u = 0; u < tables::unit_table[category].named; ++u)
+        if (tables::unit_name_trimmed(category, u) == name) return tables::unit_table[category].factors[u];
     return 0.0;
 }
 
@@ -56,17 +56,17 @@ std::vector<batch_unit> build_units() {
         // Temperature differences.
         {"F", temperature_difference, english, 1.0, 0, 0, false},
         {"R", temperature_difference, english, 1.0, 0, 0, false},
-        {"C", temperature_difference, metric, table_factor(cat_temperature_difference, "C"), 0, 0, false},
+        {"C", temperature_difference, metric, table_factor(tables::cat_temperature_difference, "C"), 0, 0, false},
         {"K", temperature_difference, metric, 0, 1.8, 0.0, false},
         {"degC", temperature_difference, metric, 0, 1.8, 0.0, false},
         // Pressures.
         {"psia", pressure, english, 1.0, 0, 0, false},
-        {"atm", pressure, metric, table_factor(cat_pressure, "atm"), 0, 0, false},
+        {"atm", pressure, metric, table_factor(tables::cat_pressure, "atm"), 0, 0, false},
         {"bar", pressure, metric, bar_per_psi, 0, 0, false},
-        {"in hg abs", pressure, english, table_factor(cat_pressure, "in hg abs"), 0, 0, false},
-        {"ft H2O", pressure, english, table_factor(cat_pressure, "ft H2O"), 0, 0, false},
-        {"cm HG", pressure, metric, table_factor(cat_pressure, "cm HG"), 0, 0, false},
-        {"kgf/cm^2", pressure, metric, table_factor(cat_pressure, "kgf/cm^2"), 0, 0, false},
+        {"in hg abs", pressure, english, table_factor(tables::cat_pressure, "in hg abs"), 0, 0, false},
+        {"ft H2O", pressure, english, table_factor(tables::cat_pressure, "ft H2O"), 0, 0, false},
+        {"cm HG", pressure, metric, table_factor(tables::cat_pressure, "cm HG"), 0, 0, false},
+        {"kgf/cm^2", pressure, metric, table_factor(tables::cat_pressure, "kgf/cm^2"), 0, 0, false},
         {"kPa", pressure, metric, kpa_per_psi, 0, 0, false},
         {"MPa", pressure, metric, mpa_per_psi, 0, 0, false},
         {"psi", pressure, english, 1.0, 0, 0, false},
@@ -75,11 +75,11 @@ std::vector<batch_unit> build_units() {
         {"1", quality, neutral, 0.01, 0, 0, false},
         // Specific volume, and density as its reciprocal.
         {"cuft/lbm", specific_volume, english, 1.0, 0, 0, false},
-        {"cuin/lbm", specific_volume, english, table_factor(cat_specific_volume, "cuin/lbm"), 0, 0, false},
-        {"USgal/lbm", specific_volume, english, table_factor(cat_specific_volume, "USgal/lbm"), 0, 0, false},
-        {"cucm/g", specific_volume, metric, table_factor(cat_specific_volume, "cucm/g"), 0, 0, false},
-        {"liter/kg", specific_volume, metric, table_factor(cat_specific_volume, "liter/kg"), 0, 0, false},
-        {"cumeter/kg", specific_volume, metric, table_factor(cat_specific_volume, "cumeter/kg"), 0, 0, false},
+        {"cuin/lbm", specific_volume, english, table_factor(tables::cat_specific_volume, "cuin/lbm"), 0, 0, false},
+        {"USgal/lbm", specific_volume, english, table_factor(tables::cat_specific_volume, "USgal/lbm"), 0, 0, false},
+        {"cucm/g", specific_volume, metric, table_factor(tables::cat_specific_volume, "cucm/g"), 0, 0, false},
+        {"liter/kg", specific_volume, metric, table_factor(tables::cat_specific_volume, "liter/kg"), 0, 0, false},
+        {"cumeter/kg", specific_volume, metric, table_factor(tables::cat_specific_volume, "cumeter/kg"), 0, 0, false},
         {"m3/kg", specific_volume, metric, m3_per_kg_per_cuft_per_lbm, 0, 0, false},
         {"ft3/lbm", specific_volume, english, 1.0, 0, 0, false},
         {"kg/m3", specific_volume, metric, kg_per_m3_per_lbm_per_cuft, 0, 0, true},
@@ -87,30 +87,30 @@ std::vector<batch_unit> build_units() {
         {"lbm/ft3", specific_volume, english, 1.0, 0, 0, true},
         // Specific enthalpy.
         {"btu/lbm", specific_enthalpy, english, 1.0, 0, 0, false},
-        {"ft*lbf/lbm", specific_enthalpy, english, table_factor(cat_specific_enthalpy, "ft*lbf/lbm"), 0, 0, false},
-        {"hp*hr/lbm", specific_enthalpy, english, table_factor(cat_specific_enthalpy, "hp*hr/lbm"), 0, 0, false},
-        {"kgf*m/g", specific_enthalpy, metric, table_factor(cat_specific_enthalpy, "kgf*m/g"), 0, 0, false},
-        {"kcal/g", specific_enthalpy, metric, table_factor(cat_specific_enthalpy, "kcal/g"), 0, 0, false},
-        {"Joule/g", specific_enthalpy, metric, table_factor(cat_specific_enthalpy, "Joule/g"), 0, 0, false},
-        {"cal/g", specific_enthalpy, metric, table_factor(cat_specific_enthalpy, "cal/g"), 0, 0, false},
+        {"ft*lbf/lbm", specific_enthalpy, english, table_factor(tables::cat_specific_enthalpy, "ft*lbf/lbm"), 0, 0, false},
+        {"hp*hr/lbm", specific_enthalpy, english, table_factor(tables::cat_specific_enthalpy, "hp*hr/lbm"), 0, 0, false},
+        {"kgf*m/g", specific_enthalpy, metric, table_factor(tables::cat_specific_enthalpy, "kgf*m/g"), 0, 0, false},
+        {"kcal/g", specific_enthalpy, metric, table_factor(tables::cat_specific_enthalpy, "kcal/g"), 0, 0, false},
+        {"Joule/g", specific_enthalpy, metric, table_factor(tables::cat_specific_enthalpy, "Joule/g"), 0, 0, false},
+        {"cal/g", specific_enthalpy, metric, table_factor(tables::cat_specific_enthalpy, "cal/g"), 0, 0, false},
         {"kJ/kg", specific_enthalpy, metric, kj_per_kg_per_btu_per_lbm, 0, 0, false},
         // Specific entropy.
         {"btu/lbm/R", specific_entropy, english, 1.0, 0, 0, false},
-        {"ftlbf/lbmR", specific_entropy, english, table_factor(cat_specific_entropy, "ftlbf/lbmR"), 0, 0, false},
-        {"kwhr/lbm/R", specific_entropy, english, table_factor(cat_specific_entropy, "kwhr/lbm/R"), 0, 0, false},
-        {"barcm^3/gK", specific_entropy, metric, table_factor(cat_specific_entropy, "barcm^3/gK"), 0, 0, false},
-        {"kcal/g/K", specific_entropy, metric, table_factor(cat_specific_entropy, "kcal/g/K"), 0, 0, false},
-        {"kgf*m/g/K", specific_entropy, metric, table_factor(cat_specific_entropy, "kgf*m/g/K"), 0, 0, false},
-        {"Joule/g/K", specific_entropy, metric, table_factor(cat_specific_entropy, "Joule/g/K"), 0, 0, false},
+        {"ftlbf/lbmR", specific_entropy, english, table_factor(tables::cat_specific_entropy, "ftlbf/lbmR"), 0, 0, false},
+        {"kwhr/lbm/R", specific_entropy, english, table_factor(tables::cat_specific_entropy, "kwhr/lbm/R"), 0, 0, false},
+        {"barcm^3/gK", specific_entropy, metric, table_factor(tables::cat_specific_entropy, "barcm^3/gK"), 0, 0, false},
+        {"kcal/g/K", specific_entropy, metric, table_factor(tables::cat_specific_entropy, "kcal/g/K"), 0, 0, false},
+        {"kgf*m/g/K", specific_entropy, metric, table_factor(tables::cat_specific_entropy, "kgf*m/g/K"), 0, 0, false},
+        {"Joule/g/K", specific_entropy, metric, table_factor(tables::cat_specific_entropy, "Joule/g/K"), 0, 0, false},
         {"kJ/(kg*K)", specific_entropy, metric, kj_per_kg_k_per_btu_per_lbm_r, 0, 0, false},
         // Viscosity.
         {"lbf*s/ft^2", viscosity, english, 1.0, 0, 0, false},
         {"Pa*s", viscosity, metric, pa_s_per_lbf_s_per_ft2, 0, 0, false},
-        {"lbm/ft/s", viscosity, english, table_factor(cat_viscosity, "lbm/ft/s"), 0, 0, false},
-        {"lbm/hr/ft", viscosity, english, table_factor(cat_viscosity, "lbm/hr/ft"), 0, 0, false},
-        {"g/cm/s", viscosity, metric, table_factor(cat_viscosity, "g/cm/s"), 0, 0, false},
-        {"centipoise", viscosity, metric, table_factor(cat_viscosity, "centipoise"), 0, 0, false},
-        {"kg/m/s", viscosity, metric, table_factor(cat_viscosity, "kg/m/s"), 0, 0, false},
+        {"lbm/ft/s", viscosity, english, table_factor(tables::cat_viscosity, "lbm/ft/s"), 0, 0, false},
+        {"lbm/hr/ft", viscosity, english, table_factor(tables::cat_viscosity, "lbm/hr/ft"), 0, 0, false},
+        {"g/cm/s", viscosity, metric, table_factor(tables::cat_viscosity, "g/cm/s"), 0, 0, false},
+        {"centipoise", viscosity, metric, table_factor(tables::cat_viscosity, "centipoise"), 0, 0, false},
+        {"kg/m/s", viscosity, metric, table_factor(tables::cat_viscosity, "kg/m/s"), 0, 0, false},
     };
     std::vector<batch_unit> units;
     for (const auto& r : rows) {

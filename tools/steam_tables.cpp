@@ -31,22 +31,22 @@ constexpr kind_name kind_names[] = {
 // message, of the key as typed in its display unit.
 steam_point limit_failure(int property, const ifc67_tool::batch_unit& unit, double shown) {
     steam_point failed;
-    const auto& info = property_table[property];
+    const auto& info = tables::property_table[property];
     double maximum = ifc67_tool::from_engine(unit, info.maximum);
     double minimum = ifc67_tool::from_engine(unit, info.minimum);
-    failed.error = limit_error(shown, maximum, minimum);
+    failed.error = tables::limit_error(shown, maximum, minimum);
     // The limit check passes 0 as "not given"; a key of 0 is a value here, judged by
     // where it lies: 0 psia and 0 F, and 0 degC (32 F), are below the triple point.
-    if (failed.error == 0 && shown <= 0 && ifc67_tool::to_engine(unit, shown) < info.minimum - limit_tolerance)
-        failed.error = error_below_minimum;
-    if (failed.error != 0) failed.message = limit_error_message(failed.error, shown, maximum, minimum);
+    if (failed.error == 0 && shown <= 0 && ifc67_tool::to_engine(unit, shown) < info.minimum - tables::limit_tolerance)
+        failed.error = tables::error_below_minimum;
+    if (failed.error != 0) failed.message = tables::limit_error_message(failed.error, shown, maximum, minimum);
     return failed;
 }
 
 saturation_row saturation_row_at(table_kind kind, const display_units& units, double key_shown) {
     saturation_row row;
     row.key_shown = key_shown;
-    const int property = kind == table_kind::saturation_t ? prop_temperature : prop_pressure;
+    const int property = kind == table_kind::saturation_t ? tables::prop_temperature : tables::prop_pressure;
     const auto& unit = kind == table_kind::saturation_t ? *units.temperature : *units.pressure;
     steam_point failed = limit_failure(property, unit, key_shown);
     if (!failed.ok()) {
@@ -62,7 +62,7 @@ grid_block grid_block_at(const table_request& request, double P_shown) {
     grid_block block;
     block.P_shown = P_shown;
     block.P_psia = request.units.P_to_psia(P_shown);
-    steam_point pressure_failed = limit_failure(prop_pressure, *request.units.pressure, P_shown);
+    steam_point pressure_failed = limit_failure(tables::prop_pressure, *request.units.pressure, P_shown);
     if (pressure_failed.ok() && block.P_psia <= ifc67::critical_pressure_psia) {
         block.has_saturation = true;
         block.saturation = saturation_at_p(block.P_psia);
@@ -70,7 +70,7 @@ grid_block grid_block_at(const table_request& request, double P_shown) {
     for (double T_shown : request.temperatures) {
         grid_cell cell;
         steam_point failed = pressure_failed.ok()
-                                 ? limit_failure(prop_temperature, *request.units.temperature, T_shown)
+                                 ? limit_failure(tables::prop_temperature, *request.units.temperature, T_shown)
                                  : pressure_failed;
         cell.point = failed.ok() ? point_at_tp(request.units.T_to_F(T_shown), block.P_psia) : failed;
         cell.in_region = in_table_region(request.kind, cell.point);

@@ -25,14 +25,14 @@ struct access_test : screen_test {
         ui::screen().program_version = access_program_version;
         ui::screen().makers_notice = access_makers_notice;
         state().reset();
-        initial_property_units.fill(0);
-        initial_equipment_units.fill(0);
+        tables::initial_property_units.fill(0);
+        tables::initial_equipment_units.fill(0);
     }
     ~access_test() override {
         std::filesystem::current_path(here);
         std::filesystem::remove_all(dir);
-        initial_property_units.fill(0);
-        initial_equipment_units.fill(0);
+        tables::initial_property_units.fill(0);
+        tables::initial_equipment_units.fill(0);
     }
     // A program file as DOS names it, executable.
     void program_file(const std::string& name) {

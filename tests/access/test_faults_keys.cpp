@@ -40,10 +40,10 @@ TEST_F(access_test, thousands_of_random_keys_leave_sound_settings) {
         EXPECT_GE(c, 0);
         EXPECT_LE(c, 15);
     }
-    for (int i = 0; i < property_count; ++i)
-        EXPECT_TRUE(valid_unit(property_table[i].unit_category, initial_property_units[i])) << i;
-    for (int i = 0; i < equipment_count; ++i)
-        EXPECT_TRUE(valid_unit(equipment_table[i].unit_category, initial_equipment_units[i])) << i;
+    for (int i = 0; i < tables::property_count; ++i)
+        EXPECT_TRUE(tables::valid_unit(tables::property_table[i].unit_category, tables::initial_property_units[i])) << i;
+    for (int i = 0; i < tables::equipment_count; ++i)
+        EXPECT_TRUE(tables::valid_unit(tables::equipment_table[i].unit_category, tables::initial_equipment_units[i])) << i;
     // A Save was reached, and the file reads back as the very values it
     // was written from.
     ASSERT_TRUE(std::filesystem::exists(config_file_name));

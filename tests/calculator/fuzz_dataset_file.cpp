@@ -37,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         if (!std::isfinite(v)) std::abort();
     for (double v : working_equipment().values)
         if (!std::isfinite(v)) std::abort();
-    for (int i = 0; i < property_count; ++i)
-        if (!valid_unit(property_table[i].unit_category, working_properties().units[i])) std::abort();
-    for (int i = 0; i < equipment_count; ++i)
-        if (!valid_unit(equipment_table[i].unit_category, working_equipment().units[i])) std::abort();
+    for (int i = 0; i < tables::property_count; ++i)
+        if (!tables::valid_unit(tables::property_table[i].unit_category, working_properties().units[i])) std::abort();
+    for (int i = 0; i < tables::equipment_count; ++i)
+        if (!tables::valid_unit(tables::equipment_table[i].unit_category, working_equipment().units[i])) std::abort();
     if (calculator().dataset.comment.size() > 200) std::abort();
     return 0;
 }

@@ -50,15 +50,15 @@ struct busy_status : quellor_test {
 };
 
 TEST_F(busy_status, before_a_calculation) {
-    give(prop_temperature, 212);
-    b.probe = [this] { return std::to_string(static_cast<int>(props().values[prop_pressure])); };
+    give(tables::prop_temperature, 212);
+    b.probe = [this] { return std::to_string(static_cast<int>(props().values[tables::prop_pressure])); };
     keys({f2});
     EXPECT_TRUE(b.showed("Busy |0")) << "Busy shown while the pressure was not yet computed";
     EXPECT_EQ(b.text(76, 1, 5), "Ready");
 }
 
 TEST_F(busy_status, before_a_save_writes_the_file) {
-    give(prop_temperature, 212);
+    give(tables::prop_temperature, 212);
     b.probe = [] { return std::to_string(platform::find_files("*.QUE").size()); };
     keys({alt_s, 'G', escape});
     EXPECT_TRUE(b.showed("Busy |0"));
@@ -66,16 +66,16 @@ TEST_F(busy_status, before_a_save_writes_the_file) {
 }
 
 TEST_F(busy_status, before_a_retrieve_reads_the_file) {
-    give(prop_temperature, 212);
+    give(tables::prop_temperature, 212);
     keys({alt_s, 'G', escape, f3});
-    b.probe = [this] { return std::to_string(static_cast<int>(props().values[prop_temperature])); };
+    b.probe = [this] { return std::to_string(static_cast<int>(props().values[tables::prop_temperature])); };
     keys({alt_r, enter});
     EXPECT_TRUE(b.showed("Busy |0")) << "Busy shown while the table was still empty";
-    EXPECT_EQ(props().values[prop_temperature], 212);
+    EXPECT_EQ(props().values[tables::prop_temperature], 212);
 }
 
 TEST_F(busy_status, before_a_print_starts) {
-    give(prop_temperature, 212);
+    give(tables::prop_temperature, 212);
     b.probe = [this] { return std::to_string(b.printed.size()); };
     keys({f4, 'G', escape});
     EXPECT_TRUE(b.showed("Busy |0"));

@@ -24,34 +24,34 @@ TEST_F(quellor_test, a_state_typed_in_celsius_and_bar_comes_back_in_celsius_and_
     start();
     property_set& set = props();
     set.units = {};
-    set.units[prop_temperature] = 2;             // C
-    set.units[prop_pressure] = 2;                // bar
-    set.units[prop_specific_enthalpy] = 5;       // Joule/g
-    set.units[prop_saturation_temperature] = 3;  // K
-    set.units[prop_viscosity] = 5;               // centipoise
-    set.units[prop_fluid_flow_mass] = 2;         // Kg/hr, passes through untouched
-    give(prop_temperature, 150);
-    give(prop_pressure, 10);
-    set.values[prop_fluid_flow_mass] = 1000;
+    set.units[tables::prop_temperature] = 2;             // C
+    set.units[tables::prop_pressure] = 2;                // bar
+    set.units[tables::prop_specific_enthalpy] = 5;       // Joule/g
+    set.units[tables::prop_saturation_temperature] = 3;  // K
+    set.units[tables::prop_viscosity] = 5;               // centipoise
+    set.units[tables::prop_fluid_flow_mass] = 2;         // Kg/hr, passes through untouched
+    give(tables::prop_temperature, 150);
+    give(tables::prop_pressure, 10);
+    set.values[tables::prop_fluid_flow_mass] = 1000;
     const auto chosen = set.units;
 
     // The same state computed in engine units.
-    std::array<double, property_count> ref{};
-    ref[prop_temperature] = convert_unit(cat_temperature, 150, 2, 0);
-    ref[prop_pressure] = convert_unit(cat_pressure, 10, 2, 0);
+    std::array<double, tables::property_count> ref{};
+    ref[tables::prop_temperature] = tables::convert_unit(tables::cat_temperature, 150, 2, 0);
+    ref[tables::prop_pressure] = tables::convert_unit(tables::cat_pressure, 10, 2, 0);
     engine::Steam(ref[0], ref[1], ref[2], ref[3], ref[4], ref[5], ref[6], ref[7], ref[8], ref[9], ref[10], ref[11], 1);
     ASSERT_EQ(engine::calc_error.flag, 0);
 
     keys({f2});
     EXPECT_EQ(set.units, chosen);
-    EXPECT_NEAR(set.values[prop_temperature], 150, 1e-9);
-    EXPECT_NEAR(set.values[prop_pressure], 10, 1e-9);
-    EXPECT_NEAR(set.values[prop_fluid_flow_mass], 1000, 1e-9);
-    for (int p = 0; p <= prop_viscosity; ++p) {
-        const double expected = convert_unit(property_table[p].unit_category, ref[p], 0, chosen[p]);
-        EXPECT_NEAR(set.values[p], expected, 1e-9 * std::fabs(expected) + 1e-12) << property_table[p].label;
+    EXPECT_NEAR(set.values[tables::prop_temperature], 150, 1e-9);
+    EXPECT_NEAR(set.values[tables::prop_pressure], 10, 1e-9);
+    EXPECT_NEAR(set.values[tables::prop_fluid_flow_mass], 1000, 1e-9);
+    for (int p = 0; p <= tables::prop_viscosity; ++p) {
+        const double expected = tables::convert_unit(tables::property_table[p].unit_category, ref[p], 0, chosen[p]);
+        EXPECT_NEAR(set.values[p], expected, 1e-9 * std::fabs(expected) + 1e-12) << tables::property_table[p].label;
     }
-    EXPECT_GT(set.values[prop_specific_enthalpy], 600);  // about 633 J/g of compressed water
+    EXPECT_GT(set.values[tables::prop_specific_enthalpy], 600);  // about 633 J/g of compressed water
     EXPECT_TRUE(calculator().dataset.just_calculated);
     EXPECT_FALSE(calculator().dataset.dataset_changed);
     EXPECT_EQ(text(44, 7, 10), "bar       ");
@@ -91,17 +91,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(quellor_test, a_failed_calculation_keeps_the_values_the_engine_did_not_write_in_their_units) {
     start();
     property_set& set = props();
-    set.units[prop_temperature] = 2;  // C
-    give(prop_temperature, 500);  // 932 F alone cannot be solved
-    set.units[prop_viscosity] = 5;
-    set.values[prop_viscosity] = 0.28;       // from an earlier calculation
-    set.values[prop_degrees_of_superheat] = 7;
+    set.units[tables::prop_temperature] = 2;  // C
+    give(tables::prop_temperature, 500);  // 932 F alone cannot be solved
+    set.units[tables::prop_viscosity] = 5;
+    set.values[tables::prop_viscosity] = 0.28;       // from an earlier calculation
+    set.values[tables::prop_degrees_of_superheat] = 7;
     keys({f2, ' '});
-    EXPECT_EQ(set.units[prop_temperature], 2);
-    EXPECT_NEAR(set.values[prop_temperature], 500, 1e-9);
-    EXPECT_EQ(set.units[prop_viscosity], 5);
-    EXPECT_NEAR(set.values[prop_viscosity], 0.28, 1e-12);
-    EXPECT_EQ(set.values[prop_degrees_of_superheat], 7);
+    EXPECT_EQ(set.units[tables::prop_temperature], 2);
+    EXPECT_NEAR(set.values[tables::prop_temperature], 500, 1e-9);
+    EXPECT_EQ(set.units[tables::prop_viscosity], 5);
+    EXPECT_NEAR(set.values[tables::prop_viscosity], 0.28, 1e-12);
+    EXPECT_EQ(set.values[tables::prop_degrees_of_superheat], 7);
     EXPECT_EQ(text(31, 6, 12), "         500");
     EXPECT_EQ(text(44, 6, 10), "C         ");
     EXPECT_EQ(engine::calc_error.flag, 0);
@@ -123,14 +123,14 @@ TEST_F(quellor_test, restore_copies_before_calculating_and_before_the_first_digi
 
     // F6 walks them: empty, typed, calculated, then the working data again.
     keys({f6});
-    EXPECT_EQ(props().values[prop_temperature], 0);
+    EXPECT_EQ(props().values[tables::prop_temperature], 0);
     keys({f6});
-    EXPECT_EQ(props().values[prop_temperature], 212);
-    EXPECT_EQ(props().values[prop_pressure], 0);
+    EXPECT_EQ(props().values[tables::prop_temperature], 212);
+    EXPECT_EQ(props().values[tables::prop_pressure], 0);
     keys({f6});
-    EXPECT_NEAR(props().values[prop_pressure], 14.696, 0.001);
+    EXPECT_NEAR(props().values[tables::prop_pressure], 14.696, 0.001);
     keys({f6});
-    EXPECT_EQ(props().values[prop_pressure], 20);
+    EXPECT_EQ(props().values[tables::prop_pressure], 20);
 }
 
 }  // namespace

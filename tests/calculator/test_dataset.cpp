@@ -26,7 +26,7 @@ struct dataset_test : ::testing::Test {
         working_equipment().property_set_count = 1;
         EXPECT_TRUE(allocate_restore_copies());
     }
-    double& temperature() { return working_properties().values[prop_temperature]; }
+    double& temperature() { return working_properties().values[tables::prop_temperature]; }
 
     // Temperatures the working set shows on successive F6 presses.
     std::vector<double> f6_temperatures(int presses) {
@@ -42,33 +42,33 @@ struct dataset_test : ::testing::Test {
 TEST_F(dataset_test, f6_brings_back_the_empty_start_up_table_then_the_typed_then_the_calculated) {
     take_restore_copy();                    // start-up: the empty table
     temperature() = 212;                    // typed
-    working_properties().units[prop_pressure] = 2;
-    working_equipment().values[equip_inside_diameter] = 0.75;  // the equipment set travels too
-    working_equipment().units[equip_inside_diameter] = 2;
+    working_properties().units[tables::prop_pressure] = 2;
+    working_equipment().values[tables::equip_inside_diameter] = 0.75;  // the equipment set travels too
+    working_equipment().units[tables::equip_inside_diameter] = 2;
     take_restore_copy();                    // F2 keeps the typed state
-    working_properties().values[prop_pressure] = 0.987;  // calculated
-    working_equipment().values[equip_inside_diameter] = 0.5;
-    working_equipment().units[equip_inside_diameter] = 4;
+    working_properties().values[tables::prop_pressure] = 0.987;  // calculated
+    working_equipment().values[tables::equip_inside_diameter] = 0.5;
+    working_equipment().units[tables::equip_inside_diameter] = 4;
     calculator().dataset.just_calculated = true;
 
     restore_dataset();
     EXPECT_EQ(temperature(), 0);
-    EXPECT_EQ(working_properties().units[prop_pressure], 0);  // units travel with the state
-    EXPECT_EQ(working_equipment().values[equip_inside_diameter], 0);
-    EXPECT_EQ(working_equipment().units[equip_inside_diameter], 0);
+    EXPECT_EQ(working_properties().units[tables::prop_pressure], 0);  // units travel with the state
+    EXPECT_EQ(working_equipment().values[tables::equip_inside_diameter], 0);
+    EXPECT_EQ(working_equipment().units[tables::equip_inside_diameter], 0);
     restore_dataset();
     EXPECT_EQ(temperature(), 212);
-    EXPECT_EQ(working_properties().values[prop_pressure], 0);
-    EXPECT_EQ(working_equipment().values[equip_inside_diameter], 0.75);
-    EXPECT_EQ(working_equipment().units[equip_inside_diameter], 2);
+    EXPECT_EQ(working_properties().values[tables::prop_pressure], 0);
+    EXPECT_EQ(working_equipment().values[tables::equip_inside_diameter], 0.75);
+    EXPECT_EQ(working_equipment().units[tables::equip_inside_diameter], 2);
     restore_dataset();
-    EXPECT_EQ(working_properties().values[prop_pressure], 0.987);
-    EXPECT_EQ(working_properties().units[prop_pressure], 2);
-    EXPECT_EQ(working_equipment().values[equip_inside_diameter], 0.5);
-    EXPECT_EQ(working_equipment().units[equip_inside_diameter], 4);
+    EXPECT_EQ(working_properties().values[tables::prop_pressure], 0.987);
+    EXPECT_EQ(working_properties().units[tables::prop_pressure], 2);
+    EXPECT_EQ(working_equipment().values[tables::equip_inside_diameter], 0.5);
+    EXPECT_EQ(working_equipment().units[tables::equip_inside_diameter], 4);
     // And round again: a cycle of the two copies and the working data.
     EXPECT_EQ(f6_temperatures(3), (std::vector<double>{0, 212, 212}));
-    EXPECT_EQ(working_properties().values[prop_pressure], 0.987);
+    EXPECT_EQ(working_properties().values[tables::prop_pressure], 0.987);
 }
 
 TEST_F(dataset_test, taking_a_copy_clears_just_calculated) {
@@ -103,25 +103,25 @@ TEST_F(dataset_test, the_eleventh_copy_replaces_the_oldest_by_age_not_the_next_b
 
 TEST_F(dataset_test, zeroing_set_0_keeps_units_and_leaves_the_equipment_alone) {
     working_properties().values.fill(7.5);
-    working_properties().units[prop_temperature] = 2;
+    working_properties().units[tables::prop_temperature] = 2;
     working_equipment().values.fill(3.0);
     zero_sets(0, 0, -1, -1);
     for (double v : working_properties().values) EXPECT_EQ(v, 0);
-    EXPECT_EQ(working_properties().units[prop_temperature], 2);
+    EXPECT_EQ(working_properties().units[tables::prop_temperature], 2);
     for (double v : working_equipment().values) EXPECT_EQ(v, 3.0);
     zero_sets(0, 0, 0, 0);
     for (double v : working_equipment().values) EXPECT_EQ(v, 0);
 }
 
 TEST_F(dataset_test, new_sets_start_in_the_initial_units) {
-    initial_property_units[prop_pressure] = 2;
-    initial_equipment_units[equip_inside_diameter] = 4;
+    tables::initial_property_units[tables::prop_pressure] = 2;
+    tables::initial_equipment_units[tables::equip_inside_diameter] = 4;
     ASSERT_TRUE(allocate_property_set(0, false));
     ASSERT_TRUE(allocate_equipment_set(0, false));
-    EXPECT_EQ(working_properties().units[prop_pressure], 2);
-    EXPECT_EQ(working_equipment().units[equip_inside_diameter], 4);
-    initial_property_units.fill(0);
-    initial_equipment_units.fill(0);
+    EXPECT_EQ(working_properties().units[tables::prop_pressure], 2);
+    EXPECT_EQ(working_equipment().units[tables::equip_inside_diameter], 4);
+    tables::initial_property_units.fill(0);
+    tables::initial_equipment_units.fill(0);
 }
 
 // An allocation failure at start-up shows its halt box, waits for a key and

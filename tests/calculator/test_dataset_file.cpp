@@ -26,8 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 int unit_index(int category, std::string_view name) {
-    for (int u = 0; u < unit_table[category].named; ++u)
-        if (unit_table[category].names[u] == name) return u;
+    for (int u = 0; u < tables::unit_table[category].named; ++u)
+        if (tables::unit_table[category].names[u] == name) return u;
     ADD_FAILURE() << "no unit " << name;
     return 0;
 }
@@ -70,9 +70,9 @@ struct dataset_file_test : quellor_test {
 };
 
 TEST_F(dataset_file_test, GoWritesTheReportBytesAndClearsOnlyTheChangedFlag) {
-    props().values[prop_temperature] = 250;
-    props().values[prop_pressure] = 29.92;
-    props().units[prop_pressure] = static_cast<std::int16_t>(unit_index(cat_pressure, "in hg abs "));
+    props().values[tables::prop_temperature] = 250;
+    props().values[tables::prop_pressure] = 29.92;
+    props().units[tables::prop_pressure] = static_cast<std::int16_t>(unit_index(tables::cat_pressure, "in hg abs "));
     calculator().dataset.comment = "Boiler feed 100% load";
     calculator().dataset.dataset_changed = true;
 
@@ -89,15 +89,15 @@ TEST_F(dataset_file_test, GoWritesTheReportBytesAndClearsOnlyTheChangedFlag) {
         "               Temperature            =          250 F         \r\n"
         "               Pressure               =        29.92 in hg abs \r\n";
     for (int p = 2; p < 11; ++p) {
-        std::string line = "               " + std::string(property_table[p].label) + " =            0 " +
-                           std::string(unit_name(property_table[p].unit_category, 0));
+        std::string line = "               " + std::string(tables::property_table[p].label) + " =            0 " +
+                           std::string(tables::unit_name(tables::property_table[p].unit_category, 0));
         EXPECT_EQ(line.size(), 63u);
         expected += line + "\r\n";
     }
     EXPECT_EQ(saved_files(), (std::vector<std::string>{"890721AA.QUE"}));
     EXPECT_EQ(read_raw("890721AA.QUE"), expected);
     EXPECT_FALSE(calculator().dataset.dataset_changed);
-    EXPECT_EQ(props().values[prop_pressure], 29.92);
+    EXPECT_EQ(props().values[tables::prop_pressure], 29.92);
     // Back on the main screen.
     EXPECT_EQ(text(5, 6, 22), "Temperature           ");
 }
@@ -175,12 +175,12 @@ TEST_F(dataset_file_test, CommentEditAndALongCurrentDirectoryInsideTheFrame) {
 }
 
 TEST_F(dataset_file_test, SaveThenReadGivesBackValuesAndUnitsAsShown) {
-    const int in_hg = unit_index(cat_pressure, "in hg abs ");
-    const int ft_h2o = unit_index(cat_pressure, "ft H2O    ");
+    const int in_hg = unit_index(tables::cat_pressure, "in hg abs ");
+    const int ft_h2o = unit_index(tables::cat_pressure, "ft H2O    ");
     props().values = {250, 29.921, 0, 26.799, 1164.1234567, 1.7567, 212.0, 33.9, 38, 0, 8.4e-6, 0, 0, 0};
-    props().units[prop_pressure] = static_cast<std::int16_t>(in_hg);
-    props().units[prop_saturation_pressure] = static_cast<std::int16_t>(ft_h2o);
-    props().units[prop_temperature] = 1;
+    props().units[tables::prop_pressure] = static_cast<std::int16_t>(in_hg);
+    props().units[tables::prop_saturation_pressure] = static_cast<std::int16_t>(ft_h2o);
+    props().units[tables::prop_temperature] = 1;
     property_set saved = props();
     ASSERT_TRUE(save_dataset());
 
@@ -193,19 +193,19 @@ TEST_F(dataset_file_test, SaveThenReadGivesBackValuesAndUnitsAsShown) {
         EXPECT_EQ(format_number(props().values[p], 12), format_number(saved.values[p], 12)) << p;
         EXPECT_EQ(props().units[p], saved.units[p]) << p;
     }
-    EXPECT_EQ(props().values[prop_critical_velocity], 0);
+    EXPECT_EQ(props().values[tables::prop_critical_velocity], 0);
     EXPECT_TRUE(calculator().dataset.dataset_changed);  // reading does not touch it
     EXPECT_EQ(calculator().dataset.copies_in_use, copies + 1);
     // The copy taken before reading holds what was shown before.
-    EXPECT_EQ(calculator().dataset.restore_copies[copies]->property_sets[0].values[prop_temperature], 99);
+    EXPECT_EQ(calculator().dataset.restore_copies[copies]->property_sets[0].values[tables::prop_temperature], 99);
 }
 
 TEST_F(dataset_file_test, ReaderOnEditedFiles) {
-    const int bar = unit_index(cat_pressure, "bar       ");
-    props().units[prop_temperature] = 1;  // stays: the edited line lost its unit's blanks
-    props().units[prop_pressure] = static_cast<std::int16_t>(bar);
-    props().values[prop_saturation_temperature] = 300;
-    working_equipment().values[equip_number_of_tubes] = 7;
+    const int bar = unit_index(tables::cat_pressure, "bar       ");
+    props().units[tables::prop_temperature] = 1;  // stays: the edited line lost its unit's blanks
+    props().units[tables::prop_pressure] = static_cast<std::int16_t>(bar);
+    props().values[tables::prop_saturation_temperature] = 300;
+    working_equipment().values[tables::equip_number_of_tubes] = 7;
     write_raw("EDITED.QUE",
               header_of_edited_file +
                   "               Temperature            =          250 F\r\n"
@@ -220,34 +220,34 @@ TEST_F(dataset_file_test, ReaderOnEditedFiles) {
                   "\r\n"
                   "Viscosity              =   5\r\n");
     ASSERT_TRUE(read_dataset_file("EDITED.QUE"));
-    EXPECT_EQ(props().values[prop_temperature], 250);
-    EXPECT_EQ(props().units[prop_temperature], 1);
-    EXPECT_EQ(props().values[prop_pressure], 29.92);
-    EXPECT_EQ(props().units[prop_pressure], unit_index(cat_pressure, "in hg abs "));
-    EXPECT_EQ(props().values[prop_quality], 0);
-    EXPECT_EQ(props().values[prop_specific_volume], 0);
-    EXPECT_EQ(props().values[prop_specific_enthalpy], 0);
-    EXPECT_EQ(props().values[prop_specific_entropy], 1.25);
-    EXPECT_EQ(props().values[prop_viscosity], 0);  // after the empty line: a second set, which does not exist
-    EXPECT_EQ(props().values[prop_saturation_temperature], 0);  // not in the file: zeroed
-    EXPECT_EQ(working_equipment().values[equip_number_of_tubes], 250);
-    EXPECT_EQ(working_equipment().values[equip_inside_diameter], 2.5);  // the later value wins
-    EXPECT_EQ(working_equipment().units[equip_inside_diameter], unit_index(cat_length, "cm        "));
+    EXPECT_EQ(props().values[tables::prop_temperature], 250);
+    EXPECT_EQ(props().units[tables::prop_temperature], 1);
+    EXPECT_EQ(props().values[tables::prop_pressure], 29.92);
+    EXPECT_EQ(props().units[tables::prop_pressure], unit_index(tables::cat_pressure, "in hg abs "));
+    EXPECT_EQ(props().values[tables::prop_quality], 0);
+    EXPECT_EQ(props().values[tables::prop_specific_volume], 0);
+    EXPECT_EQ(props().values[tables::prop_specific_enthalpy], 0);
+    EXPECT_EQ(props().values[tables::prop_specific_entropy], 1.25);
+    EXPECT_EQ(props().values[tables::prop_viscosity], 0);  // after the empty line: a second set, which does not exist
+    EXPECT_EQ(props().values[tables::prop_saturation_temperature], 0);  // not in the file: zeroed
+    EXPECT_EQ(working_equipment().values[tables::equip_number_of_tubes], 250);
+    EXPECT_EQ(working_equipment().values[tables::equip_inside_diameter], 2.5);  // the later value wins
+    EXPECT_EQ(working_equipment().units[tables::equip_inside_diameter], unit_index(tables::cat_length, "cm        "));
 
     // A file that ends in its header leaves a blank table.
     write_raw("SHORT.QUE", "\r\n  QUELLOR\r\n");
     ASSERT_TRUE(read_dataset_file("SHORT.QUE"));
-    EXPECT_EQ(props().values[prop_temperature], 0);
-    EXPECT_EQ(props().units[prop_temperature], 1);
+    EXPECT_EQ(props().values[tables::prop_temperature], 0);
+    EXPECT_EQ(props().units[tables::prop_temperature], 1);
 }
 
 TEST_F(dataset_file_test, AFileThatCannotBeOpenedChangesNothing) {
-    props().values[prop_temperature] = 212;
+    props().values[tables::prop_temperature] = 212;
     int copies = calculator().dataset.copies_in_use;
     EXPECT_FALSE(read_dataset_file("GONE.QUE"));
     fs::create_directory("DIR.QUE");
     EXPECT_FALSE(read_dataset_file("DIR.QUE"));
-    EXPECT_EQ(props().values[prop_temperature], 212);
+    EXPECT_EQ(props().values[tables::prop_temperature], 212);
     EXPECT_EQ(calculator().dataset.copies_in_use, copies);
 }
 
@@ -312,7 +312,7 @@ TEST_F(dataset_file_test, F10OnAChangedDatasetEndsOnlyAfterASaveOrNo) {
             // Back in the table, whole, and the typed 100 zeroed by the F3 after it.
             EXPECT_EQ(text(5, 6, 22), "Temperature           ") << r.answer;
             EXPECT_EQ(text(21, 5, 39).find("Do you want"), std::string::npos) << r.answer;
-            EXPECT_EQ(props().values[prop_temperature], 0) << r.answer;
+            EXPECT_EQ(props().values[tables::prop_temperature], 0) << r.answer;
         }
         for (const std::string& f : saved_files()) fs::remove(f);
         m.screen.keys.clear();

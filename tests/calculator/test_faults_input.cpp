@@ -70,11 +70,11 @@ struct input_faults : quellor_test {
 }  // namespace
 
 TEST_F(input_faults, typed_numbers_at_and_past_every_limit_in_every_unit) {
-    for (int row = 0; row < input_property_count; ++row) {
-        const property_info& p = property_table[row];
-        for (int unit = 0; unit < unit_table[p.unit_category].named; ++unit) {
-            const double max = convert_unit(p.unit_category, p.maximum, 0, unit);
-            const double min = convert_unit(p.unit_category, p.minimum, 0, unit);
+    for (int row = 0; row < tables::input_property_count; ++row) {
+        const tables::property_info& p = tables::property_table[row];
+        for (int unit = 0; unit < tables::unit_table[p.unit_category].named; ++unit) {
+            const double max = tables::convert_unit(p.unit_category, p.maximum, 0, unit);
+            const double min = tables::convert_unit(p.unit_category, p.minimum, 0, unit);
             struct entry {
                 std::string text;
                 int error;  // 0: taken as typed
@@ -82,21 +82,21 @@ TEST_F(input_faults, typed_numbers_at_and_past_every_limit_in_every_unit) {
             std::vector<entry> entries = {
                 {typed(max), 0},
                 {typed(min), 0},
-                {typed(max + 0.002), error_above_maximum},
-                {typed(min - 0.002), error_below_minimum},
-                {"1e999", error_above_maximum},  // reads as infinite
-                {"-1e999", error_below_minimum},
+                {typed(max + 0.002), tables::error_above_maximum},
+                {typed(min - 0.002), tables::error_below_minimum},
+                {"1e999", tables::error_above_maximum},  // reads as infinite
+                {"-1e999", tables::error_below_minimum},
                 {"1e-999", 0},                   // reads as 0: not given
                 {"-0", 0},
-                {"1234567890123", error_too_many_digits},
+                {"1234567890123", tables::error_too_many_digits},
             };
             if (typed(max + 0.0005).size() <= 12 && max < 1e6) entries.push_back({typed(max + 0.0005), 0});
             for (const entry& e : entries) {
-                SCOPED_TRACE(std::string(p.label) + " in " + std::string(unit_name(p.unit_category, unit)) + ": " +
+                SCOPED_TRACE(std::string(p.label) + " in " + std::string(tables::unit_name(p.unit_category, unit)) + ": " +
                              e.text);
                 EXPECT_EQ(type_into(row, unit, e.text), e.error);
                 if (e.error == 0) {
-                    EXPECT_EQ(props().values[row], read_typed_number(e.text));
+                    EXPECT_EQ(props().values[row], tables::read_typed_number(e.text));
                     EXPECT_FALSE(std::signbit(props().values[row]) && props().values[row] == 0);
                 }
             }
@@ -105,9 +105,9 @@ TEST_F(input_faults, typed_numbers_at_and_past_every_limit_in_every_unit) {
 }
 
 TEST_F(input_faults, dataset_files_with_other_line_ends_nul_bytes_and_long_lines) {
-    props().values[prop_temperature] = 250;
-    props().values[prop_pressure] = 29.92;
-    props().units[prop_pressure] = 3;
+    props().values[tables::prop_temperature] = 250;
+    props().values[tables::prop_pressure] = 29.92;
+    props().units[tables::prop_pressure] = 3;
     calculator().dataset.comment = "as saved";
     ASSERT_TRUE(save_dataset());
     const std::string saved = faults::file_bytes(platform::find_files("*.QUE").at(0).name);
@@ -148,11 +148,11 @@ TEST_F(input_faults, dataset_files_with_other_line_ends_nul_bytes_and_long_lines
         SCOPED_TRACE(c.what);
         faults::write_bytes("EDITED.QUE", c.bytes);
         props().values.fill(7);
-        props().units[prop_pressure] = 1;
+        props().units[tables::prop_pressure] = 1;
         ASSERT_TRUE(read_dataset_file("EDITED.QUE"));
-        EXPECT_EQ(props().values[prop_temperature], c.temperature);
-        EXPECT_EQ(props().values[prop_pressure], c.pressure);
-        EXPECT_EQ(props().units[prop_pressure], c.pressure_unit);
+        EXPECT_EQ(props().values[tables::prop_temperature], c.temperature);
+        EXPECT_EQ(props().values[tables::prop_pressure], c.pressure);
+        EXPECT_EQ(props().units[tables::prop_pressure], c.pressure_unit);
         // Listing it never fails either.
         std::vector<retrieve_entry> list;
         EXPECT_GE(list_dataset_files(list), 1);
@@ -161,7 +161,7 @@ TEST_F(input_faults, dataset_files_with_other_line_ends_nul_bytes_and_long_lines
 }
 
 TEST_F(input_faults, names_with_percent_blanks_and_bytes_that_are_not_utf8) {
-    props().values[prop_temperature] = 212;
+    props().values[tables::prop_temperature] = 212;
     ASSERT_TRUE(save_dataset());
     const std::string saved_name = platform::find_files("*.QUE").at(0).name;
     const std::string names[] = {"100% load.QUE", "%s%n%x%d.que", "caf\xe9 \xff.QUE", " lead.QUE"};
@@ -181,7 +181,7 @@ TEST_F(input_faults, names_with_percent_blanks_and_bytes_that_are_not_utf8) {
             << it->listing;
         props().values.fill(0);
         ASSERT_TRUE(read_dataset_file(name));
-        EXPECT_EQ(props().values[prop_temperature], 212);
+        EXPECT_EQ(props().values[tables::prop_temperature], 212);
     }
     EXPECT_EQ(list.back().name, odd_dir);
     EXPECT_TRUE(shown_as(list.back().listing.substr(0, 12), odd_dir.substr(0, 12))) << list.back().listing;
@@ -206,7 +206,7 @@ TEST_F(input_faults, names_with_percent_blanks_and_bytes_that_are_not_utf8) {
         retrieve_dataset();
     } catch (const platform::keys_exhausted&) {
     }
-    EXPECT_EQ(props().values[prop_temperature], 212);
+    EXPECT_EQ(props().values[tables::prop_temperature], 212);
     fs::current_path(dir);
 }
 
@@ -224,18 +224,18 @@ TEST_F(input_faults, a_number_just_past_a_limit_is_calculated_at_that_limit) {
     };
     const int celsius = 2, kgf_per_cm2 = 6, kcal_per_g_K = 4;
     const limit_case cases[] = {
-        {prop_temperature, 0, 1600.0009, prop_pressure, 1000, true, 1600},           // was engine error 9
-        {prop_temperature, celsius, 871.1019, prop_pressure, 1000, true, 1600},     // 1600.0014 F
-        {prop_pressure, 0, 6000.0009, prop_temperature, 1000, true, 6000},          // was engine error 8
-        {prop_pressure, kgf_per_cm2, 0.00623, prop_temperature, 100, true, 0.08865},  // the limit as shown
-        {prop_specific_entropy, kcal_per_g_K, 0.0035, prop_pressure, 100, false, 0},  // 3.5 past 3
+        {tables::prop_temperature, 0, 1600.0009, tables::prop_pressure, 1000, true, 1600},           // was engine error 9
+        {tables::prop_temperature, celsius, 871.1019, tables::prop_pressure, 1000, true, 1600},     // 1600.0014 F
+        {tables::prop_pressure, 0, 6000.0009, tables::prop_temperature, 1000, true, 6000},          // was engine error 8
+        {tables::prop_pressure, kgf_per_cm2, 0.00623, tables::prop_temperature, 100, true, 0.08865},  // the limit as shown
+        {tables::prop_specific_entropy, kcal_per_g_K, 0.0035, tables::prop_pressure, 100, false, 0},  // 3.5 past 3
     };
     for (const limit_case& c : cases) {
-        SCOPED_TRACE(std::string(property_table[c.row].label) + " " + std::to_string(c.value));
-        const int category = property_table[c.row].unit_category;
-        const double max = convert_unit(category, property_table[c.row].maximum, 0, c.unit);
-        const double min = convert_unit(category, property_table[c.row].minimum, 0, c.unit);
-        ASSERT_EQ(limit_error(c.value, max, min), 0);  // the entry takes it
+        SCOPED_TRACE(std::string(tables::property_table[c.row].label) + " " + std::to_string(c.value));
+        const int category = tables::property_table[c.row].unit_category;
+        const double max = tables::convert_unit(category, tables::property_table[c.row].maximum, 0, c.unit);
+        const double min = tables::convert_unit(category, tables::property_table[c.row].minimum, 0, c.unit);
+        ASSERT_EQ(tables::limit_error(c.value, max, min), 0);  // the entry takes it
         props().values.fill(0);
         props().units.fill(0);
         props().units[c.row] = static_cast<std::int16_t>(c.unit);
@@ -246,11 +246,11 @@ TEST_F(input_faults, a_number_just_past_a_limit_is_calculated_at_that_limit) {
         keys({ui::key::f2, ui::key::enter});  // Enter closes a halt report
         if (!c.solved) {
             EXPECT_EQ(props().values[c.row], c.value);  // kept as typed
-            EXPECT_EQ(props().values[prop_specific_enthalpy], 0);
+            EXPECT_EQ(props().values[tables::prop_specific_enthalpy], 0);
             continue;
         }
-        EXPECT_NEAR(convert_unit(category, props().values[c.row], c.unit, 0), c.engine_value, 1e-9);
-        EXPECT_GT(props().values[prop_specific_enthalpy], 0);
+        EXPECT_NEAR(tables::convert_unit(category, props().values[c.row], c.unit, 0), c.engine_value, 1e-9);
+        EXPECT_GT(props().values[tables::prop_specific_enthalpy], 0);
     }
 }
 
@@ -258,15 +258,15 @@ TEST_F(input_faults, a_small_unit_lets_the_tolerance_pass_the_range_and_the_engi
     // The 0.001 tolerance is absolute: in kwhr/lbm/R the whole range is
     // 0..0.00088, so twice the maximum is taken as typed.
     const int kwhr = 2;
-    ASSERT_EQ(unit_name(cat_specific_entropy, kwhr), "kwhr/lbm/R");
-    EXPECT_EQ(type_into(prop_specific_entropy, kwhr, "0.0018"), 0);
-    props().values[prop_pressure] = 100;
-    props().values[prop_specific_entropy] = 0.0018;
-    props().units[prop_specific_entropy] = kwhr;
+    ASSERT_EQ(tables::unit_name(tables::cat_specific_entropy, kwhr), "kwhr/lbm/R");
+    EXPECT_EQ(type_into(tables::prop_specific_entropy, kwhr, "0.0018"), 0);
+    props().values[tables::prop_pressure] = 100;
+    props().values[tables::prop_specific_entropy] = 0.0018;
+    props().units[tables::prop_specific_entropy] = kwhr;
     calculator().current_row = 0;
     keys({ui::key::f2});
     std::string screen;
     for (const std::string& r : m.screen.rows()) screen += r + "\n";
     EXPECT_NE(screen.find("The error message number is"), std::string::npos) << screen;
-    EXPECT_EQ(props().values[prop_temperature], 0);
+    EXPECT_EQ(props().values[tables::prop_temperature], 0);
 }

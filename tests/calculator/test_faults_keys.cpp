@@ -44,9 +44,9 @@ TEST_F(quellor_test, thousands_of_random_keys_leave_a_sound_program) {
             calculator().exit_requested = false;
             run();
         }
-        for (int r = 0; r < property_count; ++r) {
+        for (int r = 0; r < tables::property_count; ++r) {
             EXPECT_TRUE(std::isfinite(props().values[r])) << r;
-            EXPECT_TRUE(valid_unit(property_table[r].unit_category, props().units[r])) << r;
+            EXPECT_TRUE(tables::valid_unit(tables::property_table[r].unit_category, props().units[r])) << r;
         }
         EXPECT_GE(calculator().current_row, 0);
         EXPECT_LE(calculator().current_row, 10);

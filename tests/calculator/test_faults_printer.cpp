@@ -26,7 +26,7 @@ struct printer_faults : quellor_test {
 }  // namespace
 
 TEST_F(printer_faults, a_failure_mid_report_shows_one_box_and_the_program_goes_on) {
-    give(prop_temperature, 212);
+    give(tables::prop_temperature, 212);
     keys({ui::key::f2, ui::key::f4, ui::key::enter, ui::key::escape});
     const std::size_t whole = h.screen.printed.size();
     ASSERT_GT(whole, 800u);
@@ -57,8 +57,8 @@ TEST_F(printer_faults, a_failure_mid_report_shows_one_box_and_the_program_goes_o
         EXPECT_EQ(h.screen.printed.size(), f.failing_byte);
         EXPECT_EQ(h.screen.screens_showing(f.message), 1);
         EXPECT_EQ(h.screen.screens_showing("The error message number is"), 1);
-        EXPECT_EQ(props().values[prop_temperature], 300);
-        EXPECT_NEAR(props().values[prop_saturation_pressure], 67.0, 0.05);
+        EXPECT_EQ(props().values[tables::prop_temperature], 300);
+        EXPECT_NEAR(props().values[tables::prop_saturation_pressure], 67.0, 0.05);
         EXPECT_EQ(h.screen.row_text(17).find("Go  Page"), std::string::npos);  // the menu is closed
     }
     EXPECT_EQ(h.screen.printer_opens, h.screen.printer_closes);

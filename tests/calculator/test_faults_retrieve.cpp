@@ -28,9 +28,9 @@ struct retrieve_faults : quellor_test {
         start();
         origin = fs::current_path().string();
         fs::permissions(dir, fs::perms::all);  // a child without root's rights works here too
-        props().values[prop_temperature] = 250;
+        props().values[tables::prop_temperature] = 250;
         EXPECT_TRUE(save_dataset());  // 890721AA.QUE
-        props().values[prop_temperature] = 400;
+        props().values[tables::prop_temperature] = 400;
     }
     void panel(std::initializer_list<int> codes) {
         h.screen.push_keys(codes);
@@ -70,7 +70,7 @@ TEST_F(retrieve_faults, directories_that_cannot_be_entered_or_read) {
         std::string seen;
         for (const std::string& s : h.screen.screens) seen += list_of(s) + "=\n";
         faults::write_bytes(out, seen + fs::current_path().string() + "\n" +
-                                     std::to_string(props().values[prop_temperature]) + "\n");
+                                     std::to_string(props().values[tables::prop_temperature]) + "\n");
         return 0;
     });
     ASSERT_EQ(status, 0);
@@ -109,7 +109,7 @@ TEST_F(retrieve_faults, a_file_that_vanishes_before_it_is_read_changes_nothing) 
         panel({ui::key::enter, ui::key::escape});
 
         ASSERT_NE(h.screen.screens.at(0).find("890721AA.QUE"), std::string::npos);
-        EXPECT_EQ(props().values[prop_temperature], 400);
+        EXPECT_EQ(props().values[tables::prop_temperature], 400);
         EXPECT_TRUE(calculator().dataset.dataset_changed);
         EXPECT_EQ(fs::current_path().string(), origin);
         EXPECT_EQ(h.screen.text(5, 6, 22), "Temperature           ");  // the main screen again
@@ -129,7 +129,7 @@ TEST_F(retrieve_faults, a_dataset_file_swapped_for_a_fifo_before_enter_changes_n
     const int status = faults::in_child_limited(
         [&] {
             panel({ui::key::enter, ui::key::escape});
-            return props().values[prop_temperature] == 400 && fs::current_path().string() == origin ? 1 : 0;
+            return props().values[tables::prop_temperature] == 400 && fs::current_path().string() == origin ? 1 : 0;
         },
         5);
     EXPECT_EQ(status, 1) << "142: still waiting for the FIFO after 5 s";
@@ -149,7 +149,7 @@ TEST_F(retrieve_faults, huge_files_named_like_datasets_are_passed_over_at_once) 
             // Chosen by name all the same (it was swapped in after the
             // listing): not read, nothing changed.
             if (read_dataset_file("HEADED.QUE")) return 4;
-            return props().values[prop_temperature] == 400 ? 1 : 5;
+            return props().values[tables::prop_temperature] == 400 ? 1 : 5;
         },
         5);
     EXPECT_EQ(status, 1) << "142: still reading after 5 s";

@@ -27,8 +27,8 @@ struct save_faults : quellor_test {
     save_faults() {
         m.screen.clock = {1989, 7, 21, 13, 5, 0};
         start();
-        props().values[prop_temperature] = 250;
-        props().values[prop_pressure] = 29.92;
+        props().values[tables::prop_temperature] = 250;
+        props().values[tables::prop_pressure] = 29.92;
         calculator().dataset.comment = "Feed heater 4";
         EXPECT_TRUE(save_dataset());
         report = faults::file_bytes(first_name);

@@ -59,11 +59,11 @@ TEST_F(quellor_test, start_up_screen_layout) {
     for (int r = 0; r < table_rows; ++r) {
         SCOPED_TRACE("table row " + std::to_string(r));
         const int y = screen_row(r);
-        EXPECT_EQ(text(5, y, 22), property_table[r].label);
+        EXPECT_EQ(text(5, y, 22), tables::property_table[r].label);
         EXPECT_EQ(ch(29, y), '=');
         EXPECT_EQ(text(31, y, 12), "           0");
         EXPECT_EQ(attr(42, y), r == 0 ? highlighted : normal_number);
-        EXPECT_EQ(text(44, y, 10), unit_name(property_table[r].unit_category, 0));
+        EXPECT_EQ(text(44, y, 10), tables::unit_name(tables::property_table[r].unit_category, 0));
         if (r < input_rows) {
             EXPECT_EQ(text(58, y, 7), minimum[r]);
             EXPECT_EQ(text(69, y, 7), maximum[r]);
@@ -89,16 +89,16 @@ TEST_F(quellor_test, after_212_and_f2_the_table_shows_the_saturated_liquid) {
     keys({f2});  // ends the entry and calculates
     EXPECT_TRUE(shows(*this, 76, 1, "Ready"));
     EXPECT_TRUE(shows(*this, 31, 6, "         212"));
-    EXPECT_NEAR(number_at(*this, prop_pressure), 14.696, 0.001);
-    EXPECT_EQ(text(31, screen_row(prop_quality), 12), "           0");
-    EXPECT_NEAR(number_at(*this, prop_specific_volume), 0.01672, 0.00001);
-    EXPECT_NEAR(number_at(*this, prop_specific_enthalpy), 180.2, 0.2);
-    EXPECT_NEAR(number_at(*this, prop_specific_entropy), 0.3121, 0.0005);
-    EXPECT_NEAR(number_at(*this, prop_saturation_temperature), 212, 0.001);
-    EXPECT_NEAR(number_at(*this, prop_saturation_pressure), 14.696, 0.001);
-    EXPECT_EQ(text(31, screen_row(prop_degrees_of_superheat), 12), "           0");
-    EXPECT_EQ(text(31, screen_row(prop_degrees_of_subcooling), 12), "           0");
-    EXPECT_GT(number_at(*this, prop_viscosity), 0);
+    EXPECT_NEAR(number_at(*this, tables::prop_pressure), 14.696, 0.001);
+    EXPECT_EQ(text(31, screen_row(tables::prop_quality), 12), "           0");
+    EXPECT_NEAR(number_at(*this, tables::prop_specific_volume), 0.01672, 0.00001);
+    EXPECT_NEAR(number_at(*this, tables::prop_specific_enthalpy), 180.2, 0.2);
+    EXPECT_NEAR(number_at(*this, tables::prop_specific_entropy), 0.3121, 0.0005);
+    EXPECT_NEAR(number_at(*this, tables::prop_saturation_temperature), 212, 0.001);
+    EXPECT_NEAR(number_at(*this, tables::prop_saturation_pressure), 14.696, 0.001);
+    EXPECT_EQ(text(31, screen_row(tables::prop_degrees_of_superheat), 12), "           0");
+    EXPECT_EQ(text(31, screen_row(tables::prop_degrees_of_subcooling), 12), "           0");
+    EXPECT_GT(number_at(*this, tables::prop_viscosity), 0);
     for (int r = 0; r < table_rows; ++r) {
         EXPECT_EQ(text(31, screen_row(r), 12), format_number(props().values[r], 12)) << "table row " << r;
         EXPECT_EQ(attr(35, screen_row(r)), r == 0 ? highlighted : normal_number) << "table row " << r;
@@ -134,7 +134,7 @@ TEST_F(quellor_test, after_the_halt_report_the_table_is_back_and_the_record_clea
 TEST_F(quellor_test, unit_dialog_over_pressure) {
     start();
     keys({down, f5});  // the dialog waits in its list
-    const int n = unit_table[cat_pressure].offered;  // 7
+    const int n = tables::unit_table[tables::cat_pressure].offered;  // 7
     EXPECT_EQ(ch(4, 5), 201);
     EXPECT_EQ(ch(29, 5), 187);
     EXPECT_EQ(ch(4, 7), 199);  // the separator under the title
@@ -142,14 +142,14 @@ TEST_F(quellor_test, unit_dialog_over_pressure) {
     EXPECT_EQ(ch(4, n + 8), 200);
     EXPECT_EQ(ch(29, n + 8), 188);
     EXPECT_TRUE(shows(*this, 6, 6, "Please choose new unit"));
-    for (int u = 0; u < n; ++u) EXPECT_EQ(text(12, 8 + u, 10), unit_name(cat_pressure, u));
+    for (int u = 0; u < n; ++u) EXPECT_EQ(text(12, 8 + u, 10), tables::unit_name(tables::cat_pressure, u));
     EXPECT_EQ(attr(12, 8), plain_text);  // entry 0 current: swapped colours
     EXPECT_EQ(attr(12, 9), reversed);
 }
 
 TEST_F(quellor_test, the_unit_list_offers_only_the_offered_units_and_a_key_it_hands_back_changes_nothing) {
     start();
-    calculator().current_row = prop_specific_volume;
+    calculator().current_row = tables::prop_specific_volume;
     type("2\r");
     keys({up, f5});
     // Five of the six named units: "cumeter/kg" is not offered.
@@ -158,11 +158,11 @@ TEST_F(quellor_test, the_unit_list_offers_only_the_offered_units_and_a_key_it_ha
     EXPECT_EQ(text(5, 13, 24), std::string(24, '\xCD'));
     const int copies = calculator().dataset.copies_in_use;
     keys({f5, f2});  // F2 ends the list without a choice, and calculates nothing
-    EXPECT_EQ(props().units[prop_specific_volume], 0);
-    EXPECT_EQ(props().values[prop_specific_volume], 2);
+    EXPECT_EQ(props().units[tables::prop_specific_volume], 0);
+    EXPECT_EQ(props().values[tables::prop_specific_volume], 2);
     EXPECT_EQ(calculator().dataset.copies_in_use, copies);
     EXPECT_EQ(text(44, 9, 10), "cuft/lbm  ");
-    EXPECT_EQ(text(5, 9, 22), property_table[prop_specific_volume].label);  // the dialog is gone
+    EXPECT_EQ(text(5, 9, 22), tables::property_table[tables::prop_specific_volume].label);  // the dialog is gone
 }
 
 TEST_F(quellor_test, pressure_in_bar_shows_the_limits_in_bar) {
@@ -170,9 +170,9 @@ TEST_F(quellor_test, pressure_in_bar_shows_the_limits_in_bar) {
     calculator().current_row = 1;
     type("100\r");
     keys({up, f5, down, down, enter});
-    EXPECT_EQ(props().units[prop_pressure], 2);
-    EXPECT_NEAR(props().values[prop_pressure], 6.89475729, 1e-9);
-    const int y = screen_row(prop_pressure);
+    EXPECT_EQ(props().units[tables::prop_pressure], 2);
+    EXPECT_NEAR(props().values[tables::prop_pressure], 6.89475729, 1e-9);
+    const int y = screen_row(tables::prop_pressure);
     EXPECT_EQ(text(31, y, 12), "      6.8948");
     EXPECT_EQ(text(44, y, 10), "bar       ");
     EXPECT_EQ(text(58, y, 7), "0.00611");
@@ -184,10 +184,10 @@ TEST_F(quellor_test, pressure_in_bar_shows_the_limits_in_bar) {
 TEST_F(quellor_test, escape_in_the_unit_list_changes_nothing_and_zero_stays_zero) {
     start();
     keys({f5, escape});
-    EXPECT_EQ(props().units[prop_temperature], 0);
+    EXPECT_EQ(props().units[tables::prop_temperature], 0);
     keys({f5, down, down, enter});  // Celsius
-    EXPECT_EQ(props().units[prop_temperature], 2);
-    EXPECT_EQ(props().values[prop_temperature], 0);
+    EXPECT_EQ(props().units[tables::prop_temperature], 2);
+    EXPECT_EQ(props().values[tables::prop_temperature], 0);
     EXPECT_TRUE(shows(*this, 58, 6, "      0"));  // 32.018 F is 0 Celsius
     EXPECT_FALSE(calculator().dataset.dataset_changed);
 }

@@ -17,7 +17,7 @@ struct printing_test : quellor_test {
     printing_test() {
         m.screen.clock = {1989, 7, 21, 9, 30, 0};
         start();
-        props().values[prop_temperature] = 212;
+        props().values[tables::prop_temperature] = 212;
     }
     void menu(const std::vector<int>& codes) {
         for (int k : codes) m.screen.keys.push_back(k);

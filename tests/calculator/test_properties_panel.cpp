@@ -42,7 +42,7 @@ struct properties_panel : quellor_test {
         engine::reset_calc_error();
         engine::reset_vptx3_state();
         engine::derived_properties d;
-        EXPECT_TRUE(engine::derived_properties_at(props().values[prop_pressure], props().values[prop_temperature], x, d));
+        EXPECT_TRUE(engine::derived_properties_at(props().values[tables::prop_pressure], props().values[tables::prop_temperature], x, d));
         engine::reset_calc_error();
         return d;
     }
@@ -65,8 +65,8 @@ struct properties_panel : quellor_test {
 TEST_F(properties_panel, steam_in_engine_units_and_any_key_closes_it) {
     EXPECT_EQ(platform::alt_letter_code('p'), alt_p);
     start();
-    give(prop_temperature, 1000);
-    give(prop_pressure, 1000);
+    give(tables::prop_temperature, 1000);
+    give(tables::prop_pressure, 1000);
     keys({f2});
     const engine::derived_properties d = expected_derived(100);
     keys({alt_p});
@@ -93,8 +93,8 @@ TEST_F(properties_panel, steam_in_engine_units_and_any_key_closes_it) {
 
 TEST_F(properties_panel, any_key_brings_the_main_screen_back) {
     start();
-    give(prop_temperature, 1000);
-    give(prop_pressure, 1000);
+    give(tables::prop_temperature, 1000);
+    give(tables::prop_pressure, 1000);
     keys({f2, alt_p, 'x'});
     EXPECT_EQ(text(12, 3, 12), std::string(12, '\xCD'));  // the table's double frame again
     EXPECT_EQ(text(5, 6, 22), "Temperature           ");
@@ -106,24 +106,24 @@ TEST_F(properties_panel, any_key_brings_the_main_screen_back) {
 TEST_F(properties_panel, liquid_in_the_units_of_its_nearest_properties) {
     start();
     property_set& set = props();
-    set.units[prop_temperature] = 2;        // C
-    set.units[prop_pressure] = 2;           // bar
-    set.units[prop_specific_volume] = 3;    // cucm/g: density in g/cucm
-    set.units[prop_specific_enthalpy] = 5;  // Joule/g
-    set.units[prop_specific_entropy] = 6;   // Joule/g/K
-    set.units[prop_critical_velocity] = 1;  // meter/s
-    set.units[prop_degrees_of_superheat] = 3;  // K
-    give(prop_temperature, 150);
-    give(prop_pressure, 100);
+    set.units[tables::prop_temperature] = 2;        // C
+    set.units[tables::prop_pressure] = 2;           // bar
+    set.units[tables::prop_specific_volume] = 3;    // cucm/g: density in g/cucm
+    set.units[tables::prop_specific_enthalpy] = 5;  // Joule/g
+    set.units[tables::prop_specific_entropy] = 6;   // Joule/g/K
+    set.units[tables::prop_critical_velocity] = 1;  // meter/s
+    set.units[tables::prop_degrees_of_superheat] = 3;  // K
+    give(tables::prop_temperature, 150);
+    give(tables::prop_pressure, 100);
     keys({f2});
-    const double t_F = convert_unit(cat_temperature, 150, 2, 0), p_psia = convert_unit(cat_pressure, 100, 2, 0);
+    const double t_F = tables::convert_unit(tables::cat_temperature, 150, 2, 0), p_psia = tables::convert_unit(tables::cat_pressure, 100, 2, 0);
     engine::reset_vptx3_state();
     engine::derived_properties d;
     ASSERT_TRUE(engine::derived_properties_at(p_psia, t_F, 0, d));
     keys({alt_p});
     EXPECT_EQ(text(7, 5, 30), padded("Liquid, one phase", 30));
-    const double per_bar = 1 / unit_table[cat_pressure].factors[2];
-    const double values[9] = {d.density_lbm_per_ft3 * unit_table[cat_density].factors[3],
+    const double per_bar = 1 / tables::unit_table[tables::cat_pressure].factors[2];
+    const double values[9] = {d.density_lbm_per_ft3 * tables::unit_table[tables::cat_density].factors[3],
                               d.internal_energy_btu_per_lbm * 2.326,
                               d.cp_btu_per_lbm_R * 4.1868,
                               d.cv_btu_per_lbm_R * 4.1868,
@@ -140,9 +140,9 @@ TEST_F(properties_panel, liquid_in_the_units_of_its_nearest_properties) {
 
 TEST_F(properties_panel, saturated_liquid_shows_f_fg_and_g_beside_its_properties) {
     start();
-    give(prop_temperature, 212);
+    give(tables::prop_temperature, 212);
     keys({f2});
-    ASSERT_EQ(props().values[prop_quality], 0);
+    ASSERT_EQ(props().values[tables::prop_quality], 0);
     engine::saturation_record r;
     ASSERT_TRUE(engine::saturation_at_temperature(212, r));
     keys({alt_p});
@@ -175,8 +175,8 @@ TEST_F(properties_panel, saturated_liquid_shows_f_fg_and_g_beside_its_properties
 
 TEST_F(properties_panel, wet_steam_has_saturation_values_and_no_single_phase_properties) {
     start();
-    give(prop_temperature, 300);
-    give(prop_quality, 50);
+    give(tables::prop_temperature, 300);
+    give(tables::prop_quality, 50);
     keys({f2});
     keys({alt_p});
     EXPECT_EQ(text(7, 5, 65), "Wet steam: heat capacities and the rest belong to one phase only.");
@@ -187,10 +187,10 @@ TEST_F(properties_panel, wet_steam_has_saturation_values_and_no_single_phase_pro
 
 TEST_F(properties_panel, near_the_critical_point_the_heat_capacity_is_large_and_shown) {
     start();
-    give(prop_temperature, 705.4);
-    give(prop_pressure, 3208);
+    give(tables::prop_temperature, 705.4);
+    give(tables::prop_pressure, 3208);
     keys({f2});
-    const engine::derived_properties d = expected_derived(props().values[prop_quality]);
+    const engine::derived_properties d = expected_derived(props().values[tables::prop_quality]);
     ASSERT_GT(d.cp_btu_per_lbm_R, 50);
     keys({alt_p});
     EXPECT_EQ(text(36, 9, 12), format_number(d.cp_btu_per_lbm_R, 12));
@@ -204,7 +204,7 @@ TEST_F(properties_panel, near_the_critical_point_the_heat_capacity_is_large_and_
 
 TEST_F(properties_panel, at_the_critical_point_the_saturated_phase_has_no_values_but_f_fg_g) {
     start();
-    give(prop_temperature, 705.47);
+    give(tables::prop_temperature, 705.47);
     keys({f2});
     keys({alt_p});
     EXPECT_EQ(text(7, 5, 30), padded("Saturated liquid", 30));
@@ -216,8 +216,8 @@ TEST_F(properties_panel, at_the_critical_point_the_saturated_phase_has_no_values
 
 TEST_F(properties_panel, without_a_calculated_state_it_says_so) {
     start();
-    give(prop_temperature, 1000);
-    give(prop_pressure, 1000);
+    give(tables::prop_temperature, 1000);
+    give(tables::prop_pressure, 1000);
     keys({alt_p});  // typed values, no F2 yet
     expect_panel_frame();
     EXPECT_EQ(text(7, 5, 51), "No calculated state: F2 calculates the table first.");

@@ -54,22 +54,22 @@ INSTANTIATE_TEST_SUITE_P(keys, row_movement_test,
 TEST_F(quellor_test, digits_point_and_minus_start_an_entry_but_e_and_plus_do_not) {
     start();
     type("e+");
-    EXPECT_EQ(props().values[prop_temperature], 0);
+    EXPECT_EQ(props().values[tables::prop_temperature], 0);
     EXPECT_FALSE(calculator().dataset.dataset_changed);
     type("-40\r");  // the entry starts with "-"; -40 F is below the limit
     EXPECT_EQ(text(3, 17, 16), "Input number ==>");
     type("\x1b""\r");  // the box's key, then Escape and Enter clear the field
-    EXPECT_EQ(props().values[prop_temperature], 0);
+    EXPECT_EQ(props().values[tables::prop_temperature], 0);
     calculator().current_row = 2;
     type(".5\r");
-    EXPECT_EQ(props().values[prop_quality], 0.5);
+    EXPECT_EQ(props().values[tables::prop_quality], 0.5);
 }
 
 TEST_F(quellor_test, a_typed_number_is_stored_in_the_current_row_and_enter_moves_on) {
     start();
     calculator().current_row = 1;
     type("100\r");
-    EXPECT_EQ(props().values[prop_pressure], 100);
+    EXPECT_EQ(props().values[tables::prop_pressure], 100);
     EXPECT_EQ(calculator().current_row, 2);
     EXPECT_TRUE(calculator().dataset.dataset_changed);
     EXPECT_EQ(text(31, 7, 12), "         100");
@@ -90,16 +90,16 @@ TEST_F(quellor_test, a_digit_on_a_result_row_changes_nothing) {
 TEST_F(quellor_test, f3_zeroes_the_values_keeps_the_units_and_f6_brings_them_back) {
     start();
     type("300\r");
-    props().units[prop_pressure] = 2;
+    props().units[tables::prop_pressure] = 2;
     keys({f3});
-    EXPECT_EQ(props().values[prop_temperature], 0);
-    EXPECT_EQ(props().units[prop_pressure], 2);
+    EXPECT_EQ(props().values[tables::prop_temperature], 0);
+    EXPECT_EQ(props().units[tables::prop_pressure], 2);
     EXPECT_EQ(text(31, 6, 12), "           0");
     EXPECT_TRUE(calculator().dataset.dataset_changed);  // F3 leaves the flag as it was
     keys({f6});  // the empty start-up table
-    EXPECT_EQ(props().values[prop_temperature], 0);
+    EXPECT_EQ(props().values[tables::prop_temperature], 0);
     keys({f6});  // the table before F3
-    EXPECT_EQ(props().values[prop_temperature], 300);
+    EXPECT_EQ(props().values[tables::prop_temperature], 300);
     EXPECT_EQ(text(31, 6, 12), "         300");
 }
 
@@ -108,15 +108,15 @@ TEST_F(quellor_test, the_configuration_file_sets_colours_and_the_units_the_table
                                      "2 2 0 0 0 0 0 0 0 0 0 0 0 0 \r\n"
                                      "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 \r\n";
     start();
-    EXPECT_EQ(props().units[prop_temperature], 2);
-    EXPECT_EQ(props().units[prop_pressure], 2);
+    EXPECT_EQ(props().units[tables::prop_temperature], 2);
+    EXPECT_EQ(props().units[tables::prop_pressure], 2);
     EXPECT_EQ(text(44, 6, 10), "C         ");
     EXPECT_EQ(text(58, 7, 7), "0.00611");  // the limits in bar
     EXPECT_EQ(attr(5, 6), 0x1E);           // text 14 on background 1
     // The empty start-up copy carries the configured units too.
     keys({f6});
-    EXPECT_EQ(props().units[prop_pressure], 2);
-    initial_property_units.fill(0);
+    EXPECT_EQ(props().units[tables::prop_pressure], 2);
+    tables::initial_property_units.fill(0);
 }
 
 // The hand-over to ZANTHERM: argument 0 "ZANTHERM.EXE", argument 1 the
@@ -189,9 +189,9 @@ TEST_F(quellor_test, f2_pressed_in_the_f1_list_calculates_and_escape_does_nothin
     start();
     type("212\r");
     keys({f1, escape});
-    EXPECT_EQ(props().values[prop_pressure], 0);
+    EXPECT_EQ(props().values[tables::prop_pressure], 0);
     keys({f1, f2});
-    EXPECT_NEAR(props().values[prop_pressure], 14.696, 0.001);
+    EXPECT_NEAR(props().values[tables::prop_pressure], 14.696, 0.001);
 }
 
 }  // namespace

@@ -214,20 +214,20 @@ TEST_F(retrieve_test, ParentThenEscapeRestoresTheOrigin) {
     panel({ui::key::down, ui::key::enter, ui::key::escape});
     EXPECT_EQ(fs::current_path().string(), sub);
     EXPECT_EQ(text(5, 6, 22), "Temperature           ");  // the main screen again
-    EXPECT_EQ(props().values[prop_temperature], 0);       // nothing read
+    EXPECT_EQ(props().values[tables::prop_temperature], 0);       // nothing read
 }
 
 TEST_F(retrieve_test, SaveThenRetrieveReadsTheFileBack) {
-    props().values[prop_temperature] = 250;
-    props().values[prop_pressure] = 33.9;
-    props().units[prop_pressure] = 4;  // "ft H2O    "
+    props().values[tables::prop_temperature] = 250;
+    props().values[tables::prop_pressure] = 33.9;
+    props().units[tables::prop_pressure] = 4;  // "ft H2O    "
     ASSERT_TRUE(save_dataset());
     props().values.fill(0);
     props().units.fill(0);
     panel({ui::key::enter});
-    EXPECT_EQ(props().values[prop_temperature], 250);
-    EXPECT_EQ(props().values[prop_pressure], 33.9);
-    EXPECT_EQ(props().units[prop_pressure], 4);
+    EXPECT_EQ(props().values[tables::prop_temperature], 250);
+    EXPECT_EQ(props().values[tables::prop_pressure], 33.9);
+    EXPECT_EQ(props().units[tables::prop_pressure], 4);
     EXPECT_EQ(text(44, 7, 10), "ft H2O    ");  // shown on the redrawn main screen
 }
 

@@ -32,18 +32,18 @@ class input_choice_test : public ::testing::TestWithParam<choice_case> {};
 
 TEST_P(input_choice_test, takes_the_most_recently_typed_pair_the_driver_accepts) {
     property_set set;
-    for (int p = 0; p < input_property_count; ++p) set.values[p] = 1.0 + p;  // all filled in
+    for (int p = 0; p < tables::input_property_count; ++p) set.values[p] = 1.0 + p;  // all filled in
     for (int p : GetParam().typed) {
         set.typed_order[p] = 0;
         mark_typed(set, p);
     }
-    std::array<bool, input_property_count> expected{};
+    std::array<bool, tables::input_property_count> expected{};
     for (int p : GetParam().inputs) expected[p] = true;
     EXPECT_EQ(calculation_inputs(set), expected);
 }
 
-constexpr int T = prop_temperature, P = prop_pressure, X = prop_quality, v = prop_specific_volume,
-              h = prop_specific_enthalpy, s = prop_specific_entropy;
+constexpr int T = tables::prop_temperature, P = tables::prop_pressure, X = tables::prop_quality, v = tables::prop_specific_volume,
+              h = tables::prop_specific_enthalpy, s = tables::prop_specific_entropy;
 
 INSTANTIATE_TEST_SUITE_P(
     f2, input_choice_test,
@@ -64,17 +64,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(input_choice, values_of_zero_and_below_are_not_given_even_when_typed) {
     property_set set;
-    set.values[prop_temperature] = 212;
-    mark_typed(set, prop_temperature);
-    set.values[prop_pressure] = 20;
-    mark_typed(set, prop_pressure);
-    set.values[prop_pressure] = -1;  // counts as absent, as in the engine
-    std::array<bool, input_property_count> expected{};
-    expected[prop_temperature] = true;
+    set.values[tables::prop_temperature] = 212;
+    mark_typed(set, tables::prop_temperature);
+    set.values[tables::prop_pressure] = 20;
+    mark_typed(set, tables::prop_pressure);
+    set.values[tables::prop_pressure] = -1;  // counts as absent, as in the engine
+    std::array<bool, tables::input_property_count> expected{};
+    expected[tables::prop_temperature] = true;
     EXPECT_EQ(calculation_inputs(set), expected);
-    set.values[prop_quality] = 0;
-    mark_typed(set, prop_quality);  // typing 0 clears a row
-    EXPECT_EQ(set.typed_order[prop_quality], 0u);
+    set.values[tables::prop_quality] = 0;
+    mark_typed(set, tables::prop_quality);  // typing 0 clears a row
+    EXPECT_EQ(set.typed_order[tables::prop_quality], 0u);
 }
 
 struct typed_inputs : quellor_test {
@@ -88,107 +88,107 @@ struct typed_inputs : quellor_test {
 // The first example of the fault: the second F2 put back the enthalpy the
 // first one had started from.
 TEST_F(typed_inputs, an_enthalpy_typed_over_a_result_is_kept) {
-    type_into(prop_pressure, "100");
-    type_into(prop_specific_enthalpy, "1000");
+    type_into(tables::prop_pressure, "100");
+    type_into(tables::prop_specific_enthalpy, "1000");
     keys({f2});
-    EXPECT_NEAR(props().values[prop_quality], 78.9, 0.05);
-    const double wet_temperature = props().values[prop_temperature];
+    EXPECT_NEAR(props().values[tables::prop_quality], 78.9, 0.05);
+    const double wet_temperature = props().values[tables::prop_temperature];
 
-    type_into(prop_specific_enthalpy, "1100");
+    type_into(tables::prop_specific_enthalpy, "1100");
     keys({f2});
-    EXPECT_EQ(props().values[prop_specific_enthalpy], 1100);
-    EXPECT_NEAR(props().values[prop_pressure], 100, 1e-9);
-    EXPECT_GT(props().values[prop_quality], 85);  // more enthalpy, more vapour
-    EXPECT_NEAR(props().values[prop_temperature], wet_temperature, 1e-6);  // still at the saturation line of 100 psia
+    EXPECT_EQ(props().values[tables::prop_specific_enthalpy], 1100);
+    EXPECT_NEAR(props().values[tables::prop_pressure], 100, 1e-9);
+    EXPECT_GT(props().values[tables::prop_quality], 85);  // more enthalpy, more vapour
+    EXPECT_NEAR(props().values[tables::prop_temperature], wet_temperature, 1e-6);  // still at the saturation line of 100 psia
 
     // A third F2 computes from the same two typed values: nothing moves.
     const auto before = props().values;
     keys({f2});
-    for (int p = 0; p < input_property_count; ++p) EXPECT_NEAR(props().values[p], before[p], 1e-9 * before[p]) << p;
+    for (int p = 0; p < tables::input_property_count; ++p) EXPECT_NEAR(props().values[p], before[p], 1e-9 * before[p]) << p;
 }
 
 // The second example: three rows typed, the last pair (pressure and
 // enthalpy) wins and the temperature typed first is recomputed.
 TEST_F(typed_inputs, the_last_typed_pair_wins_and_the_older_row_is_recomputed) {
-    props().units[prop_temperature] = 2;        // C
-    props().units[prop_pressure] = 2;           // bar
-    props().units[prop_specific_enthalpy] = 5;  // Joule/g
-    type_into(prop_temperature, "200");
-    type_into(prop_pressure, "10");
-    type_into(prop_specific_enthalpy, "500");
+    props().units[tables::prop_temperature] = 2;        // C
+    props().units[tables::prop_pressure] = 2;           // bar
+    props().units[tables::prop_specific_enthalpy] = 5;  // Joule/g
+    type_into(tables::prop_temperature, "200");
+    type_into(tables::prop_pressure, "10");
+    type_into(tables::prop_specific_enthalpy, "500");
     keys({f2});
-    EXPECT_EQ(props().values[prop_specific_enthalpy], 500);
-    EXPECT_NEAR(props().values[prop_pressure], 10, 1e-9);
-    EXPECT_NEAR(props().values[prop_temperature], 119.0, 0.3);  // liquid at 10 bar with 500 J/g
-    EXPECT_EQ(props().values[prop_quality], 0);
-    EXPECT_EQ(props().typed_order[prop_temperature], 0u);  // a result now
-    EXPECT_GT(props().typed_order[prop_specific_enthalpy], props().typed_order[prop_pressure]);
-    EXPECT_GT(props().typed_order[prop_pressure], 0u);
+    EXPECT_EQ(props().values[tables::prop_specific_enthalpy], 500);
+    EXPECT_NEAR(props().values[tables::prop_pressure], 10, 1e-9);
+    EXPECT_NEAR(props().values[tables::prop_temperature], 119.0, 0.3);  // liquid at 10 bar with 500 J/g
+    EXPECT_EQ(props().values[tables::prop_quality], 0);
+    EXPECT_EQ(props().typed_order[tables::prop_temperature], 0u);  // a result now
+    EXPECT_GT(props().typed_order[tables::prop_specific_enthalpy], props().typed_order[tables::prop_pressure]);
+    EXPECT_GT(props().typed_order[tables::prop_pressure], 0u);
 
     // Typing the temperature again makes it the newest: now T and h, wet
     // steam at 100 C.
-    type_into(prop_temperature, "100");
+    type_into(tables::prop_temperature, "100");
     keys({f2});
-    EXPECT_NEAR(props().values[prop_temperature], 100, 1e-9);
-    EXPECT_EQ(props().values[prop_specific_enthalpy], 500);
-    EXPECT_NEAR(props().values[prop_pressure], 1.013, 0.002);
-    EXPECT_NEAR(props().values[prop_quality], 3.6, 0.1);
-    EXPECT_EQ(props().typed_order[prop_pressure], 0u);
+    EXPECT_NEAR(props().values[tables::prop_temperature], 100, 1e-9);
+    EXPECT_EQ(props().values[tables::prop_specific_enthalpy], 500);
+    EXPECT_NEAR(props().values[tables::prop_pressure], 1.013, 0.002);
+    EXPECT_NEAR(props().values[tables::prop_quality], 3.6, 0.1);
+    EXPECT_EQ(props().typed_order[tables::prop_pressure], 0u);
 }
 
 // A typed quality goes with temperature and pressure: on the saturation line
 // it is used and stays typed; off the line the driver computes the quality,
 // which is then a result like any other.
 TEST_F(typed_inputs, a_quality_typed_before_temperature_and_pressure) {
-    type_into(prop_quality, "50");
-    type_into(prop_temperature, "212");
-    type_into(prop_pressure, "14.696");  // within 0.01 % of the saturation pressure
+    type_into(tables::prop_quality, "50");
+    type_into(tables::prop_temperature, "212");
+    type_into(tables::prop_pressure, "14.696");  // within 0.01 % of the saturation pressure
     keys({f2});
-    EXPECT_EQ(props().values[prop_quality], 50);
-    EXPECT_GT(props().typed_order[prop_quality], 0u);
-    EXPECT_GT(props().values[prop_specific_volume], 10);  // wet steam, half vapour
+    EXPECT_EQ(props().values[tables::prop_quality], 50);
+    EXPECT_GT(props().typed_order[tables::prop_quality], 0u);
+    EXPECT_GT(props().values[tables::prop_specific_volume], 10);  // wet steam, half vapour
 
-    type_into(prop_pressure, "100");  // compressed water at 212 F
+    type_into(tables::prop_pressure, "100");  // compressed water at 212 F
     keys({f2});
-    EXPECT_EQ(props().values[prop_quality], 0);
-    EXPECT_EQ(props().typed_order[prop_quality], 0u);
-    EXPECT_GT(props().typed_order[prop_temperature], 0u);
+    EXPECT_EQ(props().values[tables::prop_quality], 0);
+    EXPECT_EQ(props().typed_order[tables::prop_quality], 0u);
+    EXPECT_GT(props().typed_order[tables::prop_temperature], 0u);
 }
 
 // Nothing given is lost by a failed calculation, and the rows stay typed.
 TEST_F(typed_inputs, a_failed_calculation_keeps_the_typed_rows_and_their_marks) {
-    type_into(prop_temperature, "300");
+    type_into(tables::prop_temperature, "300");
     keys({f2});
-    type_into(prop_pressure, "100");
-    type_into(prop_specific_enthalpy, "1859");  // beyond what 100 psia reaches below 1600 F
+    type_into(tables::prop_pressure, "100");
+    type_into(tables::prop_specific_enthalpy, "1859");  // beyond what 100 psia reaches below 1600 F
     const auto values = props().values;
     const auto typed = props().typed_order;
     keys({f2, ' '});
     ASSERT_EQ(engine::calc_error.flag, 0);  // the halt report was shown and cleared
-    for (int p = 0; p < input_property_count; ++p) EXPECT_EQ(props().values[p], values[p]) << p;
+    for (int p = 0; p < tables::input_property_count; ++p) EXPECT_EQ(props().values[p], values[p]) << p;
     EXPECT_EQ(props().typed_order, typed);
 }
 
 // F6 brings back which rows were typed with the values; F3 forgets them.
 TEST_F(typed_inputs, restore_copies_carry_the_typed_rows_and_zero_clears_them) {
-    type_into(prop_pressure, "100");
-    type_into(prop_specific_enthalpy, "1000");
+    type_into(tables::prop_pressure, "100");
+    type_into(tables::prop_specific_enthalpy, "1000");
     keys({f2});  // the copy taken here holds P and h as typed, nothing computed
     const auto typed_at_f2 = props().typed_order;
-    type_into(prop_temperature, "400");
+    type_into(tables::prop_temperature, "400");
     keys({f2});
     ASSERT_NE(props().typed_order, typed_at_f2);
 
     keys({f6, f6, f6});  // empty table, P and h typed, then the first results
     EXPECT_EQ(props().typed_order, typed_at_f2);
-    EXPECT_NEAR(props().values[prop_quality], 78.9, 0.05);
+    EXPECT_NEAR(props().values[tables::prop_quality], 78.9, 0.05);
     keys({f2});  // computes from P and h again, not from the results
-    EXPECT_NEAR(props().values[prop_quality], 78.9, 0.05);
+    EXPECT_NEAR(props().values[tables::prop_quality], 78.9, 0.05);
 
     keys({f3});
     EXPECT_EQ(props().typed_order, (std::array<std::uint32_t, properties_in_set>{}));
     keys({f6});  // the state F3 replaced, with its marks
-    EXPECT_GT(props().typed_order[prop_specific_enthalpy], 0u);
+    EXPECT_GT(props().typed_order[tables::prop_specific_enthalpy], 0u);
 }
 
 // A retrieved dataset's non-zero values count as typed, in the order of the
@@ -202,12 +202,12 @@ TEST_F(typed_inputs, retrieved_values_count_as_typed_in_the_file_order) {
         << "               Saturation Temperature =          300 F         \r\n";
     ASSERT_TRUE(read_dataset_file("890812AA.QUE"));
     const auto& typed = props().typed_order;
-    EXPECT_EQ(typed[prop_temperature], 0u);  // 0: not given
-    EXPECT_GT(typed[prop_specific_enthalpy], 0u);
-    EXPECT_GT(typed[prop_pressure], typed[prop_specific_enthalpy]);
-    EXPECT_EQ(typed[prop_saturation_temperature], 0u);  // never an input
+    EXPECT_EQ(typed[tables::prop_temperature], 0u);  // 0: not given
+    EXPECT_GT(typed[tables::prop_specific_enthalpy], 0u);
+    EXPECT_GT(typed[tables::prop_pressure], typed[tables::prop_specific_enthalpy]);
+    EXPECT_EQ(typed[tables::prop_saturation_temperature], 0u);  // never an input
     keys({f2});
-    EXPECT_NEAR(props().values[prop_quality], 78.9, 0.05);
+    EXPECT_NEAR(props().values[tables::prop_quality], 78.9, 0.05);
 }
 
 }  // namespace

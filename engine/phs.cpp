@@ -426,10 +426,13 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
         const double dt = (jhp * rs - jsp * rh) / det;
         const double dp = (jst * rh - jht * rs) / det;
         if (!std::isfinite(dt) || !std::isfinite(dp)) break;
-        // Steps far beyond what the start can be off are cut back.
+        // Steps far beyond what the start can be off are cut back. The
+        // liquid's h and s follow p nearly linearly, so its step from the
+        // start at 1000 psia lands close even at a few psia: it may go to a
+        // fiftieth of p at once.
         t = std::fmin(std::fmax(t + std::fmax(std::fmin(dt, 100.0), -100.0), lowest_temperature_F),
                       highest_temperature_F);
-        p = liquid ? std::exp(within(std::log(std::fmax(p + dp, 0.5 * p))))
+        p = liquid ? std::exp(within(std::log(std::fmax(p + dp, 0.02 * p))))
                    : std::exp(within(std::log(p) + std::fmax(std::fmin(dp, 2.0), -2.0)));
     }
     // Met to 1e-12, or to 1e-10 where rounding keeps the steps from doing better.

@@ -19,16 +19,24 @@ double viscosity(double t_F, double rho_lbm_per_ft3) {
     const double d = rho_star - 1;
 
     const double mu0 = viscosity_unit_Pa_s * std::sqrt(T_star) / (((a3 * q + a2) * q + a1) * q + a0);
-    // Each power is formed once by multiplication, then the terms are summed
-    // in the equation's order: i outer, j inner.
+    // Each power is formed once by multiplication. The sum goes row by row:
+    // each row of the equation (one power of r) on its own, then the rows.
+    // One running sum over all thirty terms would be a chain of thirty
+    // dependent additions, the longest wait in the whole state; the rows
+    // are independent of each other and overlap.
     double r_power[6], d_power[5];
     r_power[0] = 1;
     d_power[0] = 1;
     for (int i = 1; i <= 5; ++i) r_power[i] = r_power[i - 1] * r;
     for (int j = 1; j <= 4; ++j) d_power[j] = d_power[j - 1] * d;
-    double S = 0;
-    for (int i = 0; i <= 5; ++i)
-        for (int j = 0; j <= 4; ++j) S += b[i][j] * r_power[i] * d_power[j];
+    double row[6];
+    for (int i = 0; i <= 5; ++i) {
+        double sum = b[i][0];
+        for (int j = 1; j <= 4; ++j) sum += b[i][j] * d_power[j];
+        row[i] = sum;
+    }
+    double S = row[0];
+    for (int i = 1; i <= 5; ++i) S += row[i] * r_power[i];
     const double mu = mu0 * std::exp(rho_star * S) * lbf_s_per_ft2_per_Pa_s;
     // No range test and no message of its own; where the equation has no
     // value (at or below absolute zero, a non-finite input) the viscosity is

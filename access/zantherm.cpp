@@ -12,7 +12,7 @@
 namespace zantherm {
 
 const std::array<program_entry, 4> program_table{{
-    {"QUELLOR", "Calculate the 1967 ASME Steam Tables                         "},
+    {"QUELLOR", "Calculate the 1967 ASME Steam Tables                         ", true},
     {"PELLARIC", "Isentropic Efficiency of a Steam Turbine or a Water Pump     "},
     {"MORVASTE", "Material and Heat Balance for Open or Closed Feedwater Heater"},
     {"DRAVELIN", "Material and Heat Balance for Turbine / Generator Cycle      "},
@@ -174,8 +174,11 @@ bool start_program(const std::string& program_name) {
     platform::current().present();
     std::string path = platform::find_program(program_file(program_name));
     if (path.empty()) return false;
+    auto kind = platform::started_program::other;
+    for (const program_entry& p : program_table)
+        if (program_name == p.name && p.suite_program) kind = platform::started_program::suite;
     // Never returns when the program starts; a recording backend answers 0.
-    return platform::current().exec(path, launch_arguments(program_name)) == 0;
+    return platform::current().exec(path, launch_arguments(program_name), kind) == 0;
 }
 
 void menu_loop(const access_menu& menu) {

@@ -18,6 +18,7 @@ inline constexpr const char* access_makers_notice = "(C) 1989 Zantherm Suite";  
 struct program_entry {
     const char* name;
     const char* description;  // 61 characters, blank padded
+    bool suite_program = false;  // ours (takes the keyboard signals), not a sibling
 };
 extern const std::array<program_entry, 4> program_table;
 extern const program_entry setup_entry;

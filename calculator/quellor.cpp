@@ -94,7 +94,7 @@ int end_quellor() {
     if (path.empty()) return 0;
     // The terminal backend gives the terminal back before it replaces the
     // process and returns only when that failed.
-    if (platform::current().exec(path, argv) != 0) {
+    if (platform::current().exec(path, argv, platform::started_program::suite) != 0) {
         state.end_failure = std::string("quellor: cannot start ") + access_program + " (" + path + ")";
         return 1;
     }

@@ -79,8 +79,8 @@ int memory_backend::read_key() {
     return k;
 }
 
-int memory_backend::exec(const std::string& path, const std::vector<std::string>& argv) {
-    execs.push_back({path, argv});
+int memory_backend::exec(const std::string& path, const std::vector<std::string>& argv, started_program kind) {
+    execs.push_back({path, argv, kind});
     return exec_result;
 }
 

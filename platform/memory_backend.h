@@ -29,7 +29,7 @@ public:
     std::vector<unsigned char> printed;   // bytes the printer accepted
     std::deque<unsigned char> printer_answers;  // status per byte; empty = 0x90
     int printer_opens = 0, printer_closes = 0;
-    struct exec_call { std::string path; std::vector<std::string> argv; };
+    struct exec_call { std::string path; std::vector<std::string> argv; started_program kind; };
     std::vector<exec_call> execs;
     int exec_result = 0;                  // what exec returns
     system_figures system;
@@ -59,7 +59,7 @@ public:
     bool key_waiting(int timeout_ms) override;
     int read_key() override;
     local_time now() const override { return clock; }
-    int exec(const std::string& path, const std::vector<std::string>& argv) override;
+    int exec(const std::string& path, const std::vector<std::string>& argv, started_program kind) override;
     void printer_open() override { ++printer_opens; }
     unsigned char printer_send(unsigned char ch) override;
     void printer_close() override { ++printer_closes; }

@@ -39,6 +39,12 @@ inline constexpr unsigned char acknowledge = 0x40;
 inline constexpr unsigned char not_busy = 0x80;
 }  // namespace printer_status
 
+// What exec starts: one of the suite's own programs, whose key wait takes
+// the keyboard signals held through the hand-over, or any other program
+// (a sibling), which gets the signal mask and dispositions this program
+// started with.
+enum class started_program { suite, other };
+
 class backend {
 public:
     virtual ~backend() = default;
@@ -79,7 +85,7 @@ public:
     // Replaces the running program by path with argv (argv[0] included).
     // The terminal backend restores the terminal first and returns only on
     // failure (-1); the memory backend records the call and returns 0.
-    virtual int exec(const std::string& path, const std::vector<std::string>& argv) = 0;
+    virtual int exec(const std::string& path, const std::vector<std::string>& argv, started_program kind) = 0;
 
     // Printer: sends one character, returns the status byte. printer_open and
     // printer_close bracket one print job (one Print Menu visit).

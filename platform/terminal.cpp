@@ -62,6 +62,19 @@ constexpr int fatal_signals[] = {
 struct sigaction previous_actions[NSIG];
 bool handlers_installed = false;
 
+// What the program was started with, for a program it starts in its place:
+// the signal mask and the action of SIGXFSZ (the other actions are in
+// previous_actions while the handlers are installed).
+bool start_recorded = false;
+sigset_t started_mask;
+struct sigaction started_file_size_action;
+
+// Set by exec for one of the suite's own programs, which gets SIGINT and
+// SIGQUIT held for the hand-over: which of them the shell had held itself
+// ("", "INT", "QUIT" or "INT QUIT"), so that the mask passed on to a
+// sibling later is the shell's again. Read and removed at start-up.
+constexpr const char* held_signals_variable = "ZANTHERM_SHELL_HELD_SIGNALS";
+
 template <class Each>
 void for_each_fatal_signal(Each each) {
     for (int sig : fatal_signals) each(sig);
@@ -137,6 +150,29 @@ sigset_t keyboard_signals() {
 void hold_keyboard_signals() {
     sigset_t set = keyboard_signals();
     sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+// Once, before the program changes any of it.
+void record_start_state() {
+    if (start_recorded) return;
+    start_recorded = true;
+    sigprocmask(SIG_BLOCK, nullptr, &started_mask);
+    sigaction(SIGXFSZ, nullptr, &started_file_size_action);
+    if (const char* held = std::getenv(held_signals_variable)) {
+        // Held by the program that started this one, not by the shell.
+        const std::string shell_held = held;
+        sigdelset(&started_mask, SIGINT);
+        sigdelset(&started_mask, SIGQUIT);
+        if (shell_held == "INT" || shell_held == "INT QUIT") sigaddset(&started_mask, SIGINT);
+        if (shell_held == "QUIT" || shell_held == "INT QUIT") sigaddset(&started_mask, SIGQUIT);
+        unsetenv(held_signals_variable);
+    }
+}
+
+// The started_mask's keyboard signals in the form of held_signals_variable.
+const char* shell_held_signals() {
+    const bool interrupt = sigismember(&started_mask, SIGINT) == 1, quit = sigismember(&started_mask, SIGQUIT) == 1;
+    return interrupt && quit ? "INT QUIT" : interrupt ? "INT" : quit ? "QUIT" : "";
 }
 
 // SIGINT and SIGQUIT stay held back while the program runs, and the key
@@ -314,7 +350,7 @@ public:
         return local_time{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
     }
 
-    int exec(const std::string& path, const std::vector<std::string>& argv) override;
+    int exec(const std::string& path, const std::vector<std::string>& argv, started_program kind) override;
 
     void printer_open() override { printer_.open(); }
     unsigned char printer_send(unsigned char ch) override { return printer_.send(ch); }
@@ -537,28 +573,40 @@ void terminal_backend::enter_terminal() {
     present();  // curses takes its modes and screen back at this refresh
 }
 
-int terminal_backend::exec(const std::string& path, const std::vector<std::string>& argv) {
+int terminal_backend::exec(const std::string& path, const std::vector<std::string>& argv, started_program kind) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     printer_.close();
+    record_start_state();
     // From here the terminal has the shell's modes again, in which Ctrl-C
-    // and Ctrl-backslash raise signals: they stay held back across the exec
-    // (the mask is inherited), until the key wait of the program started
-    // takes them.
+    // and Ctrl-backslash raise signals: held back until the exec.
     hold_keyboard_signals();
     // The program started must find the terminal as the shell left it, and
-    // SIGXFSZ with its default action (an ignored signal stays ignored
-    // across exec).
+    // the signals as this program found them: the actions (a signal ignored
+    // by the shell or nohup stays ignored; SIGXFSZ is ours to ignore) and
+    // the mask. One of the suite's own programs gets SIGINT and SIGQUIT
+    // held through the hand-over, until its key wait takes them, and is
+    // told which of them the shell held.
     leave_terminal();
     std::fflush(nullptr);
+    remove_signal_handlers();
     struct sigaction file_size {};
-    struct sigaction default_action {};
-    default_action.sa_handler = SIG_DFL;
-    sigaction(SIGXFSZ, &default_action, &file_size);
+    sigaction(SIGXFSZ, &started_file_size_action, &file_size);
+    sigset_t mask = started_mask;
+    if (kind == started_program::suite) {
+        setenv(held_signals_variable, shell_held_signals(), 1);
+        sigaddset(&mask, SIGINT);
+        sigaddset(&mask, SIGQUIT);
+    }
+    sigset_t own_mask;
+    sigprocmask(SIG_SETMASK, &mask, &own_mask);
     execv(path.c_str(), args.data());
     int error = errno;
+    sigprocmask(SIG_SETMASK, &own_mask, nullptr);
+    unsetenv(held_signals_variable);
     sigaction(SIGXFSZ, &file_size, nullptr);
+    install_signal_handlers();
     enter_terminal();
     errno = error;
     return -1;
@@ -587,6 +635,7 @@ bool at_exit_registered = false;
 }  // namespace
 
 void guard_signals() {
+    record_start_state();
     hold_keyboard_signals();
     // A write past the file size limit (ulimit -f) then fails like a full
     // disk, into the error box of what was being written, instead of ending

@@ -13,8 +13,10 @@ namespace platform {
 // The first call of each program's main. Ctrl-C and Ctrl-backslash typed
 // before the terminal is ours (at start-up, and through the hand-over to the
 // other program) cannot end the program: SIGINT and SIGQUIT stay held back
-// for the whole run (the mask goes with exec), and the key wait drops those
-// that the terminal raised and ends the program by those sent with kill.
+// for the whole run (the mask goes with exec into the suite's own programs;
+// a sibling gets the mask and actions the shell gave), and the key wait
+// drops those that the terminal raised and ends the program by those sent
+// with kill.
 // Every signal whose default action ends the program now
 // first removes the temporary files of unfinished saves and gives the
 // terminal back, then ends it as before. SIGXFSZ is ignored, so that a write

@@ -51,6 +51,22 @@ TEST_F(access_test, letters_choose_at_once) {
     EXPECT_EQ(text(3, 2, 6), "Colors");  // Setup's menu
 }
 
+TEST_F(access_test, quellor_is_started_as_ours_and_a_sibling_as_another_program) {
+    // Ours takes the keyboard signals held through the hand-over; a sibling
+    // must get them as the shell gave them.
+    program_file("QUELLOR.exe");
+    program_file("PELLARIC.exe");
+    access_menu menu = build_menu();
+    m.screen.push_keys({'q'});
+    menu_loop(menu);
+    m.screen.push_keys({'p'});
+    menu_loop(menu);
+    ASSERT_EQ(m.screen.execs.size(), 2u);
+    EXPECT_EQ(m.screen.execs[0].kind, platform::started_program::suite);
+    EXPECT_EQ(m.screen.execs[1].argv, std::vector<std::string>{"PELLARIC.exe"});
+    EXPECT_EQ(m.screen.execs[1].kind, platform::started_program::other);
+}
+
 TEST_F(access_test, esc_restarts_the_menu_on_its_first_entry) {
     program_file("QUELLOR.exe");
     access_menu menu = build_menu();

@@ -256,6 +256,44 @@ TEST(terminal_faults, ctrl_c_and_ctrl_backslash_through_the_hand_over_end_nothin
     t.wait_for([&] { return ended(pid); });
 }
 
+// The signal mask or action of a process as /proc shows it ("SigBlk:",
+// "SigIgn:"), from a report of those lines.
+unsigned long long signal_bits(const std::string& report, const std::string& field) {
+    std::size_t at = report.find(field);
+    return at == std::string::npos ? ~0ull : std::stoull(report.substr(at + field.size()), nullptr, 16);
+}
+
+TEST(terminal_faults, a_sibling_program_gets_the_signals_as_the_shell_gave_them) {
+    // QUELLOR hands over to ZANTHERM with Ctrl-C and Ctrl-backslash held,
+    // ZANTHERM starts a sibling: the sibling must be interruptible again,
+    // and a signal the shell ignored (here SIGUSR1) stays ignored.
+    if (!has_tmux()) GTEST_SKIP() << "tmux is not installed";
+    if (::access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/python3 for the sibling";
+    shell_pane t;
+    ASSERT_TRUE(t.shows("$"));
+    // A shell would set its own mask; python leaves it (and SIGUSR1) alone.
+    std::ofstream(t.dir / "pellaric")
+        << "#!/usr/bin/python3\n"
+           "import os\n"
+           "lines = [l for l in open('/proc/self/status') if l.startswith(('SigBlk', 'SigIgn'))]\n"
+           "lines.append('held: %s\\n' % os.environ.get('ZANTHERM_SHELL_HELD_SIGNALS', 'none'))\n"
+           "open('signals', 'w').write(''.join(lines))\n";
+    fs::permissions(t.dir / "pellaric", fs::perms::owner_all);
+    pid_t pid = t.start(std::string(SUITE_BIN_DIR) + "/quellor", "trap '' USR1");
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(t.shows("PROPERTY"));
+    t.keys("F10");
+    ASSERT_TRUE(t.shows("ZANTHERM ACCESS SYSTEM"));
+    t.keys("p");
+    ASSERT_TRUE(t.file_ready("signals")) << t.screen();
+    const std::string report = file_text(t.dir / "signals");
+    const unsigned long long keyboard = (1ull << (SIGINT - 1)) | (1ull << (SIGQUIT - 1));
+    EXPECT_EQ(signal_bits(report, "SigBlk:") & keyboard, 0u) << report;
+    EXPECT_NE(signal_bits(report, "SigIgn:") & (1ull << (SIGUSR1 - 1)), 0u) << report;
+    EXPECT_NE(report.find("held: none"), std::string::npos) << report;
+    t.wait_for([&] { return ended(pid); });
+}
+
 TEST(signal_faults, an_ending_signal_during_a_save_removes_only_its_own_temporary) {
     faults::scratch_dir d;
     // A hidden file like the writer's, left by someone else: not ours.

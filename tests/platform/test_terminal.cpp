@@ -189,7 +189,7 @@ TEST(TerminalModes, NormalEndAndExitWithoutCloseBothRestore) {
 
 TEST(TerminalModes, ExecHandsTheStartedProgramACookedTerminal) {
     pty_child c;
-    start(c, [](backend& b) { return b.exec("/bin/stty", {"stty", "-a"}) == -1 ? 90 : 91; });
+    start(c, [](backend& b) { return b.exec("/bin/stty", {"stty", "-a"}, started_program::other) == -1 ? 90 : 91; });
     int status = c.finish();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::string after = c.output.substr(c.output.find("READY"));
@@ -203,7 +203,7 @@ TEST(TerminalModes, ExecHandsTheStartedProgramACookedTerminal) {
 TEST(TerminalModes, FailedExecReturnsToTheScreenInRawMode) {
     pty_child c;
     start(c, [](backend& b) {
-        int r = b.exec("/nonexistent/zantherm", {"ZANTHERM.EXE"});
+        int r = b.exec("/nonexistent/zantherm", {"ZANTHERM.EXE"}, started_program::suite);
         if (r != -1 || errno != ENOENT) return 1;
         put(b, 1, 3, "BACK");
         b.present();

@@ -131,7 +131,7 @@ item_list items_of(unit_items items) {
             l.labels.emplace_back(p.label);
             l.categories.push_back(p.unit_category);
         }
-        l.units = tables::initial_property_units.data();
+        l.units = settings::initial_units().property.data();
         l.title = " Please select a Property ";
         l.label_column = 8;
     } else {
@@ -139,7 +139,7 @@ item_list items_of(unit_items items) {
             l.labels.emplace_back(e.label);
             l.categories.push_back(e.unit_category);
         }
-        l.units = tables::initial_equipment_units.data();
+        l.units = settings::initial_units().equipment.data();
         l.title = " Please select a Equipment ";
         l.label_column = 3;
     }

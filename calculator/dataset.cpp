@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "calculator/calculator_state.h"
+#include "settings/program_settings.h"
 #include "ui/screen.h"
 
 namespace quellor {
@@ -124,7 +125,7 @@ bool allocate_property_set(int slot, bool report) {
         return false;
     }
     record->values.fill(0.0);
-    record->units = tables::initial_property_units;
+    record->units = settings::initial_units().property;
     state.dataset.property_sets[slot] = std::move(record);
     return true;
 }
@@ -139,7 +140,7 @@ bool allocate_equipment_set(int slot, bool report) {
         return false;
     }
     record->values.fill(0.0);
-    record->units = tables::initial_equipment_units;
+    record->units = settings::initial_units().equipment;
     record->first_property_set = 0;
     record->property_set_count = 0;
     state.dataset.equipment_sets[slot] = std::move(record);

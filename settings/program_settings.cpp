@@ -6,6 +6,11 @@
 
 namespace settings {
 
+unit_choices& initial_units() {
+    static unit_choices units;
+    return units;
+}
+
 unit_list_lengths configured_unit_lengths() {
     unit_list_lengths lengths;
     for (int i = 0; i < tables::property_count; ++i) lengths.property[i] = tables::unit_table[tables::property_table[i].unit_category].named;
@@ -16,9 +21,9 @@ unit_list_lengths configured_unit_lengths() {
 
 namespace {
 void apply_units(const config_values& v) {
-    for (int i = 0; i < tables::property_count; ++i) tables::initial_property_units[i] = static_cast<std::int16_t>(v.property_units[i]);
-    for (int i = 0; i < tables::equipment_count; ++i)
-        tables::initial_equipment_units[i] = static_cast<std::int16_t>(v.equipment_units[i]);
+    unit_choices& units = initial_units();
+    for (int i = 0; i < tables::property_count; ++i) units.property[i] = static_cast<std::int16_t>(v.property_units[i]);
+    for (int i = 0; i < tables::equipment_count; ++i) units.equipment[i] = static_cast<std::int16_t>(v.equipment_units[i]);
 }
 }  // namespace
 
@@ -27,8 +32,9 @@ void load_configuration() { apply_units(read_config(configured_unit_lengths()));
 config_values current_settings(const ui::color_set& colors) {
     config_values v;
     set_config_colors(v, colors);
-    for (int i = 0; i < tables::property_count; ++i) v.property_units[i] = tables::initial_property_units[i];
-    for (int i = 0; i < tables::equipment_count; ++i) v.equipment_units[i] = tables::initial_equipment_units[i];
+    const unit_choices& units = initial_units();
+    for (int i = 0; i < tables::property_count; ++i) v.property_units[i] = units.property[i];
+    for (int i = 0; i < tables::equipment_count; ++i) v.equipment_units[i] = units.equipment[i];
     return v;
 }
 

@@ -3,18 +3,33 @@
 // ZANTHERM.CNF at start-up, put back to the defaults, and saved by Setup.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "settings/config.h"
+#include "tables/properties.h"
 #include "ui/screen.h"
 
 namespace settings {
+
+// The unit every new property set and equipment set starts in (an index into
+// its category's unit list): all 0, the internal units, until the
+// configuration file is read; Setup edits them and Setup Save writes them.
+struct unit_choices {
+    std::array<std::int16_t, tables::property_count> property{};
+    std::array<std::int16_t, tables::equipment_count> equipment{};
+    void reset() { *this = unit_choices{}; }
+};
+
+// The program's one record of initial units.
+unit_choices& initial_units();
 
 // How many units each property's and equipment quantity's category names.
 unit_list_lengths configured_unit_lengths();
 
 // read_config (which sets the screen colours), then the unit choices into
-// initial_property_units and initial_equipment_units.
+// initial_units().
 void load_configuration();
 
 // The settings as they stand: the given colours and the current initial units.

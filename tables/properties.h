@@ -109,9 +109,4 @@ inline constexpr std::array<equipment_info, equipment_count> equipment_table{{
     {"Tube Material Type              ", cat_no_unit},
 }};
 
-// The unit every new property set and equipment set starts in: all 0 (the
-// internal units) until the configuration file is read; Setup edits them.
-extern std::array<std::int16_t, property_count> initial_property_units;
-extern std::array<std::int16_t, equipment_count> initial_equipment_units;
-
 }  // namespace tables

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "access/zantherm.h"
-#include "tables/properties.h"
+#include "settings/program_settings.h"
 #include "tests/ui/screen_fixture.h"
 
 using namespace zantherm;
@@ -25,14 +25,12 @@ struct access_test : screen_test {
         ui::screen().program_version = access_program_version;
         ui::screen().makers_notice = access_makers_notice;
         state().reset();
-        tables::initial_property_units.fill(0);
-        tables::initial_equipment_units.fill(0);
+        settings::initial_units().reset();
     }
     ~access_test() override {
         std::filesystem::current_path(here);
         std::filesystem::remove_all(dir);
-        tables::initial_property_units.fill(0);
-        tables::initial_equipment_units.fill(0);
+        settings::initial_units().reset();
     }
     // A program file as DOS names it, executable.
     void program_file(const std::string& name) {

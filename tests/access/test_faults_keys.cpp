@@ -41,9 +41,9 @@ TEST_F(access_test, thousands_of_random_keys_leave_sound_settings) {
         EXPECT_LE(c, 15);
     }
     for (int i = 0; i < tables::property_count; ++i)
-        EXPECT_TRUE(tables::valid_unit(tables::property_table[i].unit_category, tables::initial_property_units[i])) << i;
+        EXPECT_TRUE(tables::valid_unit(tables::property_table[i].unit_category, settings::initial_units().property[i])) << i;
     for (int i = 0; i < tables::equipment_count; ++i)
-        EXPECT_TRUE(tables::valid_unit(tables::equipment_table[i].unit_category, tables::initial_equipment_units[i])) << i;
+        EXPECT_TRUE(tables::valid_unit(tables::equipment_table[i].unit_category, settings::initial_units().equipment[i])) << i;
     // A Save was reached, and the file reads back as the very values it
     // was written from.
     ASSERT_TRUE(std::filesystem::exists(config_file_name));

@@ -63,21 +63,21 @@ TEST_F(access_test, a_unit_chosen_for_an_item) {
     // Temperature (item 0): Enter, then Celsius, the third unit.
     m.screen.push_keys({key::enter, key::down, key::down, key::enter, key::escape});
     choose_units(unit_items::properties);
-    EXPECT_EQ(tables::initial_property_units[0], 2);
+    EXPECT_EQ(settings::initial_units().property[0], 2);
     EXPECT_EQ(text(40, 6, 10), "C         ");
     EXPECT_EQ(text(5, 5, 26), " Please select a Property ");
 
     // Esc in the unit list and an extended key in the item list change nothing.
     m.screen.push_keys({key::f1, key::down, key::enter, key::down, key::escape, key::escape});
     choose_units(unit_items::properties);
-    EXPECT_EQ(tables::initial_property_units[1], 0);
+    EXPECT_EQ(settings::initial_units().property[1], 0);
 
     m.screen.push_keys({key::end, key::enter, key::end, key::enter, key::escape});
     choose_units(unit_items::equipment);
-    EXPECT_EQ(tables::initial_equipment_units[16], 0);  // no unit: one choice
+    EXPECT_EQ(settings::initial_units().equipment[16], 0);  // no unit: one choice
     m.screen.push_keys({key::down, key::down, key::down, key::enter, key::end, key::enter, key::escape});
     choose_units(unit_items::equipment);
-    EXPECT_EQ(tables::initial_equipment_units[3], 4);  // Thermal Load: MBtu/hr
+    EXPECT_EQ(settings::initial_units().equipment[3], 4);  // Thermal Load: MBtu/hr
 }
 
 TEST_F(access_test, fluid_flow_volume_has_a_single_unit) {
@@ -89,11 +89,11 @@ TEST_F(access_test, fluid_flow_volume_has_a_single_unit) {
     m.screen.keys.clear();
     m.screen.push_keys({key::end, key::enter, key::end, key::enter, key::escape});
     choose_units(unit_items::properties);
-    EXPECT_EQ(tables::initial_property_units[13], 0);
+    EXPECT_EQ(settings::initial_units().property[13], 0);
 }
 
 TEST_F(access_test, save_writes_the_edited_colours_and_makes_them_current) {
-    tables::initial_property_units[1] = 2;
+    settings::initial_units().property[1] = 2;
     // Colors, Text, Right (LtGray to LtBlue on black), Enter, Esc back to Setup, Save, Esc.
     m.screen.push_keys({'C', 'T', key::right, key::enter, key::escape, 'S', key::escape});
     run_setup();
@@ -111,12 +111,12 @@ TEST_F(access_test, colour_edits_without_save_are_dropped_and_normalize_resets) 
     EXPECT_EQ(screen().colors.text, 7);
 
     screen().colors = colours(1, 14, 15, 7, 4);
-    tables::initial_equipment_units[5] = 3;
+    settings::initial_units().equipment[5] = 3;
     m.screen.push_keys({'N', key::escape});
     run_setup();
     EXPECT_EQ(screen().colors.background, 0);
     EXPECT_EQ(screen().colors.error, 7);
-    EXPECT_EQ(tables::initial_equipment_units[5], 0);
+    EXPECT_EQ(settings::initial_units().equipment[5], 0);
 }
 
 TEST_F(access_test, palette_screen_shows_marker_and_sample) {
@@ -195,7 +195,7 @@ TEST_F(access_test, colors_screen_layout_and_colours) {
 TEST_F(access_test, unit_lists_layout) {
     screen().colors = colours(1, 14, 15, 12, 4);
     draw_main_frame();
-    tables::initial_property_units[1] = 1;
+    settings::initial_units().property[1] = 1;
     // Temperature chosen: its four units listed beside the item list.
     m.screen.push_keys({key::enter});
     EXPECT_THROW(choose_units(unit_items::properties), platform::keys_exhausted);

@@ -10,6 +10,7 @@
 #include "calculator/dataset.h"
 #include "calculator/quellor.h"
 #include "quellor_fixture.h"
+#include "settings/program_settings.h"
 
 using namespace quellor;
 
@@ -114,14 +115,13 @@ TEST_F(dataset_test, zeroing_set_0_keeps_units_and_leaves_the_equipment_alone) {
 }
 
 TEST_F(dataset_test, new_sets_start_in_the_initial_units) {
-    tables::initial_property_units[tables::prop_pressure] = 2;
-    tables::initial_equipment_units[tables::equip_inside_diameter] = 4;
+    settings::initial_units().property[tables::prop_pressure] = 2;
+    settings::initial_units().equipment[tables::equip_inside_diameter] = 4;
     ASSERT_TRUE(allocate_property_set(0, false));
     ASSERT_TRUE(allocate_equipment_set(0, false));
     EXPECT_EQ(working_properties().units[tables::prop_pressure], 2);
     EXPECT_EQ(working_equipment().units[tables::equip_inside_diameter], 4);
-    tables::initial_property_units.fill(0);
-    tables::initial_equipment_units.fill(0);
+    settings::initial_units().reset();
 }
 
 // An allocation failure at start-up shows its halt box, waits for a key and

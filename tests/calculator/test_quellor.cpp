@@ -13,6 +13,7 @@
 #include "calculator/help_keys.h"
 #include "calculator/main_screen.h"
 #include "quellor_fixture.h"
+#include "settings/program_settings.h"
 #include "ui/screen.h"
 
 using namespace quellor;
@@ -116,7 +117,7 @@ TEST_F(quellor_test, the_configuration_file_sets_colours_and_the_units_the_table
     // The empty start-up copy carries the configured units too.
     keys({f6});
     EXPECT_EQ(props().units[tables::prop_pressure], 2);
-    tables::initial_property_units.fill(0);
+    settings::initial_units().reset();
 }
 
 // The hand-over to ZANTHERM: argument 0 "ZANTHERM.EXE", argument 1 the

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "settings/config.h"
+#include "settings/program_settings.h"
 
 namespace fs = std::filesystem;
 
@@ -177,4 +178,11 @@ TEST_F(config_file_test, the_file_is_found_in_any_case_and_saved_under_its_own_n
     EXPECT_EQ(settings::read_config(lengths()).text, 3);
     fs::current_path(here);
     ui::screen().reset();
+}
+
+// Until the file is read, new sets start in the internal units.
+TEST(initial_units, start_as_the_internal_units) {
+    const settings::unit_choices at_start;
+    for (auto u : at_start.property) EXPECT_EQ(u, 0);
+    for (auto u : at_start.equipment) EXPECT_EQ(u, 0);
 }

@@ -134,8 +134,6 @@ TEST(PropertyTable, LabelsLimitsAndCategories) {
     EXPECT_EQ(tables::property_table[tables::prop_fluid_flow_mass].maximum, 1.0E12);
     EXPECT_EQ(tables::equipment_table[tables::equip_tube_material_type].unit_category, tables::cat_no_unit);
     EXPECT_EQ(tables::equipment_table[tables::equip_heat_transfer_coefficient].unit_category, tables::cat_heat_transfer_coefficient);
-    for (auto u : tables::initial_property_units) EXPECT_EQ(u, 0);
-    for (auto u : tables::initial_equipment_units) EXPECT_EQ(u, 0);
 }
 
 }  // namespace

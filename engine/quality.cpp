@@ -81,6 +81,18 @@ bool fitted_saturated_value(double p_psia, property_code code, bool vapour, doub
 }
 
 namespace {
+// fitted_saturated_value, kept in `found` for TPSHVX.
+bool fitted_side_value(double p_psia, property_code code, bool vapour, saturation_found& found,
+                       double& value, double& margin) {
+    const bool known = fitted_saturated_value(p_psia, code, vapour, value, margin);
+    (vapour ? found.vapour_fitted_known : found.liquid_fitted_known) = known;
+    (vapour ? found.vapour_fitted : found.liquid_fitted) = value;
+    (vapour ? found.vapour_margin : found.liquid_margin) = margin;
+    return known;
+}
+}  // namespace
+
+namespace {
 // The liquid's h, s or v at 705.47 F above the critical pressure, from the fits.
 bool fitted_critical_isotherm_value(double p_psia, property_code code, double& value, double& margin) {
     using namespace fitted_starts;
@@ -123,9 +135,9 @@ double xpshv(double p_psia, double value, property_code code, saturation_found& 
         // tell, and the exact comparison below would give the same answer.
         double fitted = 0, margin = 0;
         if (calc_error.flag != 0) return quality_between(p_psia, found.saturation, value, code, found);
-        if (fitted_saturated_value(p_psia, code, true, fitted, margin) && value > fitted + margin)
+        if (fitted_side_value(p_psia, code, true, found, fitted, margin) && value > fitted + margin)
             return vapour_quality;
-        if (fitted_saturated_value(p_psia, code, false, fitted, margin) && value < fitted - margin)
+        if (fitted_side_value(p_psia, code, false, found, fitted, margin) && value < fitted - margin)
             return liquid_quality;
         return quality_between(p_psia, found.saturation, value, code, found);
     }
@@ -158,9 +170,9 @@ double xtshv(double t_F, double value, property_code code, saturation_found& fou
     // saturated values at the saturation pressure are those at t.
     double fitted = 0, margin = 0;
     if (calc_error.flag == 0 && found.saturation_known) {
-        if (fitted_saturated_value(found.saturation, code, true, fitted, margin) && value > fitted + margin)
+        if (fitted_side_value(found.saturation, code, true, found, fitted, margin) && value > fitted + margin)
             return vapour_quality;
-        if (fitted_saturated_value(found.saturation, code, false, fitted, margin) && value < fitted - margin)
+        if (fitted_side_value(found.saturation, code, false, found, fitted, margin) && value < fitted - margin)
             return liquid_quality;
     }
     return quality_between(found.saturation, t_F, value, code, found);

@@ -25,6 +25,10 @@ struct saturation_found {
     double saturation = 0;  // Tsl(p) at or below the critical pressure, Psl(t)
     bool vapour_known = false, liquid_known = false;
     double vapour = 0, liquid = 0;  // the property of saturated vapour and liquid
+    // The fitted saturated values and their margins (fitted_saturated_value)
+    // where the quality routine looked them up.
+    bool vapour_fitted_known = false, liquid_fitted_known = false;
+    double vapour_fitted = 0, vapour_margin = 0, liquid_fitted = 0, liquid_margin = 0;
 };
 
 // The saturated liquid or vapour value of the property at p_psia from the

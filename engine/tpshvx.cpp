@@ -521,10 +521,13 @@ double TPSHVX(double known_value, double property_value, double quality_pct, pro
         const bool side_known = liquid ? on_line.liquid_known : on_line.vapour_known;
         const double side_value = liquid ? on_line.liquid : on_line.vapour;
         // A value plainly away from the saturated one needs no trial there.
-        double fitted = 0, margin = 0;
+        // (The quality routine may have looked the fitted value up already.)
+        const bool fitted_known = liquid ? on_line.liquid_fitted_known : on_line.vapour_fitted_known;
+        double fitted = liquid ? on_line.liquid_fitted : on_line.vapour_fitted;
+        double margin = liquid ? on_line.liquid_margin : on_line.vapour_margin;
         const double saturation_psia = known_variable == known_pressure ? known_value : saturation;
         const bool plainly_apart = !side_known &&
-                                   fitted_saturated_value(saturation_psia, code, !liquid, fitted, margin) &&
+                                   (fitted_known || fitted_saturated_value(saturation_psia, code, !liquid, fitted, margin)) &&
                                    std::fabs(property_value - fitted) > margin + 2 * saturation_match * std::fabs(property_value);
         if (!plainly_apart) {
             const trial at_saturation =

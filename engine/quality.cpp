@@ -73,6 +73,9 @@ bool fitted_saturated_value(double p_psia, property_code code, bool vapour, doub
         margin = safety * (vapour ? vapour_entropy_saturated_error : liquid_entropy_saturated_error);
         return true;
     default:
+        // The liquid's volume is fitted from 45 F only: below 0.25 psia its
+        // pieces are empty, and exp(0) would pose as a saturated volume of 1.
+        if (!vapour && liquid_volume[piece].inverse_half_width == 0) return false;
         value = std::exp(vapour ? bracket_end_value(vapour_volume[piece], p_psia, false)
                                 : bracket_end_value(liquid_volume[piece], p_psia, true));
         margin = value * std::expm1(safety * (vapour ? vapour_volume_saturated_error : liquid_volume_saturated_error));

@@ -63,6 +63,24 @@ TEST_F(QualityTest, XpshvAndXtshvBetweenLiquidAndVapour) {
     EXPECT_EQ(calc_error.flag, 0);
 }
 
+// Below 0.25 psia (saturation below 59 F) the liquid's volume has no fitted
+// value to tell a side by; a little wet steam there is still wet.
+TEST_F(QualityTest, WetVolumesBelowTheLiquidVolumeFit) {
+    for (double p_psia : {0.09, 0.1, 0.2, 0.24}) {
+        saturated_pair sat{p_psia, Tsl(p_psia)};
+        SCOPED_TRACE(::testing::Message() << p_psia << " psia");
+        const double vf = sat.liquid(code_volume), vg = sat.vapour(code_volume);
+        for (double quality : {0.0001, 0.05, 1.0, 50.0}) {
+            const double v = vf + quality / 100 * (vg - vf);
+            EXPECT_NEAR(xpshv(sat.p_psia, v, code_volume), quality, 1e-9 + 1e-9 * quality);
+            EXPECT_NEAR(xtshv(sat.t_F, v, code_volume), quality, 1e-6);
+        }
+        EXPECT_EQ(xpshv(sat.p_psia, vf * 0.9999, code_volume), 0);
+        EXPECT_EQ(xtshv(sat.t_F, vf * 0.9999, code_volume), 0);
+    }
+    EXPECT_EQ(calc_error.flag, 0);
+}
+
 TEST_F(QualityTest, XpshvAboveTheCriticalPressureIsLiquidOrVapour) {
     const double vc = property_from_ptx(4000, 705.47, 0, code_volume);
     EXPECT_EQ(xpshv(4000, vc * 0.999, code_volume), 0);

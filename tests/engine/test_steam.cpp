@@ -125,6 +125,14 @@ TEST_F(SteamTest, CompletesTheStateItsGivenValuesFix) {
         // Raised alone, each one is the value the set holds afterwards.
         {"lowest temperature raised alone", {.T = 20, .P = 100}, {{T, equal, 32.018}}},
         {"lowest pressure raised alone", {.P = 0.01}, {{P, equal, 0.08865}, {T, at_least, 32.018}}},
+        // Below 0.25 psia the liquid's volume has no fitted value; a small
+        // volume there is still wet steam at the temperature or pressure given.
+        {"temperature and a wet volume at 49.62 F",
+         {.T = 49.6203, .v = 0.662026},
+         {{P, double_equal, saturation_pressure_psia(49.6203)}, {X, near, 0.0373881, 1e-6}}},
+        {"pressure and a wet volume at 0.1 psia",
+         {.P = 0.1, .v = 0.5},
+         {{T, double_equal, Tsl(0.1)}, {X, near, 0.016431, 1e-5}}},
         {"wet steam has neither superheat nor subcooling",
          {.T = 300, .X = 50, .superheat = 7, .subcooling = 7},
          {{superheat, equal, 0}, {subcooling, equal, 0}}},

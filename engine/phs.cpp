@@ -4,6 +4,7 @@
 #include "engine/phs.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/bracket.h"
 #include "engine/derivatives.h"
@@ -239,9 +240,16 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
     struct hsp {
         double h = 0, s = 0, p = 0;
     };
+    // The terms in t alone of the last temperature, shared by the states at it.
+    std::optional<subregion3_temperature_once> temperature_terms;
+    double terms_t = 0;
     auto at = [&](double v_at, double t_at, hsp& out) {
         if (!(v_at >= v_low && v_at <= v_high)) return false;
-        subregion3_temperature_once temperature(t_at);
+        if (!temperature_terms || terms_t != t_at) {
+            temperature_terms.emplace(t_at);
+            terms_t = t_at;
+        }
+        subregion3_temperature_once& temperature = *temperature_terms;
         subregion3_terms terms;
         if (!subregion3_prepare(v_at, t_at, temperature, terms)) {
             calc_error = before;

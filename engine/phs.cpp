@@ -288,9 +288,9 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
         double step_v = (jht * rs - jst * rh) / det;
         double step_t = (jsv * rh - jhv * rs) / det;
         if (!std::isfinite(step_v) || !std::isfinite(step_t)) return false;
-        // Steps held to a fifth of the volume and 10 F.
+        // Steps held to a fifth of the volume and 25 F.
         step_v = std::fmax(std::fmin(step_v, 0.2 * v), -0.2 * v);
-        step_t = std::fmax(std::fmin(step_t, 10.0), -10.0);
+        step_t = std::fmax(std::fmin(step_t, 25.0), -25.0);
         v = std::fmin(std::fmax(v + step_v, v_low), v_high);
         t += step_t;
         // A liquid headed well below 662 F belongs to sub-region 1, one well

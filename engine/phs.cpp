@@ -226,7 +226,7 @@ double fitted_temperature(const fitted_starts::side_piece* table, bool liquid, d
 // of the side in sub-region 3; the steps in (p, t) then run.
 bool subregion3_by_newton(double h, double s, bool liquid, double p_start, double t_start,
                           double& p_found, double& t_found) {
-    constexpr double newton_tolerance = 1e-14;
+    constexpr double newton_tolerance = 1e-13;
     constexpr int newton_steps = 12;
     constexpr double v_low = 0.0207, v_high = 0.143;
     const int piece = fitted_starts::volume_piece_of(t_start);

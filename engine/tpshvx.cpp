@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/bracket.h"
 #include "engine/error.h"
@@ -388,6 +389,86 @@ bool secant_root(function f, double x0, double x1, double tolerance_f, double& r
     return false;
 }
 
+// Sub-region 3 at a known pressure with h or s given, where both v and T
+// are unknown: chord steps in (v, T) on p(v, T) = P and y(v, T) = the given
+// value, with a forward-difference Jacobian renewed where the residual
+// falls slowly, from the fitted start and its volume on the fitted
+// isotherm; the states at one temperature share their terms in t alone.
+// False, with the record as it was, where they do not settle.
+bool subregion3_pressure_and_value(const search& s, double t_start, double& t_found) {
+    using namespace fitted_starts;
+    constexpr double newton_tolerance = 1e-13;
+    constexpr int newton_steps = 12;
+    constexpr double v_low = 0.0207, v_high = 0.143;
+    const bool liquid = s.quality_pct == 0;
+    const int piece = volume_piece_of(t_start);
+    if (piece < 0) return false;
+    const side_piece& pc = (liquid ? volume_liquid : volume_vapour)[piece];
+    if (pc.inverse_half_width == 0) return false;
+    const double p_given = s.known_value;
+    double v = evaluate_volume(pc, t_start, std::log(p_given)).v_ft3_per_lbm;
+    double t = t_start;
+    if (!std::isfinite(v)) return false;
+    const subregion3_code code = subregion3_code_of(s.code);
+    const calc_error_record before = calc_error;
+    struct pressure_and_value {
+        double p = 0, y = 0;
+    };
+    std::optional<subregion3_temperature_once> temperature_terms;
+    double terms_t = 0;
+    auto at = [&](double v_at, double t_at, pressure_and_value& out) {
+        if (!(v_at >= v_low && v_at <= v_high)) return false;
+        if (!temperature_terms || terms_t != t_at) {
+            temperature_terms.emplace(t_at);
+            terms_t = t_at;
+        }
+        subregion3_terms terms;
+        if (!subregion3_prepare(v_at, t_at, *temperature_terms, terms)) {
+            calc_error = before;
+            return false;
+        }
+        out = {subregion3_property(terms, code_pressure), subregion3_property(terms, code)};
+        return std::isfinite(out.p) && std::isfinite(out.y);
+    };
+    const double y_scale = std::fabs(s.y);
+    double jpv = 0, jpt = 0, jyv = 0, jyt = 0, previous = 0;
+    bool have_jacobian = false;
+    pressure_and_value r;
+    for (int step = 0; step < newton_steps; ++step) {
+        if (!at(v, t, r)) return false;
+        const double rp = r.p - p_given, ry = r.y - s.y;
+        const double size = std::fmax(std::fabs(rp) / p_given, std::fabs(ry) / y_scale);
+        if (!std::isfinite(size)) return false;
+        if (size <= newton_tolerance) {
+            t_found = t;
+            return true;
+        }
+        if (have_jacobian && size > 0.03 * previous) have_jacobian = false;
+        if (!have_jacobian) {
+            const double dv = (v * (1 + 1e-7) > v_high ? -1e-7 : 1e-7) * v, dt = 1e-5;
+            pressure_and_value along_v, along_t;
+            if (!at(v + dv, t, along_v) || !at(v, t + dt, along_t)) return false;
+            jpv = (along_v.p - r.p) / dv;
+            jyv = (along_v.y - r.y) / dv;
+            jpt = (along_t.p - r.p) / dt;
+            jyt = (along_t.y - r.y) / dt;
+            have_jacobian = true;
+        }
+        previous = size;
+        const double det = jpv * jyt - jpt * jyv;
+        double step_v = (jpt * ry - jyt * rp) / det;
+        double step_t = (jyv * rp - jpv * ry) / det;
+        if (!std::isfinite(step_v) || !std::isfinite(step_t)) return false;
+        // Steps held to a fifth of the volume and 5 F (the start is within 1 F).
+        step_v = std::fmax(std::fmin(step_v, 0.2 * v), -0.2 * v);
+        step_t = std::fmax(std::fmin(step_t, 5.0), -5.0);
+        v = std::fmin(std::fmax(v + step_v, v_low), v_high);
+        t += step_t;
+        if (!(t >= s.low - 5 && t <= s.high + 5)) return false;
+    }
+    return false;
+}
+
 // Sub-region 3 in its own variables, where one of them is known: its
 // Helmholtz function gives p, h and s at a volume and temperature without
 // Vptx3's volume iteration. At a known temperature the pressure of a given
@@ -403,7 +484,8 @@ bool subregion3_search(const search& s, start_of_search& start, trial& found) {
     constexpr double root_tolerance = 1e-14;
     const bool liquid = s.quality_pct == 0;
     const bool pressure_known = s.known_variable == known_pressure;
-    if (pressure_known && s.code != code_volume) return false;
+    // At a known pressure sub-region 3 lies above 2000 psia.
+    if (pressure_known && !(s.known_value > 2000)) return false;
     // Both sides reach sub-region 3 only above 662 F; SHPvt3's volumes.
     if (!pressure_known && !(s.known_value > subregion1_highest_temperature_F)) return false;
     if (s.code == code_volume && !(s.y >= 0.0207 && s.y <= 0.143)) return false;
@@ -420,11 +502,15 @@ bool subregion3_search(const search& s, start_of_search& start, trial& found) {
         if (!start.found()) return false;
         const double t0 = s.within(start.g0);
         if (!in_subregion3(s, p, t0)) return false;
-        auto f = [&](double trial_t) {
-            if (!(trial_t >= s.low && trial_t <= s.high)) return std::nan("");
-            return unless_failed(SHPvt3(s.y, trial_t, code_pressure) - p);
-        };
-        if (!secant_root(f, t0, t0 + 0.01, root_tolerance * p, t)) return false;
+        if (s.code != code_volume) {
+            if (!subregion3_pressure_and_value(s, t0, t)) return false;
+        } else {
+            auto f = [&](double trial_t) {
+                if (!(trial_t >= s.low && trial_t <= s.high)) return std::nan("");
+                return unless_failed(SHPvt3(s.y, trial_t, code_pressure) - p);
+            };
+            if (!secant_root(f, t0, t0 + 0.01, root_tolerance * p, t)) return false;
+        }
     } else {
         t = s.known_value;
         if (s.code == code_volume) {

@@ -141,7 +141,8 @@ TEST_F(halt_report_test, waits_with_the_clock_running) {
 TEST_F(screen_test, error_box_and_information_panel_colours) {
     screen().colors = {1, 3, 15, 7, 4};
     m.screen.push_keys({'x'});
-    static int redraws = 0;
+    static int redraws;
+    redraws = 0;  // a static, so a repeated run counts from zero again
     screen().redraw_screen = [] { ++redraws; };
     draw_error_box(10, 15, 70, 21);
     error_text("Number too large", 12, 17);

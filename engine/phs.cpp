@@ -306,6 +306,16 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
     }
     const bool of_side = liquid ? t > 662 && t <= t_sat : t >= t_sat && r.p > boundary_pressure(t);
     if (!of_side) return false;
+    // Below the critical pressure the sub-region's equation goes on through
+    // the wet region (its loop between the saturated volumes), where a (v, T)
+    // can meet h and s of wet steam with t near Tsl(p): only a state that
+    // xpshv puts on this side is one.
+    if (r.p <= critical_pressure_psia) {
+        const double quality = xpshv(r.p, h, code_enthalpy);
+        const bool wet = calc_error.flag != 0 || quality != (liquid ? 0.0 : vapour_quality);
+        calc_error = before;
+        if (wet) return false;
+    }
     p_found = r.p;
     t_found = t;
     return true;

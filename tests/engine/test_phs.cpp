@@ -79,6 +79,25 @@ TEST_F(PhsTest, WetSteamNearTheCriticalPoint) {
     }
 }
 
+// Above 662 F the sub-region 3 equation goes on through the wet region, where
+// its (v, T) can meet the h and s of wet steam: the driver must still find
+// the wet state, not one near it (these came out up to 5 F and 1 % off).
+TEST_F(PhsTest, WetSteamAbove662FIsFoundAtItsOwnTemperatureAndQuality) {
+    for (double t_F : {664.0, 670.134, 680.0, 689.636, 700.036, 703.0}) {
+        for (double quality : {14.0, 25.0, 31.0, 40.0, 60.0}) {
+            double slope = 0;
+            const double p = Psl(t_F, slope);
+            const double h = property_from_ptx(p, t_F, quality, code_enthalpy);
+            const double s = property_from_ptx(p, t_F, quality, code_entropy);
+            SCOPED_TRACE(::testing::Message() << t_F << " F quality " << quality);
+            const test_support::steam_values got = test_support::solved({.h = h, .s = s});
+            ASSERT_TRUE(test_support::calculation_succeeded());
+            EXPECT_NEAR(got.T, t_F, 1e-3);
+            EXPECT_NEAR(got.X, quality, 1e-3);
+        }
+    }
+}
+
 TEST_F(PhsTest, SlightlySuperheatedSteamFallsBackOnPhsw) {
     // PHSD's first trial for 217 F at 14.696 psia lies in the wet region,
     // where no steam has that enthalpy.

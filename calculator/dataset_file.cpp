@@ -1,6 +1,7 @@
 #include "calculator/dataset_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -156,6 +157,40 @@ void show_writing(const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// The report under the first free name of the day, whole or not at all and
+// never over a file: another program saving in this folder may take the
+// name between the look and the link, and the report then goes to the next
+// free name. The name written, or "" with tried set to the last name tried
+// ("" when none was free). on_name sees each name before it is used.
+template <class On_name>
+std::string write_report_to_a_free_name(const platform::local_time& now, std::string& tried, On_name on_name) {
+    calculator_state& state = calculator();
+    tried = free_dataset_file_name(now);
+    if (tried.empty()) return "";
+    platform::text_writer file;
+    if (!file.create(tried)) return "";
+    on_name(tried);
+    state.report_channel.mode = output_file;
+    state.report_channel.aborted = false;  // a hang-up may come while a printer error stands
+    state.report_channel.file = &file;
+    write_report_header(state.dataset.comment);
+    write_dataset_report();
+    state.report_channel.file = nullptr;
+    for (int tries = 0; tries < 26 * 26; ++tries) {
+        platform::text_writer::commit_result r = file.commit_new(tried);
+        if (r == platform::text_writer::commit_result::written) return tried;
+        if (r != platform::text_writer::commit_result::name_taken) return "";
+        tried = free_dataset_file_name(now);
+        if (tried.empty()) return "";
+        on_name(tried);
+    }
+    return "";
+}
+
+}  // namespace
+
 bool save_dataset() {
     calculator_state& state = calculator();
     ui::status_busy();
@@ -164,32 +199,8 @@ bool save_dataset() {
     // Every name of the day taken: writing over the last one would lose a
     // saved dataset, so the box names it and nothing is written.
     const std::string all_taken = stem + "ZZ." + std::string(quellor_name.substr(0, 3));
-    std::string name = free_dataset_file_name(now);
-    bool written = false;
-    if (!name.empty()) {
-        platform::text_writer file;
-        if (file.create(name)) {
-            show_writing(name);
-            state.report_channel.mode = output_file;
-            state.report_channel.file = &file;
-            write_report_header(state.dataset.comment);
-            write_dataset_report();
-            state.report_channel.file = nullptr;
-            // Another program saving in this folder may take the name
-            // between the look and the link: the report then goes to the
-            // next free name.
-            for (int tries = 0; tries < 26 * 26; ++tries) {
-                platform::text_writer::commit_result r = file.commit_new(name);
-                if (r != platform::text_writer::commit_result::name_taken) {
-                    written = r == platform::text_writer::commit_result::written;
-                    break;
-                }
-                name = free_dataset_file_name(now);
-                if (name.empty()) break;
-                show_writing(name);
-            }
-        }
-    }
+    std::string name;
+    const bool written = !write_report_to_a_free_name(now, name, show_writing).empty();
     if (written) {
         state.dataset.dataset_changed = false;
     } else {
@@ -197,6 +208,44 @@ bool save_dataset() {
     }
     ui::status_ready();
     return written;
+}
+
+void keep_unsaved_dataset() {
+    calculator_state& state = calculator();
+    if (!state.dataset.dataset_changed) return;
+    std::string name;
+    name = write_report_to_a_free_name(platform::current().now(), name, [](const std::string&) {});
+    if (name.empty()) return;
+    state.dataset.dataset_changed = false;
+    platform::text_writer note;
+    if (!note.create(recovery_note_name)) return;
+    note.write(std::string(recovery_note_signature) + "\n" + name + "\n");
+    (void)note.commit_new(recovery_note_name);  // an earlier note stays as it is
+}
+
+std::string kept_dataset_name() {
+    platform::text_reader note(recovery_note_name, 256);
+    std::string signature, name;
+    if (!note.read_line(signature, 80) || !note.read_line(name, 80)) return "";
+    for (std::string* line : {&signature, &name})
+        while (!line->empty() && (line->back() == '\r' || line->back() == '\n')) line->pop_back();
+    if (signature != recovery_note_signature) return "";
+    // Only a name Save could have given (yymmddLL.QUE) is shown or trusted.
+    const std::string extension = "." + std::string(quellor_name.substr(0, 3));
+    if (name.size() != 12 || name.compare(8, 4, extension) != 0) return "";
+    for (int i = 0; i < 8; ++i)
+        if (i < 6 ? !std::isdigit(static_cast<unsigned char>(name[i])) : (name[i] < 'A' || name[i] > 'Z')) return "";
+    return name;
+}
+
+void tell_of_a_kept_dataset() {
+    const std::string name = kept_dataset_name();
+    if (name.empty()) return;
+    platform::remove_file(recovery_note_name);
+    ui::draw_information_panel(10, 8, 70, 14, ui::box_style::press_any_key);
+    ui::panel_text("The terminal closed while the dataset was not saved.", 13, 10);
+    ui::panel_text("It was saved as " + name + "; Alt-R retrieves it.", 13, 12);
+    ui::dismiss_box(1);
 }
 
 void save_menu() {

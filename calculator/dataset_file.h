@@ -19,6 +19,19 @@ void save_menu();
 // written; dataset_changed is cleared only on success.
 bool save_dataset();
 
+// When the terminal hangs up while the dataset has changed since it was
+// last saved: the report under the day's first free name (never over a
+// file), and a note QUELLOR.RCV naming it (never over an earlier note).
+// Nothing is drawn: the terminal is gone.
+void keep_unsaved_dataset();
+inline constexpr const char* recovery_note_name = "QUELLOR.RCV";
+inline constexpr const char* recovery_note_signature = "QUELLOR dataset kept when the terminal closed";
+
+// The dataset file a recovery note names, or "" (no note, or not one of
+// ours); at start-up, a box that names it, after which the note is removed.
+std::string kept_dataset_name();
+void tell_of_a_kept_dataset();
+
 // The first free name yymmddLL.QUE of the day in the current directory, AA
 // to ZZ; "" when all 676 are taken.
 std::string free_dataset_file_name(const platform::local_time& today);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calculator/calculator_state.h"
+#include "calculator/dataset_file.h"
 #include "calculator/quellor.h"
 #include "platform/terminal.h"
 #include "ui/command_line.h"
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
     // Before anything else: no keyboard signal, cut-off write or kill may
     // end the program with the terminal raw or a save half done.
     platform::guard_signals();
+    platform::on_hang_up(quellor::keep_unsaved_dataset);
     const bool has_argument = argc > 1;
     const std::string argument = has_argument ? argv[1] : "";
 

@@ -6,6 +6,7 @@
 #include "calculator/calculator_state.h"
 #include "calculator/commands.h"
 #include "calculator/dataset.h"
+#include "calculator/dataset_file.h"
 #include "calculator/help_keys.h"
 #include "calculator/main_screen.h"
 #include "calculator/number_format.h"
@@ -50,6 +51,7 @@ bool start_quellor(bool has_argument, const std::string& argument) {
     // The empty start-up dataset is the first state F6 can bring back.
     take_restore_copy();
     draw_main_screen();
+    tell_of_a_kept_dataset();  // after a hang-up of the last run
     return true;
 }
 

@@ -567,6 +567,11 @@ bool write_text_file(const std::string& path, std::string_view text, bool replac
     return ok;
 }
 
+bool remove_file(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0;
+}
+
 std::string system_reason(int error_number) { return std::strerror(error_number); }
 
 }  // namespace platform

@@ -168,6 +168,9 @@ void remove_unfinished_files();
 bool write_text_file(const std::string& path, std::string_view text, bool replace = true,
                      int* error_number = nullptr);
 
+// Removes the regular file path (not a directory, device or link target).
+bool remove_file(const std::string& path);
+
 // The system's wording of an error number ("No space left on device").
 std::string system_reason(int error_number);
 

@@ -175,6 +175,35 @@ const char* shell_held_signals() {
     return interrupt && quit ? "INT QUIT" : interrupt ? "INT" : quit ? "QUIT" : "";
 }
 
+// SIGHUP is held back like them and taken by the key wait, so that the
+// program's hang-up step runs as ordinary code, not in a handler.
+void (*hang_up_step)() = nullptr;
+
+sigset_t signals_taken_by_the_key_wait() {
+    sigset_t set = keyboard_signals();
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+// The terminal has hung up (SIGHUP, or its input has ended): the program's
+// hang-up step once, then the end by SIGHUP, with the terminal given back
+// as far as it still can be.
+[[noreturn]] void end_by_hang_up() {
+    if (void (*step)() = hang_up_step) {
+        hang_up_step = nullptr;
+        step();
+    }
+    remove_unfinished_files();
+    close_terminal();
+    signal(SIGHUP, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, SIGHUP);
+    sigprocmask(SIG_UNBLOCK, &one, nullptr);
+    raise(SIGHUP);
+    std::_Exit(128 + SIGHUP);
+}
+
 // SIGINT and SIGQUIT stay held back while the program runs, and the key
 // wait takes them here. One that the terminal raised (from the kernel:
 // Ctrl-C or Ctrl-backslash typed while the terminal still had the shell's
@@ -182,10 +211,11 @@ const char* shell_held_signals() {
 // is dropped, as the same keys are no signal now. One sent by kill ends the
 // program as every ending signal does.
 void take_keyboard_signals() {
-    sigset_t set = keyboard_signals();
+    sigset_t set = signals_taken_by_the_key_wait();
     const timespec no_wait{0, 0};
     siginfo_t info{};
     for (int sig; (sig = sigtimedwait(&set, &info, &no_wait)) > 0;) {
+        if (sig == SIGHUP) end_by_hang_up();
         if (info.si_code == SI_KERNEL) continue;
         on_fatal_signal(sig);  // the signal is now pending with its default action
         sigset_t one;
@@ -523,10 +553,7 @@ void terminal_backend::read_input(int wait_ms) {
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
     // The terminal has gone (hang-up): nothing more can be typed or shown.
-    close_terminal();
-    signal(SIGHUP, SIG_DFL);
-    raise(SIGHUP);
-    std::_Exit(2);
+    end_by_hang_up();
 }
 
 bool terminal_backend::key_waiting(int timeout_ms) {
@@ -636,13 +663,16 @@ bool at_exit_registered = false;
 
 void guard_signals() {
     record_start_state();
-    hold_keyboard_signals();
+    sigset_t held = signals_taken_by_the_key_wait();
+    sigprocmask(SIG_BLOCK, &held, nullptr);
     // A write past the file size limit (ulimit -f) then fails like a full
     // disk, into the error box of what was being written, instead of ending
     // the program with the terminal raw and the dataset lost.
     signal(SIGXFSZ, SIG_IGN);
     install_signal_handlers();
 }
+
+void on_hang_up(void (*keep_unsaved_work)()) { hang_up_step = keep_unsaved_work; }
 
 backend* open_terminal(std::string& why_not) {
     if (the_terminal != nullptr) return the_terminal;

@@ -16,12 +16,19 @@ namespace platform {
 // for the whole run (the mask goes with exec into the suite's own programs;
 // a sibling gets the mask and actions the shell gave), and the key wait
 // drops those that the terminal raised and ends the program by those sent
-// with kill.
+// with kill. SIGHUP is held the same way and taken by the key wait, which
+// runs the on_hang_up step before the program ends by it.
 // Every signal whose default action ends the program now
 // first removes the temporary files of unfinished saves and gives the
 // terminal back, then ends it as before. SIGXFSZ is ignored, so that a write
 // past the file size limit fails into the error box of what was written.
 void guard_signals();
+
+// What the program does when its terminal hangs up, before it ends by
+// SIGHUP as before: run once, as ordinary code, from the key wait (where a
+// hang-up is taken, at most 100 ms after a calculation), with the terminal
+// gone, so it must not draw.
+void on_hang_up(void (*keep_unsaved_work)());
 
 // Puts the terminal into full-screen raw mode, installs the terminal backend
 // as platform::current() and returns it. When the terminal cannot be used

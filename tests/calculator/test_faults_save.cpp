@@ -178,3 +178,49 @@ TEST_F(save_faults, two_savers_racing_in_one_folder_both_write_every_dataset) {
     }
     EXPECT_EQ(whole_reports_only(), 1 + 2 * saves_each);
 }
+
+// The terminal hung up while the dataset was changed: the report goes to
+// the next free name (never over a file), a note names it, and the next
+// start says where it is.
+TEST_F(save_faults, a_hang_up_keeps_the_unsaved_dataset_under_a_free_name_and_the_next_start_names_it) {
+    faults::write_bytes("890721AB.QUE", "made by hand\r\n");
+    calculator().report_channel.aborted = true;  // a printer error box was up
+    keep_unsaved_dataset();
+    EXPECT_EQ(faults::file_bytes("890721AC.QUE"), report);
+    EXPECT_EQ(faults::file_bytes(first_name), report);  // the earlier files as they were
+    EXPECT_EQ(faults::file_bytes("890721AB.QUE"), "made by hand\r\n");
+    EXPECT_EQ(kept_dataset_name(), "890721AC.QUE");
+    EXPECT_FALSE(calculator().dataset.dataset_changed);
+
+    // Nothing changed since: nothing more is written.
+    keep_unsaved_dataset();
+    EXPECT_EQ(platform::find_files("*.QUE").size(), 3u);
+
+    // A second hang-up before the next start keeps the first note.
+    calculator().dataset.dataset_changed = true;
+    keep_unsaved_dataset();
+    EXPECT_EQ(faults::file_bytes("890721AD.QUE"), report);
+    EXPECT_EQ(kept_dataset_name(), "890721AC.QUE");
+
+    // The next start names the file in a box (waiting for its key) and
+    // removes the note.
+    EXPECT_THROW(start_quellor(false, ""), platform::keys_exhausted);
+    EXPECT_NE(m.screen.row_text(12).find("It was saved as 890721AC.QUE; Alt-R retrieves it."), std::string::npos)
+        << m.screen.row_text(12);
+    EXPECT_FALSE(faults::fs::exists(recovery_note_name));
+}
+
+TEST_F(save_faults, a_recovery_note_that_is_not_ours_is_neither_shown_nor_removed_nor_written_over) {
+    const std::string foreign = "my own notes\r\n890721AA.QUE\r\n";
+    faults::write_bytes(recovery_note_name, foreign);
+    keep_unsaved_dataset();
+    EXPECT_EQ(faults::file_bytes("890721AB.QUE"), report);
+    EXPECT_EQ(faults::file_bytes(recovery_note_name), foreign);
+    for (const std::string text : {foreign, std::string(recovery_note_signature) + "\r\n../../etc/passwd\r\n",
+                                   std::string(recovery_note_signature) + "\r\n"}) {
+        faults::write_bytes(recovery_note_name, text);
+        EXPECT_EQ(kept_dataset_name(), "") << text;
+        EXPECT_TRUE(start_quellor(false, ""));  // no box to wait for
+        EXPECT_EQ(faults::file_bytes(recovery_note_name), text);
+    }
+}

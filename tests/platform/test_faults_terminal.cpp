@@ -294,6 +294,42 @@ TEST(terminal_faults, a_sibling_program_gets_the_signals_as_the_shell_gave_them)
     t.wait_for([&] { return ended(pid); });
 }
 
+TEST(terminal_faults, a_hang_up_keeps_the_unsaved_dataset_and_the_next_start_names_it) {
+    if (!has_tmux()) GTEST_SKIP() << "tmux is not installed";
+    shell_pane t;
+    ASSERT_TRUE(t.shows("$"));
+    const std::string quellor = std::string(SUITE_BIN_DIR) + "/quellor";
+    // Unchanged since the start: a hang-up leaves nothing behind.
+    pid_t pid = t.start(quellor);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(t.shows("PROPERTY"));
+    ::kill(pid, SIGHUP);
+    ASSERT_TRUE(t.wait_for([&] { return ended(pid); }));
+    EXPECT_FALSE(fs::exists(t.dir / "QUELLOR.RCV"));
+
+    pid = t.start(quellor);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(t.shows("PROPERTY"));
+    t.keys("-l 500");
+    t.keys("Enter");
+    ASSERT_TRUE(t.shows("500 F"));
+    ::kill(pid, SIGHUP);
+    ASSERT_TRUE(t.wait_for([&] { return ended(pid); }));
+    ASSERT_TRUE(t.file_ready("QUELLOR.RCV"));
+    std::string saved;
+    for (const auto& e : fs::directory_iterator(t.dir))
+        if (e.path().extension() == ".QUE") saved = e.path().filename().string();
+    ASSERT_EQ(saved.size(), 12u);
+    EXPECT_NE(file_text(t.dir / saved).find("Temperature            =          500 F"), std::string::npos);
+
+    pid = t.start(quellor);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(t.shows("It was saved as " + saved + "; Alt-R retrieves it.")) << t.screen();
+    EXPECT_FALSE(fs::exists(t.dir / "QUELLOR.RCV"));
+    ::kill(pid, SIGTERM);
+    t.wait_for([&] { return ended(pid); });
+}
+
 TEST(signal_faults, an_ending_signal_during_a_save_removes_only_its_own_temporary) {
     faults::scratch_dir d;
     // A hidden file like the writer's, left by someone else: not ours.
@@ -307,7 +343,9 @@ TEST(signal_faults, an_ending_signal_during_a_save_removes_only_its_own_temporar
             ::raise(sig);
             return 0;
         });
-        EXPECT_EQ(status, 128 + sig);
+        // A hang-up is held until the key wait, which there is none of here:
+        // the save runs to its end (this one is discarded).
+        EXPECT_EQ(status, sig == SIGHUP ? 0 : 128 + sig);
         EXPECT_EQ(faults::entries(), std::vector<std::string>{".890721AA.QUE.OTHER1"}) << "signal " << sig;
     }
 }

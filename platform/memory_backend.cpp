@@ -37,23 +37,6 @@ void memory_backend::type(const std::string& s) {
     for (unsigned char c : s) keys.push_back(c);
 }
 
-void memory_backend::set_cursor(int x, int y) {
-    cursor_x = x;
-    cursor_y = y;
-}
-
-void memory_backend::get_cursor(int& x, int& y) const {
-    x = cursor_x;
-    y = cursor_y;
-}
-
-void memory_backend::show_cursor(bool visible) { cursor_visible = visible; }
-
-void memory_backend::write_at_cursor(unsigned char ch, unsigned char a, int count) {
-    std::vector<cell> run(count > 0 ? count : 0, cell{ch, a});
-    write_cells(cursor_x, cursor_y, run.data(), static_cast<int>(run.size()));
-}
-
 bool memory_backend::key_waiting(int) {
     ++key_waits;
     if (clock_step_seconds != 0) {

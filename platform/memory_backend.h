@@ -36,9 +36,6 @@ public:
     int presents = 0;                     // how often present() was called
     int key_waits = 0;
 
-    int cursor_x = 1, cursor_y = 1;
-    bool cursor_visible = true;
-
     // Screen read-back from screen memory: row y (1..25) as 80 characters
     // (code page 437 bytes) and the attribute of one cell.
     std::string row_text(int y) const;
@@ -48,10 +45,6 @@ public:
     void push_keys(std::initializer_list<int> codes);
     void type(const std::string& s);  // pushes each character as a key
 
-    void set_cursor(int x, int y) override;
-    void get_cursor(int& x, int& y) const override;
-    void show_cursor(bool visible) override;
-    void write_at_cursor(unsigned char ch, unsigned char attr, int count) override;
     int video_mode() const override { return mode; }
     void set_video_mode(int m) override { mode = m; }
     bool ega_present() const override { return ega; }

@@ -58,12 +58,29 @@ public:
         screen_memory_.write(x, y, cells, count);
     }
     cell read_cell(int x, int y) const { return screen_memory_.at(x, y); }
-    virtual void set_cursor(int x, int y) = 0;
-    virtual void get_cursor(int& x, int& y) const = 0;
-    virtual void show_cursor(bool visible) = 0;
+
+    // The cursor, kept here for every backend beside screen memory; the
+    // terminal backend shows it at present() when it is visible and on the
+    // screen.
+    void set_cursor(int x, int y) {
+        cursor_x_ = x;
+        cursor_y_ = y;
+    }
+    void get_cursor(int& x, int& y) const {
+        x = cursor_x_;
+        y = cursor_y_;
+    }
+    int cursor_x() const { return cursor_x_; }
+    int cursor_y() const { return cursor_y_; }
+    void show_cursor(bool visible) { cursor_visible_ = visible; }
+    bool cursor_visible() const { return cursor_visible_; }
     // The BIOS path: write ch with attr at the cursor, count times along the row
-    // (the cursor itself does not move).
-    virtual void write_at_cursor(unsigned char ch, unsigned char attr, int count) = 0;
+    // (the cursor itself does not move). It goes through write_cells, so that
+    // a backend watching writes sees these too.
+    void write_at_cursor(unsigned char ch, unsigned char attr, int count) {
+        std::vector<cell> run(count > 0 ? static_cast<size_t>(count) : 0, cell{ch, attr});
+        write_cells(cursor_x_, cursor_y_, run.data(), static_cast<int>(run.size()));
+    }
 
     // Video: 7 = monochrome text, 3 = 80x25 colour text.
     virtual int video_mode() const = 0;
@@ -97,6 +114,8 @@ public:
 
 protected:
     screen_buffer screen_memory_;
+    int cursor_x_ = 1, cursor_y_ = 1;
+    bool cursor_visible_ = true;
 };
 
 // The backend every caller draws through. The program's main installs the

@@ -342,20 +342,6 @@ public:
 
     std::FILE* input_file_ = nullptr;  // what curses reads from when measuring
 
-    void set_cursor(int x, int y) override {
-        cursor_x_ = x;
-        cursor_y_ = y;
-    }
-    void get_cursor(int& x, int& y) const override {
-        x = cursor_x_;
-        y = cursor_y_;
-    }
-    void show_cursor(bool visible) override { cursor_visible_ = visible; }
-    void write_at_cursor(unsigned char ch, unsigned char attr, int count) override {
-        std::vector<cell> run(count > 0 ? static_cast<size_t>(count) : 0, cell{ch, attr});
-        write_cells(cursor_x_, cursor_y_, run.data(), static_cast<int>(run.size()));
-    }
-
     int video_mode() const override { return mode_; }
     void set_video_mode(int mode) override {
         if (mode != mode_) repaint_all_ = true;
@@ -409,8 +395,6 @@ private:
     // what the terminal shows.
     bool repaint_all_ = true;
     bool size_message_shown_ = false;
-    int cursor_x_ = 1, cursor_y_ = 1;
-    bool cursor_visible_ = true;
     std::string input_;                 // bytes read, not yet decoded
     std::size_t latest_read_from_ = 0;  // where in input_ the bytes of the latest read begin
     steady::time_point last_byte_time_;
@@ -497,8 +481,7 @@ void terminal_backend::present() {
         screen_memory_.clear_changes();
     }
     repaint_all_ = false;
-    bool cursor_on_screen = cursor_x_ >= 1 && cursor_x_ <= screen_columns && cursor_y_ >= 1 && cursor_y_ <= screen_rows;
-    if (cursor_visible_ && cursor_on_screen) {
+    if (cursor_visible_ && screen_buffer::on_screen(cursor_x_, cursor_y_)) {
         curs_set(1);
         move(cursor_y_ - 1, cursor_x_ - 1);
         leaveok(stdscr, FALSE);

@@ -186,8 +186,8 @@ TEST_F(layout_test, RetrievePanelAndItsMemoryErrorBox) {
         ASSERT_EQ(attr(x, 8), ui::make_attribute(bg, panel)) << x;
     }
     expect_text(3, 7, "..           : Above-Directory", bg, panel);
-    EXPECT_EQ(m.screen.cursor_x, 3);
-    EXPECT_EQ(m.screen.cursor_y, 5);
+    EXPECT_EQ(m.screen.cursor_x(), 3);
+    EXPECT_EQ(m.screen.cursor_y(), 5);
 
     // A long path keeps its end inside the 50 columns, "..." in front.
     fs::path deep = fs::current_path() / std::string(60, 'd') / "tail_of_the_path";

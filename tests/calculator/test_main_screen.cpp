@@ -72,8 +72,8 @@ TEST_F(quellor_test, start_up_screen_layout) {
             EXPECT_EQ(text(58, y, 18), blanks(18));  // result rows have no limits
         }
     }
-    EXPECT_EQ(m.screen.cursor_x, 31 + 6);  // the cursor in the middle of the highlighted field
-    EXPECT_EQ(m.screen.cursor_y, 6);
+    EXPECT_EQ(m.screen.cursor_x(), 31 + 6);  // the cursor in the middle of the highlighted field
+    EXPECT_EQ(m.screen.cursor_y(), 6);
 
     EXPECT_EQ(text(1, 25, 80), "F1help  F2calculate  F3zero  F4print  F5units  F6restore  F10quit" + blanks(15));
     struct word { int column; int length; } words[] = {{3, 4}, {11, 9}, {24, 4}, {32, 5}, {41, 5}, {50, 7}, {62, 4}};

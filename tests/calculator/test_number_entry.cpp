@@ -105,7 +105,7 @@ TEST_F(NumberEntry, FirstKeyShowsAtOnceAndFieldIsMarkedChanged) {
     EXPECT_THROW(enter_number(1600, 32.018, width, column, 6, show_highlighted), platform::keys_exhausted);
     EXPECT_EQ(field(), "           3");
     EXPECT_EQ(m.screen.attr(column, 6), ui::make_attribute(0, 15));  // mode 5 colours
-    EXPECT_EQ(m.screen.cursor_x, column + width - 1);
+    EXPECT_EQ(m.screen.cursor_x(), column + width - 1);
     EXPECT_TRUE(calculator().dataset.dataset_changed);
     EXPECT_EQ(m.screen.text(76, 1, 5), "Edit ");
 }

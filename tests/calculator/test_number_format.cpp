@@ -86,8 +86,8 @@ TEST(ShowNumber, ColourModesAndCursor) {
         EXPECT_EQ(m.screen.text(31, 6, 12), "          42") << c.mode;
         EXPECT_EQ(m.screen.attr(31, 6), c.attr) << c.mode;
         EXPECT_EQ(m.screen.attr(42, 6), c.attr) << c.mode;
-        EXPECT_EQ(m.screen.cursor_x, c.cursor_moves ? 37 : 1) << c.mode;
-        EXPECT_EQ(m.screen.cursor_y, c.cursor_moves ? 6 : 1) << c.mode;
+        EXPECT_EQ(m.screen.cursor_x(), c.cursor_moves ? 37 : 1) << c.mode;
+        EXPECT_EQ(m.screen.cursor_y(), c.cursor_moves ? 6 : 1) << c.mode;
     }
     show_number(7.0, 31, 8, 12, static_cast<show_mode>(7));  // any other mode writes nothing
     EXPECT_EQ(m.screen.text(31, 8, 12), std::string(12, ' '));

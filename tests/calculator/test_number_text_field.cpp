@@ -59,7 +59,7 @@ TEST(EditTextField, ShownPaddedWithCursorAfterText) {
     EXPECT_THROW(edit_text_field(8, 10, 20), platform::keys_exhausted);
     EXPECT_EQ(m.screen.text(10, 20, 9), "hi       ");  // 8 wide, the next cell untouched
     EXPECT_EQ(m.screen.attr(17, 20), ui::make_attribute(14, 1));
-    EXPECT_EQ(m.screen.cursor_x, 12);
+    EXPECT_EQ(m.screen.cursor_x(), 12);
     ui::screen().reset();
 }
 

@@ -144,8 +144,8 @@ TEST_P(argument_test, selects_the_writing_and_passes_the_argument_on) {
     EXPECT_EQ(std::filesystem::path(m.screen.execs[0].path).filename(), "ZANTHERM.EXE");
     EXPECT_EQ(m.screen.execs[0].argv, GetParam().argv);
     EXPECT_EQ(text(1, 12, 17), "Please wait .... ");
-    EXPECT_EQ(m.screen.cursor_x, 18);
-    EXPECT_EQ(m.screen.cursor_y, 12);
+    EXPECT_EQ(m.screen.cursor_x(), 18);
+    EXPECT_EQ(m.screen.cursor_y(), 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -60,8 +60,8 @@ TEST_F(screen_test, horizontal_menu_layout_and_highlight) {
     for (int x : {5, 9, 12, 15, 25, 32}) EXPECT_EQ(attr(x, 10), normal) << x;
     for (int x : {18, 22}) EXPECT_EQ(attr(x, 10), highlighted) << x;
     EXPECT_EQ(attr(23, 10), 0x07);  // the gap is not drawn
-    EXPECT_EQ(m.screen.cursor_x, 18 + 5 / 2);
-    EXPECT_EQ(m.screen.cursor_y, 10);
+    EXPECT_EQ(m.screen.cursor_x(), 18 + 5 / 2);
+    EXPECT_EQ(m.screen.cursor_y(), 10);
     EXPECT_EQ(text(1, 1, 20), "QUELLOR 3.0 (081289)");  // the banner is repainted
 }
 
@@ -71,7 +71,7 @@ TEST_F(screen_test, horizontal_menu_choice_by_letter_keeps_the_old_description) 
     EXPECT_EQ(text(5, 11, 12), "Second entry");
     EXPECT_EQ(attr(12, 10), normal);
     EXPECT_EQ(attr(18, 10), highlighted);
-    EXPECT_EQ(m.screen.cursor_x, 20);
+    EXPECT_EQ(m.screen.cursor_x(), 20);
 }
 
 TEST_F(screen_test, vertical_menu_keys) {
@@ -131,8 +131,8 @@ TEST_F(screen_test, vertical_menu_of_30_entries_in_18_rows) {
     EXPECT_EQ(attr(17, 21), normal);  // redrawn padded after the scroll
 
     show({key::down, key::down, key::down});
-    EXPECT_EQ(m.screen.cursor_x, 10 + 6 / 2);
-    EXPECT_EQ(m.screen.cursor_y, 7);
+    EXPECT_EQ(m.screen.cursor_x(), 10 + 6 / 2);
+    EXPECT_EQ(m.screen.cursor_y(), 7);
 }
 
 TEST_F(screen_test, vertical_menu_letter_choice_off_screen_draws_nothing_new) {

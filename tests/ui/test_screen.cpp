@@ -248,12 +248,12 @@ TEST_F(screen_test, bios_path_writes_the_same_cells_as_the_direct_path) {
 
     // The BIOS path moves the cursor onto each character; the direct one leaves it alone.
     put_text("abc", 7, 0, 10, 12);
-    EXPECT_EQ(bios.screen.cursor_x, 12);
-    EXPECT_EQ(bios.screen.cursor_y, 12);
+    EXPECT_EQ(bios.screen.cursor_x(), 12);
+    EXPECT_EQ(bios.screen.cursor_y(), 12);
     screen().direct_video = true;
     set_cursor(5, 5);
     put_text("abc", 7, 0, 10, 13);
-    EXPECT_EQ(bios.screen.cursor_x, 5);
+    EXPECT_EQ(bios.screen.cursor_x(), 5);
 }
 
 TEST_F(screen_test, bios_argument_selects_bios_writing) {

@@ -4,6 +4,7 @@
 #include "ui/menu.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "ui/screen.h"
@@ -24,6 +25,58 @@ int entry_by_letter(int count, const std::string entries[], int key) {
     return -1;
 }
 
+// An entry in the menu's colours, swapped where it is highlighted.
+void put_entry(const std::string& text, bool highlighted, int fg, int bg, int x, int y) {
+    if (highlighted)
+        put_text(text, bg, fg, x, y);
+    else
+        put_text(text, fg, bg, x, y);
+}
+
+// The entry a movement key takes the horizontal menu to (round at both
+// ends); nothing for any other key.
+std::optional<int> horizontal_move(int k, int current, int count) {
+    switch (k) {
+    case key::space:
+    case key::right: return (current + 1) % count;
+    case key::left: return current == 0 ? count - 1 : current - 1;
+    case key::home: return 0;
+    case key::end: return count - 1;
+    default: return std::nullopt;
+    }
+}
+
+// The entry a movement key takes the vertical menu to (stopping at both
+// ends; a page is rows - 1 entries, so one entry stays in sight); nothing
+// for any other key.
+std::optional<int> vertical_move(int k, int current, int count, int rows) {
+    int target = current;
+    switch (k) {
+    case key::space:
+    case key::down: target = current + 1; break;
+    case key::up: target = current - 1; break;
+    case key::page_up: target = current - (rows - 1); break;
+    case key::page_down: target = current + (rows - 1); break;
+    case key::home: target = 0; break;
+    case key::end: target = count - 1; break;
+    default: return std::nullopt;
+    }
+    return std::clamp(target, 0, count - 1);
+}
+
+// The first entry shown once the view has scrolled just far enough to show
+// entry current.
+int scrolled_top(int top, int current, int visible) {
+    return std::clamp(top, current - visible + 1, current);
+}
+
+// "%-*s": left-aligned, padded with blanks to width.
+std::string padded(const std::string& text, int width) {
+    std::string s = text;
+    s.resize(static_cast<size_t>(std::max(width, length_of(s))), ' ');
+    return s;
+}
+
 }  // namespace
 
 int horizontal_menu(int count, const std::string names[], const std::string descriptions[], int fg,
@@ -34,10 +87,7 @@ int horizontal_menu(int count, const std::string names[], const std::string desc
     start[0] = x;
     for (int i = 0; i + 1 < count; ++i) start[i + 1] = start[i] + length_of(names[i]) + 2;
     auto draw_entry = [&](int i, bool highlighted) {
-        if (highlighted)
-            put_text(names[i], bg, fg, start[i], y);
-        else
-            put_text(names[i], fg, bg, start[i], y);
+        put_entry(names[i], highlighted, fg, bg, start[i], y);
     };
     auto place_cursor = [&](int i) { set_cursor(start[i] + length_of(names[i]) / 2, y); };
 
@@ -52,34 +102,15 @@ int horizontal_menu(int count, const std::string names[], const std::string desc
         place_cursor(current);
         if (screen().deferred_drawing) flush_screen();
         const int k = get_key(2);
-        switch (k) {
-            case key::enter:
-                return current;
-            case key::escape:
-                return -1;
-            case key::space:
-            case key::right:
-                current = (current + 1) % count;
-                break;
-            case key::left:
-                current = current == 0 ? count - 1 : current - 1;
-                break;
-            case key::home:
-                current = 0;
-                break;
-            case key::end:
-                current = count - 1;
-                break;
-            default: {
-                const int chosen = entry_by_letter(count, names, to_upper_key(k));
-                if (chosen >= 0) {
-                    draw_entry(old, false);
-                    draw_entry(chosen, true);
-                    place_cursor(chosen);
-                    return chosen;
-                }
-                break;
-            }
+        if (k == key::enter) return current;
+        if (k == key::escape) return -1;
+        if (const std::optional<int> moved = horizontal_move(k, current, count)) {
+            current = *moved;
+        } else if (const int chosen = entry_by_letter(count, names, to_upper_key(k)); chosen >= 0) {
+            draw_entry(old, false);
+            draw_entry(chosen, true);
+            place_cursor(chosen);
+            return chosen;
         }
         draw_entry(old, false);
     }
@@ -102,17 +133,8 @@ int vertical_menu(int count, const std::string items[], int x, int y, int fg, in
 
     auto row_of = [&](int i) { return y + i - top; };
     auto is_visible = [&](int i) { return i >= top && i < top + visible; };
-    // "%-*s": left-aligned, padded with blanks to the longest entry.
-    auto padded = [&](int i) {
-        std::string s = items[i];
-        s.resize(static_cast<size_t>(std::max(width, length_of(s))), ' ');
-        return s;
-    };
     auto draw_entry = [&](int i, bool highlighted) {
-        if (highlighted)
-            put_text(padded(i), bg, fg, x, row_of(i));
-        else
-            put_text(padded(i), fg, bg, x, row_of(i));
+        put_entry(padded(items[i], width), highlighted, fg, bg, x, row_of(i));
     };
     auto place_cursor = [&](int i) { set_cursor(x + length_of(items[i]) / 2, row_of(i)); };
 
@@ -125,56 +147,26 @@ int vertical_menu(int count, const std::string items[], int x, int y, int fg, in
         place_cursor(current);
         if (screen().deferred_drawing) flush_screen();
         const int k = get_key(2);
-        switch (k) {
-            case key::enter:
-                return current;
-            case key::escape:
-                return -1;
-            case key::space:
-            case key::down:
-                ++current;
-                break;
-            case key::up:
-                --current;
-                break;
-            case key::page_up:
-                current -= rows - 1;
-                break;
-            case key::page_down:
-                current += rows - 1;
-                break;
-            case key::home:
-                current = 0;
-                break;
-            case key::end:
-                current = count - 1;
-                break;
-            default: {
-                // Function keys and the like are the caller's to handle.
-                if (k >= key::extended) return k;
-                const int chosen = entry_by_letter(count, items, to_upper_key(k));
-                if (chosen >= 0) {
-                    draw_entry(old, false);
-                    if (is_visible(chosen)) {
-                        draw_entry(chosen, true);
-                        place_cursor(chosen);
-                    }
-                    return chosen;
+        if (k == key::enter) return current;
+        if (k == key::escape) return -1;
+        const std::optional<int> moved = vertical_move(k, current, count, rows);
+        if (!moved) {
+            // Function keys and the like are the caller's to handle.
+            if (k >= key::extended) return k;
+            const int chosen = entry_by_letter(count, items, to_upper_key(k));
+            if (chosen >= 0) {
+                draw_entry(old, false);
+                if (is_visible(chosen)) {
+                    draw_entry(chosen, true);
+                    place_cursor(chosen);
                 }
-                break;
+                return chosen;
             }
         }
-        current = std::clamp(current, 0, count - 1);
-        bool moved = false;
-        while (current < top) {
-            --top;
-            moved = true;
-        }
-        while (current >= top + visible) {
-            ++top;
-            moved = true;
-        }
-        if (moved) {
+        current = moved.value_or(current);
+        const int new_top = scrolled_top(top, current, visible);
+        if (new_top != top) {
+            top = new_top;
             for (int i = top; i < top + visible; ++i) draw_entry(i, false);
         } else {
             draw_entry(old, false);

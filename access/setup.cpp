@@ -8,6 +8,7 @@
 #include "settings/program_settings.h"
 #include "tables/properties.h"
 #include "ui/menu.h"
+#include "ui/message_box.h"
 
 namespace zantherm {
 
@@ -149,12 +150,10 @@ item_list items_of(unit_items items) {
 // Save could not write the file: an error box names it and the reason, and
 // waits for a key; the old file is as it was.
 void show_save_failure(const std::string& why) {
-    const ui::color_set& c = ui::screen().colors;
-    ui::fill_window(8, 10, 72, 17, c.error);
-    ui::draw_box(8, 10, 72, 17, ui::box_style::error, c.background, c.error);
-    ui::put_text(std::string("Attempted to write file: ") + settings::config_file_name, c.background, c.error, 11, 12);
-    ui::put_text(("The system's reason: " + why).substr(0, 60), c.background, c.error, 11, 13);
-    ui::put_text("The setup was not saved; the file keeps its old settings.", c.background, c.error, 11, 15);
+    ui::draw_error_box(8, 10, 72, 17);
+    ui::error_text(std::string("Attempted to write file: ") + settings::config_file_name, 11, 12);
+    ui::error_text(("The system's reason: " + why).substr(0, 60), 11, 13);
+    ui::error_text("The setup was not saved; the file keeps its old settings.", 11, 15);
     ui::get_key(2);
 }
 

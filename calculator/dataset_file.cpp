@@ -49,13 +49,11 @@ void draw_save_menu_frame() {
 }
 
 void show_save_error(const std::string& name) {
-    const ui::color_set& c = ui::screen().colors;
-    ui::fill_window(8, 15, 72, 23, c.error);
-    ui::draw_box(8, 15, 72, 23, ui::box_style::error, c.background, c.error);
-    ui::put_text("Attempted to create file: " + name, c.background, c.error, 11, 17);
-    ui::put_text("There is not enough room on your disk to create the file or", c.background, c.error, 11, 19);
-    ui::put_text("there are too many files on the disk.  The program will not", c.background, c.error, 11, 20);
-    ui::put_text("write the file to the disk.  Error number 9000.", c.background, c.error, 11, 21);
+    ui::draw_error_box(8, 15, 72, 23);
+    ui::error_text("Attempted to create file: " + name, 11, 17);
+    ui::error_text("There is not enough room on your disk to create the file or", 11, 19);
+    ui::error_text("there are too many files on the disk.  The program will not", 11, 20);
+    ui::error_text("write the file to the disk.  Error number 9000.", 11, 21);
     ui::get_key(2);
     // Back to a whole screen with the menu on it, not the remains of the box.
     draw_main_screen();

@@ -8,6 +8,7 @@
 #include "calculator/dataset.h"
 #include "calculator/number_format.h"
 #include "calculator/quellor.h"
+#include "ui/message_box.h"
 #include "ui/screen.h"
 
 namespace quellor {
@@ -49,13 +50,11 @@ void show_field(const std::string& text, int width, int column, int row, int fg,
 
 // The box lies in the half of the screen away from the field.
 void show_entry_error(int error, double number, double maximum, double minimum, int row) {
-    const auto& c = ui::screen().colors;
     ui::status_error();
     int top = row <= 12 ? 14 : 2;
-    ui::fill_window(1, top + 1, 80, top + 7, c.error);
-    ui::draw_box(1, top + 1, 80, top + 7, ui::box_style::error, c.background, c.error);
-    ui::put_text(tables::limit_error_message(error, number, maximum, minimum), c.background, c.error, 3, top + 3);
-    ui::put_text(tables::error_number_text(error), c.background, c.error, 21, top + 5);
+    ui::draw_error_box(1, top + 1, 80, top + 7);
+    ui::error_text(tables::limit_error_message(error, number, maximum, minimum), 3, top + 3);
+    ui::error_text(tables::error_number_text(error), 21, top + 5);
     calculator().last_key = ui::get_key(1);
     if (ui::screen().redraw_screen) ui::screen().redraw_screen();
 }

@@ -38,15 +38,13 @@ void draw_print_menu_frame() {
 }
 
 void show_printer_error(unsigned char status) {
-    const ui::color_set& c = ui::screen().colors;
     printer_message m = classify_printer_status(status);
     ui::status_error();
-    ui::fill_window(20, 3, 60, 9, c.error);
-    ui::draw_box(20, 3, 60, 9, ui::box_style::error, c.background, c.error);
-    ui::put_text(m.text, c.background, c.error, 23, 5);
+    ui::draw_error_box(20, 3, 60, 9);
+    ui::error_text(m.text, 23, 5);
     char line[48];
     std::snprintf(line, sizeof line, "The error message number is %5d.", m.number);
-    ui::put_text(line, c.background, c.error, 23, 7);
+    ui::error_text(line, 23, 7);
     ui::get_key(1);
     draw_main_screen();
     draw_print_menu_frame();

@@ -54,10 +54,8 @@ void halt_text(std::string_view text, int x, int y) {
 
 void report_program_halt(std::string_view heading, std::string_view routine, std::string_view line1,
                          std::string_view line2, std::string_view line3, int message_number) {
-    const color_set& c = screen().colors;
     status_error();
-    fill_window(halt_left, halt_top, halt_right, halt_bottom, c.error);
-    draw_box(halt_left, halt_top, halt_right, halt_bottom, box_style::error, c.background, c.error);
+    draw_error_box(halt_left, halt_top, halt_right, halt_bottom);
     halt_text(heading, 8, 7);
 
     if (!routine.empty()) {

@@ -41,9 +41,7 @@ void draw_save_menu_frame() {
     const ui::color_set& c = ui::screen().colors;
     ui::draw_information_panel(8, 14, 73, 23, ui::box_style::single_line);
     ui::put_text(" Save Menu ", c.background, c.text, 16, 14);
-    char line[64];
-    std::snprintf(line, sizeof line, "%-60.60s", calculator().dataset.comment.c_str());
-    ui::put_text(line, c.text, c.background, 11, 19);
+    show_comment_field(19);
     ui::put_text("Current Directory: " + fit_path(platform::cp437_from_utf8(platform::current_directory()), save_directory_width),
                  c.background, c.text, 11, 21);
 }
@@ -258,7 +256,7 @@ void save_menu() {
         if (choice == save_go) {
             save_dataset();
         } else if (choice == save_comment) {
-            state.dataset.comment = edit_text_field(comment_max_length, 11, 19);
+            edit_comment_field(19);
             state.dataset.dataset_changed = true;
         }
     }

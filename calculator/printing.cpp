@@ -32,9 +32,7 @@ void draw_print_menu_frame() {
     const ui::color_set& c = ui::screen().colors;
     ui::draw_information_panel(8, 15, 73, 22, ui::box_style::single_line);
     ui::put_text(" Print Menu ", c.background, c.text, 35, 15);
-    char line[64];
-    std::snprintf(line, sizeof line, "%-60.60s", calculator().dataset.comment.c_str());
-    ui::put_text(line, c.text, c.background, 11, 20);
+    show_comment_field(20);
 }
 
 void show_printer_error(unsigned char status) {
@@ -100,7 +98,7 @@ void print_menu() {
             report_output("\n");
             break;
         case choice_comment:
-            calculator().dataset.comment = edit_text_field(comment_max_length, 11, 20);
+            edit_comment_field(20);
             calculator().dataset.dataset_changed = true;
             break;
         }

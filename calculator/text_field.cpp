@@ -1,6 +1,8 @@
 // One-line text editing, as for the dataset comment.
 #include "calculator/text_field.h"
 
+#include <cstdio>
+
 #include "calculator/calculator_state.h"
 #include "calculator/dataset.h"
 #include "ui/screen.h"
@@ -33,6 +35,21 @@ std::string edit_text_field(int width, int column, int row) {
     }
     ui::status_ready();
     return text;
+}
+
+namespace {
+constexpr int comment_column = 11;
+}
+
+void show_comment_field(int row) {
+    const auto& c = ui::screen().colors;
+    char line[comment_max_length + 4];
+    std::snprintf(line, sizeof line, "%-60.60s", calculator().dataset.comment.c_str());
+    ui::put_text(line, c.text, c.background, comment_column, row);
+}
+
+void edit_comment_field(int row) {
+    calculator().dataset.comment = edit_text_field(comment_max_length, comment_column, row);
 }
 
 }  // namespace quellor

@@ -125,26 +125,26 @@ struct item_list {
     int label_column;
 };
 
-item_list items_of(unit_items items) {
+// The rows of a property or equipment table with the units they start in.
+template <class Table>
+item_list listed(const Table& table, std::int16_t* units, const char* title, int label_column) {
     item_list l;
-    if (items == unit_items::properties) {
-        for (const tables::property_info& p : tables::property_table) {
-            l.labels.emplace_back(p.label);
-            l.categories.push_back(p.unit_category);
-        }
-        l.units = settings::initial_units().property.data();
-        l.title = " Please select a Property ";
-        l.label_column = 8;
-    } else {
-        for (const tables::equipment_info& e : tables::equipment_table) {
-            l.labels.emplace_back(e.label);
-            l.categories.push_back(e.unit_category);
-        }
-        l.units = settings::initial_units().equipment.data();
-        l.title = " Please select a Equipment ";
-        l.label_column = 3;
+    for (const auto& row : table) {
+        l.labels.emplace_back(row.label);
+        l.categories.push_back(row.unit_category);
     }
+    l.units = units;
+    l.title = title;
+    l.label_column = label_column;
     return l;
+}
+
+item_list items_of(unit_items items) {
+    if (items == unit_items::properties)
+        return listed(tables::property_table, settings::initial_units().property.data(),
+                      " Please select a Property ", 8);
+    return listed(tables::equipment_table, settings::initial_units().equipment.data(),
+                  " Please select a Equipment ", 3);
 }
 
 // Save could not write the file: an error box names it and the reason, and

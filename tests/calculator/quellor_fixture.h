@@ -61,6 +61,16 @@ struct quellor_test : ::testing::Test {
         } catch (const platform::keys_exhausted&) {
         }
     }
+    // Runs f (a menu, a panel) over the keys; whatever still waits for a
+    // key when they run out is left on the screen.
+    template <class F>
+    void with_keys(std::initializer_list<int> codes, F f) {
+        m.screen.push_keys(codes);
+        try {
+            f();
+        } catch (const platform::keys_exhausted&) {
+        }
+    }
 
     std::string text(int x, int y, int length) const { return m.screen.text(x, y, length); }
     unsigned char ch(int x, int y) const { return m.screen.read_cell(x, y).ch; }

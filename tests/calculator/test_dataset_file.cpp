@@ -57,16 +57,6 @@ struct dataset_file_test : quellor_test {
         m.screen.clock = {1989, 7, 21, 13, 5, 0};
         start();
     }
-    // Runs a menu over the scripted keys; a menu that is still waiting when
-    // they run out is left there.
-    template <class F>
-    void with_keys(std::initializer_list<int> codes, F f) {
-        m.screen.push_keys(codes);
-        try {
-            f();
-        } catch (const platform::keys_exhausted&) {
-        }
-    }
 };
 
 TEST_F(dataset_file_test, GoWritesTheReportBytesAndClearsOnlyTheChangedFlag) {

@@ -33,16 +33,6 @@ struct layout_test : quellor_test {
         ui::screen().colors = distinct;
         draw_main_screen();
     }
-    // Runs f over the keys; whatever still waits for a key when they run out
-    // is left on the screen.
-    template <class F>
-    void with_keys(std::initializer_list<int> codes, F f) {
-        m.screen.push_keys(codes);
-        try {
-            f();
-        } catch (const platform::keys_exhausted&) {
-        }
-    }
     // s at (x, y), every cell in fg on b.
     void expect_text(int x, int y, const std::string& s, int fg, int b) {
         EXPECT_EQ(text(x, y, static_cast<int>(s.size())), s) << "at " << x << "," << y;

@@ -6,17 +6,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "tests/ui/fault_injection.h"
 #include "settings/config.h"
+#include "tests/support/unit_lengths.h"
+#include "tests/ui/fault_injection.h"
 
 namespace {
-
-settings::unit_list_lengths lengths() {
-    settings::unit_list_lengths l;
-    l.property.fill(7);
-    l.equipment.fill(7);
-    return l;
-}
 
 settings::config_values old_values() {
     settings::config_values v;
@@ -56,7 +50,9 @@ TEST(config_faults, a_full_disk_keeps_the_old_file_and_leaves_nothing) {
     EXPECT_FALSE(settings::write_config(new_values()));
     EXPECT_EQ(faults::file_bytes(settings::config_file_name), old_bytes);
     EXPECT_EQ(faults::entries(), (std::vector<std::string>{settings::config_file_name, "filler"}));
-    EXPECT_EQ(settings::read_config_file(settings::config_file_name, lengths()), old_values());
+    EXPECT_EQ(
+        settings::read_config_file(settings::config_file_name, test_support::seven_units_each()),
+        old_values());
 }
 
 TEST(config_faults, a_write_error_at_any_byte_keeps_the_old_file) {

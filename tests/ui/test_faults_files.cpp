@@ -5,19 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "settings/config.h"
+#include "tests/support/unit_lengths.h"
 #include "tests/ui/fault_injection.h"
 #include "tests/ui/screen_fixture.h"
-#include "settings/config.h"
 #include "ui/help.h"
 
 namespace {
-
-settings::unit_list_lengths lengths() {
-    settings::unit_list_lengths l;
-    l.property.fill(7);
-    l.equipment.fill(7);
-    return l;
-}
 
 const std::string good_config = std::string(settings::config_signature) + "\n1 14 15 7 4\n";
 const std::string good_help = "\xF1 Keys\nF2 calculates.\n\xF1\xF1\n";
@@ -53,7 +47,8 @@ TEST_F(file_faults, a_configuration_file_that_is_no_text_file_gives_the_defaults
         const int status = faults::in_child_limited(
             [] {
                 ui::screen().colors.background = 5;
-                const settings::config_values v = settings::read_config(lengths());
+                const settings::config_values v =
+                    settings::read_config(test_support::seven_units_each());
                 return v == settings::config_values{} && ui::screen().colors.background == 0 ? 1 : 0;
             },
             5);
@@ -62,7 +57,7 @@ TEST_F(file_faults, a_configuration_file_that_is_no_text_file_gives_the_defaults
     }
     // The same start in an ordinary file is read.
     faults::write_bytes(settings::config_file_name, good_config);
-    EXPECT_EQ(settings::read_config(lengths()).text, 14);
+    EXPECT_EQ(settings::read_config(test_support::seven_units_each()).text, 14);
 }
 
 TEST_F(file_faults, a_help_file_that_is_no_text_file_is_refused_at_once) {

@@ -3,19 +3,13 @@
 // "%" in the text, and folders whose names hold "%", blanks and such bytes.
 #include <gtest/gtest.h>
 
+#include "settings/config.h"
+#include "tests/support/unit_lengths.h"
 #include "tests/ui/fault_injection.h"
 #include "tests/ui/screen_fixture.h"
-#include "settings/config.h"
 #include "ui/help.h"
 
 namespace {
-
-settings::unit_list_lengths lengths() {
-    settings::unit_list_lengths l;
-    l.property.fill(7);
-    l.equipment.fill(7);
-    return l;
-}
 
 settings::config_values saved_values() {
     settings::config_values v;
@@ -97,7 +91,7 @@ TEST(config_input_faults, edited_configuration_files) {
     for (const file_case& c : cases) {
         SCOPED_TRACE(c.what);
         faults::write_bytes(settings::config_file_name, c.bytes);
-        EXPECT_EQ(settings::read_config(lengths()), c.expected);
+        EXPECT_EQ(settings::read_config(test_support::seven_units_each()), c.expected);
         EXPECT_EQ(ui::screen().colors.text, c.expected.text);
     }
 }
@@ -108,7 +102,7 @@ TEST(config_input_faults, a_folder_named_with_percent_blanks_and_odd_bytes) {
     faults::fs::create_directory(odd);
     faults::fs::current_path(odd);
     ASSERT_TRUE(settings::write_config(saved_values()));
-    EXPECT_EQ(settings::read_config(lengths()), saved_values());
+    EXPECT_EQ(settings::read_config(test_support::seven_units_each()), saved_values());
     EXPECT_EQ(faults::entries(), std::vector<std::string>{settings::config_file_name});
 }
 

@@ -121,6 +121,62 @@ void read_values(std::string_view rest, int category, Store store) {
     }
 }
 
+std::string_view without_leading_blanks(std::string_view text) {
+    std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) start = text.size();
+    text.remove_prefix(start);
+    return text;
+}
+
+// The property or equipment quantity whose label begins the line; -1 when
+// none does.
+int property_labelling(std::string_view text) {
+    for (int p = 0; p < tables::property_count; ++p)
+        if (text.substr(0, tables::property_label_width) == tables::property_table[p].label)
+            return p;
+    return -1;
+}
+
+int quantity_labelling(std::string_view text) {
+    for (int q = 0; q < tables::equipment_count; ++q)
+        if (text.substr(0, tables::equipment_label_width) == tables::equipment_table[q].label)
+            return q;
+    return -1;
+}
+
+// A property line's values go to the sets from first_set on, one each, up
+// to last_set or the last set there is. Returns how many were taken.
+int read_property_line(std::string_view values, int property, int first_set, int last_set) {
+    dataset& data = calculator().dataset;
+    int taken = 0;
+    read_values(values, tables::property_table[property].unit_category,
+                [&](int k, double value, int unit) {
+                    int set_index = first_set + k;
+                    if (set_index > last_set || set_index >= property_set_slots ||
+                        !data.property_sets[set_index])
+                        return false;
+                    property_set& set = *data.property_sets[set_index];
+                    set.values[property] = value;
+                    if (unit >= 0) set.units[property] = static_cast<std::int16_t>(unit);
+                    // A value read back counts as typed, in the order of the file's lines.
+                    if (property < tables::input_property_count) mark_typed(set, property);
+                    ++taken;
+                    return true;
+                });
+    return taken;
+}
+
+// Every value of an equipment line goes to the one quantity; a later one
+// replaces an earlier one.
+void read_equipment_line(std::string_view values, int quantity, equipment_set& equipment) {
+    read_values(values, tables::equipment_table[quantity].unit_category,
+                [&](int, double value, int unit) {
+                    equipment.values[quantity] = value;
+                    if (unit >= 0) equipment.units[quantity] = static_cast<std::int16_t>(unit);
+                    return true;
+                });
+}
+
 }  // namespace
 
 std::string fit_path(const std::string& path, std::size_t width) {
@@ -288,14 +344,16 @@ bool read_dataset_file(const std::string& file_name) {
     equipment_set& equipment = working_equipment();
     int first = equipment.first_property_set;
     int last = first + std::max<int>(equipment.property_set_count, 1) - 1;
-    dataset& data = calculator().dataset;
-    int eq = data.current_equipment_set;
+    int eq = calculator().dataset.current_equipment_set;
     zero_sets(first, last, eq, eq);
 
     std::string line;
     for (int i = 0; i < header_lines; ++i)
         if (!file.read_line(line, line_limit)) return true;
 
+    // An empty line starts a new block: the property lines after it fill
+    // the sets after those that the line before it filled (none when that
+    // was no property line).
     int block_offset = 0;
     int taken_on_last_line = 0;
     while (file.read_line(line, line_limit)) {
@@ -304,44 +362,12 @@ bool read_dataset_file(const std::string& file_name) {
             continue;
         }
         taken_on_last_line = 0;
-        std::string_view text(line);
-        std::size_t start = text.find_first_not_of(' ');
-        if (start == std::string_view::npos) start = text.size();
-        text.remove_prefix(start);
-
-        int property = -1;
-        for (int p = 0; p < tables::property_count && property < 0; ++p)
-            if (text.substr(0, tables::property_label_width) == tables::property_table[p].label) property = p;
-        if (property >= 0) {
-            int category = tables::property_table[property].unit_category;
-            read_values(text.substr(tables::property_label_width), category, [&](int k, double value, int unit) {
-                int set_index = first + k + block_offset;
-                if (set_index > last || set_index >= property_set_slots || !data.property_sets[set_index])
-                    return false;
-                property_set& set = *data.property_sets[set_index];
-                set.values[property] = value;
-                if (unit >= 0) set.units[property] = static_cast<std::int16_t>(unit);
-                // A value read back counts as typed, in the order of the file's lines.
-                if (property < tables::input_property_count) mark_typed(set, property);
-                ++taken_on_last_line;
-                return true;
-            });
-            continue;
-        }
-
-        int quantity = -1;
-        for (int q = 0; q < tables::equipment_count && quantity < 0; ++q)
-            if (text.substr(0, tables::equipment_label_width) == tables::equipment_table[q].label) quantity = q;
-        if (quantity >= 0) {
-            // Every value of an equipment line goes to the one quantity; a
-            // later one replaces an earlier one, and none counts for blocks.
-            int category = tables::equipment_table[quantity].unit_category;
-            read_values(text.substr(tables::equipment_label_width), category, [&](int, double value, int unit) {
-                equipment.values[quantity] = value;
-                if (unit >= 0) equipment.units[quantity] = static_cast<std::int16_t>(unit);
-                return true;
-            });
-        }
+        const std::string_view text = without_leading_blanks(line);
+        if (const int property = property_labelling(text); property >= 0)
+            taken_on_last_line = read_property_line(text.substr(tables::property_label_width),
+                                                    property, first + block_offset, last);
+        else if (const int quantity = quantity_labelling(text); quantity >= 0)
+            read_equipment_line(text.substr(tables::equipment_label_width), quantity, equipment);
     }
     return true;
 }

@@ -84,6 +84,32 @@ struct browser {
     void draw_selected(bool highlighted) const {
         if (selected >= top && selected < top + visible()) draw_entry(list[selected], selected - top, highlighted);
     }
+    // A movement key moves the selection, stopping at both ends; the window
+    // scrolls just far enough to keep it in sight.
+    void move(int key) {
+        const int previous = selected;
+        switch (key) {
+        case platform::key::space:
+        case platform::key::down: ++selected; break;
+        case platform::key::up: --selected; break;
+        case platform::key::home: selected = 0; break;
+        case platform::key::end: selected = count() - 1; break;
+        case platform::key::page_up: selected -= retrieve_window_entries; break;
+        case platform::key::page_down: selected += retrieve_window_entries; break;
+        default: break;
+        }
+        selected = std::clamp(selected, 0, std::max(count() - 1, 0));
+        if (count() == 0) return;
+        if (selected >= top + visible()) {
+            top = selected - visible() + 1;
+            draw_window();
+        } else if (selected < top) {
+            top = selected;
+            draw_window();
+        } else if (previous != selected) {
+            draw_entry(list[previous], previous - top, false);
+        }
+    }
 };
 
 void draw_panel_frame() {
@@ -114,6 +140,24 @@ bool load(browser& b) {
     }
     b.draw_window();
     return true;
+}
+
+// Enter on the selected entry. A dataset file is read, which ends the panel
+// (true); a directory is entered and listed, and the panel goes on unless
+// that listing failed.
+bool enter_selected(browser& b) {
+    if (b.count() == 0) return false;
+    const retrieve_entry& entry = b.list[b.selected];
+    if (!entry.directory) {
+        ui::status_busy();
+        read_dataset_file(entry.name);
+        return true;
+    }
+    // A directory that cannot be entered leaves the panel as it is.
+    if (!platform::change_directory(entry.name)) return false;
+    show_directory_line("Current Directory: ", platform::current_directory(), 22);
+    ui::fill_window(2, 5, 79, 20, ui::screen().colors.text);
+    return !load(b);
 }
 
 }  // namespace
@@ -202,8 +246,7 @@ int list_dataset_files(std::vector<retrieve_entry>& list, int* left_out) {
 }
 
 void retrieve_dataset() {
-    const ui::color_set& c = ui::screen().colors;
-    ui::fill_window(2, 5, 79, 23, c.text);
+    ui::fill_window(2, 5, 79, 23, ui::screen().colors.text);
     draw_panel_frame();
 
     const std::string origin = platform::current_directory();
@@ -225,44 +268,13 @@ void retrieve_dataset() {
     if (load(b)) {
         for (;;) {
             b.draw_selected(true);
-            int key = ui::get_key(1);
-            int previous = b.selected;
+            const int key = ui::get_key(1);
             if (key == platform::key::enter) {
-                if (b.count() == 0) continue;
-                const retrieve_entry& entry = b.list[b.selected];
-                if (!entry.directory) {
-                    ui::status_busy();
-                    read_dataset_file(entry.name);
-                    break;
-                }
-                // A directory that cannot be entered leaves the panel as it is.
-                if (!platform::change_directory(entry.name)) continue;
-                show_directory_line("Current Directory: ", platform::current_directory(), 22);
-                ui::fill_window(2, 5, 79, 20, c.text);
-                if (!load(b)) break;
-                continue;
-            }
-            if (key == platform::key::escape) break;
-            switch (key) {
-            case platform::key::space:
-            case platform::key::down: ++b.selected; break;
-            case platform::key::up: --b.selected; break;
-            case platform::key::home: b.selected = 0; break;
-            case platform::key::end: b.selected = b.count() - 1; break;
-            case platform::key::page_up: b.selected -= retrieve_window_entries; break;
-            case platform::key::page_down: b.selected += retrieve_window_entries; break;
-            default: break;
-            }
-            b.selected = std::clamp(b.selected, 0, std::max(b.count() - 1, 0));
-            if (b.count() == 0) continue;
-            if (b.selected >= b.top + b.visible()) {
-                b.top = b.selected - b.visible() + 1;
-                b.draw_window();
-            } else if (b.selected < b.top) {
-                b.top = b.selected;
-                b.draw_window();
-            } else if (previous != b.selected) {
-                draw_entry(b.list[previous], previous - b.top, false);
+                if (enter_selected(b)) break;
+            } else if (key == platform::key::escape) {
+                break;
+            } else {
+                b.move(key);
             }
         }
     }

@@ -3,6 +3,7 @@
 // and their message texts.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,14 @@ double read_typed_number(std::string_view text);
 
 // 0 when number is accepted, else 102 (above maximum) or 103 (below
 // minimum; when both apply, 103). 0 (not given) is always accepted.
-int limit_error(double number, double maximum, double minimum);
+// (Inline, as the next: the batch tool tests every given value of a row.)
+inline int limit_error(double number, double maximum, double minimum) {
+    if (number == 0.0) return 0;
+    int error = 0;
+    if (number - limit_tolerance > maximum) error = error_above_maximum;
+    if (number + limit_tolerance < minimum) error = error_below_minimum;
+    return error;
+}
 
 // How far, as a share of a limit, an accepted number may lie beyond it and
 // still be that limit (a limit of 0: as far as the tolerance): the limits
@@ -36,7 +44,18 @@ inline constexpr double limit_rounding_share = 1e-3;
 // units): a limit itself where the number lies beyond it within its
 // rounding, since the engine takes nothing past its limits; anything else
 // as it is, for the engine to judge.
-double engine_value_within_limits(double engine_value, double engine_maximum, double engine_minimum);
+inline double engine_value_within_limits(double engine_value, double engine_maximum, double engine_minimum) {
+    // A limit of 0 has no share to speak of: there the check's tolerance is
+    // the rounding, as for a quality of -0.0005 (as fraction) that is 0.
+    auto within_rounding = [](double excess, double limit) {
+        return limit == 0 || excess <= limit_rounding_share * std::fabs(limit);
+    };
+    if (engine_value > engine_maximum && within_rounding(engine_value - engine_maximum, engine_maximum))
+        return engine_maximum;
+    if (engine_value < engine_minimum && within_rounding(engine_minimum - engine_value, engine_minimum))
+        return engine_minimum;
+    return engine_value;
+}
 
 // The message line of error 101, 102 or 103 ("" for any other number).
 std::string limit_error_message(int error, double number, double maximum, double minimum);

@@ -8,13 +8,6 @@ namespace {
 
 constexpr std::string_view blank_name = "          ";
 
-// Temperature offsets. Celsius is taken against 32.018 F, the triple point,
-// both ways, so the lowest temperature the engine accepts is exactly 0 C and
-// a value keeps its Fahrenheit value through any number of changes.
-constexpr double rankine_offset = 459.67;
-constexpr double celsius_offset = 32.018;
-constexpr double degree_ratio = 1.8;
-
 // 1 lbf*s/ft^2 = 47.880259 Pa*s = 478.80259 poise = 47880.259 centipoise.
 // The factor long carried here, 4.7880259, was 10^4 too small and showed
 // water at 212 F as 0.0000282 centipoise instead of 0.28.

@@ -48,6 +48,15 @@ struct unit_category_info {
 
 extern const std::array<unit_category_info, unit_category_count> unit_table;
 
+// The temperature units (1 R, 2 C, 3 K) against F: F = R - rankine_offset,
+// F = C * degree_ratio + celsius_offset, F = K * degree_ratio -
+// rankine_offset. Celsius is taken against 32.018 F, the triple point, both
+// ways, so the lowest temperature the engine accepts is exactly 0 C and a
+// value keeps its Fahrenheit value through any number of changes.
+inline constexpr double rankine_offset = 459.67;
+inline constexpr double celsius_offset = 32.018;
+inline constexpr double degree_ratio = 1.8;
+
 // True when unit is a named unit of category (both in range).
 bool valid_unit(int category, int unit);
 

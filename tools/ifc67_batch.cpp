@@ -157,26 +157,18 @@ enum class step_kind : unsigned char {
     error,
     message,
 };
-enum class conversion : unsigned char { none, times, offset_then_divide, reciprocal };
-
 struct output_step {
     step_kind kind;
-    conversion how = conversion::none;
     int index = 0;  // value, derived or saturation index, or the field passed through
-    double scale = 1.0, offset = 0.0;
+    // The unit the value is written in (identity: the engine's own, written
+    // as it is).
+    ifc67::unit_map unit{};
+    bool identity = true;
     // A given column: the field whose text is written back when it reads as
     // the value written and is already as %.10g writes it; -1 otherwise.
     int given_field = -1;
 
-    double shown(double engine_value) const {
-        switch (how) {
-            case conversion::none: return engine_value;
-            case conversion::times: return engine_value * scale;
-            case conversion::offset_then_divide: return (engine_value - offset) / scale;
-            case conversion::reciprocal: return scale / engine_value;
-        }
-        return engine_value;
-    }
+    double shown(double engine_value) const { return identity ? engine_value : ifc67::from_engine(unit, engine_value); }
 };
 
 struct output_plan {
@@ -187,16 +179,10 @@ struct output_plan {
 };
 
 output_step converting_step(step_kind kind, int index, const batch_unit& unit) {
-    output_step step{kind};
-    step.index = index;
-    step.scale = unit.scale;
-    step.offset = unit.offset;
-    if (unit.offset_scale)
-        step.how = unit.scale == 1.0 && unit.offset == 0.0 ? conversion::none : conversion::offset_then_divide;
-    else if (unit.reciprocal)
-        step.how = conversion::reciprocal;
-    else
-        step.how = unit.scale == 1.0 ? conversion::none : conversion::times;
+    using form = ifc67::unit_map::form;
+    output_step step{kind, index, unit.map};
+    const ifc67::unit_map& m = unit.map;
+    step.identity = m.kind != form::reciprocal && m.scale == 1.0 && m.offset == 0.0;
     return step;
 }
 
@@ -220,8 +206,9 @@ output_plan plan_output(const column_layout& layout) {
                 break;
             }
             case output_kind::derived: {
-                output_step step{step_kind::derived, conversion::times, column.index};
-                step.scale = column.factor;
+                // A factor of its own (the derived properties' units).
+                output_step step{step_kind::derived, column.index, {ifc67::unit_map::form::factor, column.factor, 0.0}};
+                step.identity = false;
                 plan.steps.push_back(step);
                 break;
             }
@@ -229,7 +216,7 @@ output_plan plan_output(const column_layout& layout) {
                 plan.steps.push_back(converting_step(step_kind::saturation, column.index, *column.unit));
                 break;
             case output_kind::pass_through:
-                plan.steps.push_back({step_kind::pass_through, conversion::none, column.index});
+                plan.steps.push_back({step_kind::pass_through, column.index});
                 break;
             case output_kind::error:
                 plan.steps.push_back({step_kind::error});
@@ -331,41 +318,16 @@ std::string field_label(const column_layout& layout, std::size_t i) {
 }
 
 // Each value read against its column's limits, in the column's unit, and
-// into engine units.
+// into engine units, by the unit adapter as solve_state does it.
 void check_given(const column_layout& layout, record_values& result) {
-    for (std::size_t i = 0; i < layout.inputs.size(); ++i) {
-        const auto& column = layout.inputs[i];
-        if (!column.property) continue;
-        double value = result.typed[column.index];
-        if (value == 0.0) continue;  // 0 (or empty) means not given, as in the calculator
-        // The limit test in the unit the value is written in, as number entry
-        // makes it; a value just past a limit, within its rounding, is that
-        // limit, as in the calculator.
-        int error = tables::limit_error(value, column.maximum, column.minimum);
-        if (error != 0) {
-            result.outcome = record_values::status::out_of_limits;
-            result.error = error;
-            result.message = tables::limit_error_message(error, value, column.maximum, column.minimum);
-            return;
-        }
-        const double engine_value =
-            tables::engine_value_within_limits(to_engine(*column.unit, value), column.engine_maximum, column.engine_minimum);
-        if (engine_value > column.engine_maximum || engine_value < column.engine_minimum) {
-            // Within the tolerance but past the limit by more than its
-            // rounding, as 1e-7 MPa is: the error in the column's unit.
-            result.outcome = record_values::status::out_of_limits;
-            result.error = value > column.maximum ? tables::error_above_maximum : tables::error_below_minimum;
-            result.message = tables::limit_error_message(result.error, value, column.maximum, column.minimum);
-            return;
-        }
-        result.given[column.index] = engine_value;
-    }
+    result.error = given_in_engine_units(result.typed, layout.units, result.given, result.message);
+    if (result.error != 0) result.outcome = record_values::status::out_of_limits;
 }
 
-}  // namespace
-
-record_values read_record_values(const std::vector<std::string_view>& fields, const column_layout& layout,
-                                 record_scratch& scratch) {
+// A record's fields read as numbers in their columns' units, not yet
+// checked against the limits.
+record_values read_record_numbers(const std::vector<std::string_view>& fields, const column_layout& layout,
+                                  record_scratch& scratch) {
     record_values result;
     const std::size_t named = layout.inputs.size();
     // A spreadsheet drops the empty cells at the end of a row (missing fields
@@ -382,7 +344,7 @@ record_values read_record_values(const std::vector<std::string_view>& fields, co
         return unreadable("line has " + std::to_string(fields.size()) + " fields, the header names " +
                           std::to_string(named));
     // Every field read first, so that a row with a limit error writes back
-    // only numbers; then each value against its limits.
+    // only numbers.
     auto& typed = result.typed;
     for (std::size_t i = 0; i < named && i < fields.size(); ++i) {
         const auto& column = layout.inputs[i];
@@ -401,7 +363,15 @@ record_values read_record_values(const std::vector<std::string_view>& fields, co
                                   true);
         }
     }
-    check_given(layout, result);
+    return result;
+}
+
+}  // namespace
+
+record_values read_record_values(const std::vector<std::string_view>& fields, const column_layout& layout,
+                                 record_scratch& scratch) {
+    record_values result = read_record_numbers(fields, layout, scratch);
+    if (result.outcome == record_values::status::read) check_given(layout, result);
     return result;
 }
 
@@ -447,7 +417,6 @@ bool read_plain_record(std::string_view record, const column_layout& layout, std
         p = field_end;
     }
     if (p != end) return false;  // more fields than columns
-    check_given(layout, result);
     return true;
 }
 
@@ -459,7 +428,7 @@ record_outcome solve_record(std::string_view record, const column_layout& layout
     record_values values;
     if (!read_plain_record(record, layout, fields, values)) {
         split_fields(record, layout.dialect.delimiter, fields);
-        values = read_record_values(fields, layout, scratch);
+        values = read_record_numbers(fields, layout, scratch);
     }
     switch (values.outcome) {
         case record_values::status::unreadable:
@@ -468,13 +437,14 @@ record_outcome solve_record(std::string_view record, const column_layout& layout
         case record_values::status::not_a_number:
             append_unsolved(layout, fields, given_fields::as_written, values.error, values.message, out, scratch);
             return {false, false};
-        case record_values::status::out_of_limits:
-            append_unsolved(layout, fields, given_fields::as_read, values.error, values.message, out, scratch);
-            return {true, false};
+        case record_values::status::out_of_limits:  // (read_record_numbers checks no limits)
         case record_values::status::read:
             break;
     }
-    solved_state state = solve_state(values.given);
+    // The limits checked, the values converted and solved by the unit
+    // adapter; a limit error, like the engine's, writes the given values
+    // back as read.
+    solved_state state = solve_state(values.typed, layout.units, scratch.error);
     if (!state.ok()) {
         append_unsolved(layout, fields, given_fields::as_read, state.error, state.message, out, scratch);
         return {true, false};

@@ -22,6 +22,7 @@ inline constexpr int error_bad_line = -1;
 struct record_scratch {
     std::vector<std::string_view> fields;
     std::string text;
+    ifc67::solve_error error;
 };
 
 // A data record read into the engine's given values: each field a number,

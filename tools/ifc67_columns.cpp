@@ -88,7 +88,7 @@ const batch_unit* density_unit_of(const unit_system& system) {
 std::string column_header(const property_column& column, const batch_unit& unit) {
     std::string header(column.name);
     if (column.value_index == quality_index && unit.name == "1") return "x";
-    if (column.value_index == volume_index && unit.reciprocal) header = "rho";
+    if (column.value_index == volume_index && unit.reciprocal()) header = "rho";
     header += '[';
     header += unit.name;
     header += ']';
@@ -114,7 +114,7 @@ void add_derived_columns(const batch_options& options, const unit_system& system
     const batch_unit& enthalpy = *units[4];
     const batch_unit& entropy = *units[5];
     const batch_unit& difference = *units[8];
-    const batch_unit& density = units[volume_index]->reciprocal ? *units[volume_index] : *density_unit_of(system);
+    const batch_unit& density = units[volume_index]->reciprocal() ? *units[volume_index] : *density_unit_of(system);
     const bool metric = &system == &si_system();
     for (int index : options.derived_properties) {
         const auto q = static_cast<tables::derived_quantity>(index);
@@ -160,7 +160,7 @@ void add_derived_columns(const batch_options& options, const unit_system& system
     }
     if (!options.saturation) return;
     // f, fg and g volumes as volumes, even when the header reads a density.
-    const batch_unit& volume = units[volume_index]->reciprocal ? system.unit(quantity::specific_volume) : *units[volume_index];
+    const batch_unit& volume = units[volume_index]->reciprocal() ? system.unit(quantity::specific_volume) : *units[volume_index];
     const batch_unit* saturation_units[3] = {&volume, &enthalpy, &entropy};
     for (int i = 0; i < saturation_column_count; ++i) {
         const batch_unit& unit = *saturation_units[i / 3];
@@ -265,6 +265,9 @@ bool parse_header(std::string_view header, const batch_options& options, column_
         column.index = found.index;
         column.unit = unit;
         set_limits(column);
+        layout.units.given[column.index] = &unit->map;
+        layout.units.limits[column.index] = {column.minimum, column.maximum};
+        layout.units.check_order[layout.units.given_columns++] = column.index;
         layout.column_of_property[found.index] = static_cast<int>(i);
         layout.inputs.push_back(column);
     }
@@ -296,7 +299,7 @@ bool parse_header(std::string_view header, const batch_options& options, column_
     };
     if (const batch_unit* quality = given_unit(quality_index); quality && quality->name == "1")
         units[quality_index] = quality;
-    if (const batch_unit* volume = given_unit(volume_index); volume && volume->reciprocal)
+    if (const batch_unit* volume = given_unit(volume_index); volume && volume->reciprocal())
         units[volume_index] = options.system ? density_unit_of(*options.system) : volume;
     if (!options.system) {
         for (int p = 0; p < 6; ++p)

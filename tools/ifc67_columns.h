@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/ifc67_csv.h"
+#include "tools/ifc67_solve.h"
 #include "tools/ifc67_units.h"
 
 namespace ifc67_tool {
@@ -80,6 +81,8 @@ struct column_layout {
     bool wants_saturation = false;    // some output column is a saturation value
     // The input column of each readable property, -1 when not given.
     std::array<int, 6> column_of_property{-1, -1, -1, -1, -1, -1};
+    // The units of every given and every output value, for the engine call.
+    solve_units units;
 };
 
 // Reads a header such as "id,T[degC],P[MPa],note". A property column is a

@@ -1,41 +1,41 @@
 #include "tools/ifc67_solve.h"
 
-#include "ifc67/ifc67.h"
-
 namespace ifc67_tool {
 
-solved_state solve_state(const given_values& given) {
-    ifc67::inputs in;
-    auto set = [&](std::optional<double>& field, int p) {
-        if (given[p] != 0.0) field = given[p];
-    };
-    set(in.temperature_F, 0);
-    set(in.pressure_psia, 1);
-    set(in.quality_pct, 2);
-    set(in.volume_cuft_per_lbm, 3);
-    set(in.enthalpy_btu_per_lbm, 4);
-    set(in.entropy_btu_per_lbm_R, 5);
-    ifc67::result r = ifc67::solve(in, {.viscosity = true});
-    solved_state result;
-    if (!r.ok()) {
-        // The given values stay as they were; nothing else was computed.
-        for (int p = 0; p < given_value_count; ++p) result.values[p] = given[p];
-        result.error = r.error.number;
-        result.message = std::move(r.error.message);
-        return result;
+namespace {
+
+// The given values (0: not given) in values, the request over them; the
+// values stay in engine units afterwards.
+ifc67::unit_request request_for(const solve_units& units, given_values& values) {
+    ifc67::unit_request request{.values = values,
+                                .units = units.given,
+                                .limits = units.limits,
+                                .check_order = std::span<const int>(units.check_order.data(), units.given_columns),
+                                .caller_routine = "ifc67",
+                                .reject_outside_limits = true};
+    // Every input may be given: one of 0 is not.
+    request.inputs.fill(true);
+    return request;
+}
+
+}  // namespace
+
+int given_in_engine_units(const given_values& given, const solve_units& units, given_values& engine_values,
+                          std::string& message) {
+    given_values values = given;
+    ifc67::solve_error error;
+    if (ifc67::given_to_engine(request_for(units, values), engine_values, &error) != 0) {
+        message = std::move(error.message);
+        return error.number;
     }
-    const ifc67::state& s = r.state;
-    result.values = {s.temperature_F,
-                     s.pressure_psia,
-                     s.quality_pct,
-                     s.volume_cuft_per_lbm,
-                     s.enthalpy_btu_per_lbm,
-                     s.entropy_btu_per_lbm_R,
-                     s.saturation_temperature_F,
-                     s.saturation_pressure_psia,
-                     s.superheat_F,
-                     s.subcooling_F,
-                     s.viscosity_lbf_s_per_ft2};
+    return 0;
+}
+
+solved_state solve_state(const given_values& given, const solve_units& units, ifc67::solve_error& error) {
+    solved_state result;
+    given_values values = given;
+    result.error = ifc67::solve_in_units(request_for(units, values), {.viscosity = true}, {}, &error, &result.values);
+    if (!result.ok()) result.message = std::move(error.message);
     return result;
 }
 

@@ -116,10 +116,12 @@ std::vector<batch_unit> build_units() {
     for (const auto& r : rows) {
         // A temperature scale keeps its degree and offset; the rest convert by
         // one factor (units per engine unit).
+        using form = ifc67::unit_map::form;
         if (r.degree_F != 0)
-            units.push_back({r.name, r.measures, r.family, r.degree_F, r.offset_F, false, true});
+            units.push_back({r.name, r.measures, r.family, {form::offset, r.degree_F, r.offset_F}});
         else
-            units.push_back({r.name, r.measures, r.family, r.per_engine, 0.0, r.reciprocal, false});
+            units.push_back({r.name, r.measures, r.family,
+                             {r.reciprocal ? form::reciprocal : form::factor, r.per_engine, 0.0}});
     }
     return units;
 }

@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "ifc67/unit_map.h"
+
 namespace ifc67_tool {
 
 // What a column measures. Specific volume and density share one quantity:
@@ -40,17 +42,15 @@ inline constexpr int quantity_count = 8;
 // metric ones; neutral units (%, the fraction) belong to both.
 enum class unit_family : int { english, metric, neutral };
 
-// One unit. A temperature scale (offset_scale): engine = value * scale +
-// offset. Any other: value = engine * scale, or for a reciprocal unit (a
-// density) value = scale / engine.
+// One unit, with its map onto the engine's unit (the unit adapter's form:
+// a factor, a reciprocal for a density, or a temperature scale's degree and
+// offset).
 struct batch_unit {
     std::string_view name;  // as written in headers: "degC", "kJ/(kg*K)", "cuft/lbm"
     quantity measures;
     unit_family family;
-    double scale;
-    double offset;
-    bool reciprocal;
-    bool offset_scale;
+    ifc67::unit_map map;
+    bool reciprocal() const { return map.kind == ifc67::unit_map::form::reciprocal; }
 };
 
 // Every unit of every quantity; the first of each quantity is the engine's.
@@ -71,16 +71,9 @@ std::string unit_names(quantity q);
 
 // Conversions of a value; 0 is not special here (the caller decides what
 // "not given" is).
-// (Inline: the batch tool converts every value of every row.)
-inline double to_engine(const batch_unit& unit, double value) {
-    if (unit.offset_scale) return value * unit.scale + unit.offset;
-    if (unit.reciprocal) return unit.scale / value;
-    return value / unit.scale;
-}
+inline double to_engine(const batch_unit& unit, double value) { return ifc67::to_engine(unit.map, value); }
 inline double from_engine(const batch_unit& unit, double engine_value) {
-    if (unit.offset_scale) return (engine_value - unit.offset) / unit.scale;
-    if (unit.reciprocal) return unit.scale / engine_value;
-    return engine_value * unit.scale;
+    return ifc67::from_engine(unit.map, engine_value);
 }
 
 // The unit of a temperature difference that goes with a temperature unit

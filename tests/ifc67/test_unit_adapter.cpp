@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/error.h"
 #include "engine/steam.h"
@@ -68,6 +69,94 @@ TEST(unit_adapter, a_failure_keeps_the_given_rows_and_is_reported_in_engine_unit
     EXPECT_EQ(units[tables::prop_temperature], 2);
     EXPECT_EQ(values[tables::prop_degrees_of_superheat], 7);  // the driver did not get that far
     EXPECT_EQ(engine::calc_error.flag, 0);            // the record is clean again
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(unit_adapter, table_unit_maps_convert_as_the_unit_table_does_bit_for_bit) {
+    const double samples[] = {0.00123, 0.5, 1, 7.25, 32.018, 212, 459.67, 1000.5, 3208.23474, 123456.789, -40};
+    for (int category = 0; category < tables::unit_category_count; ++category)
+        for (int unit = 0; unit <= tables::unit_table[category].named; ++unit) {  // the last index is not named
+            const ifc67::unit_map map = ifc67::table_unit_map(category, unit);
+            for (double v : samples) {
+                const double in = tables::convert_unit(category, v, unit, 0), out = tables::convert_unit(category, v, 0, unit);
+                if (in != 0) {
+                    EXPECT_TRUE(same_bits(ifc67::to_engine(map, v), in)) << category << " " << unit << " " << v;
+                }
+                EXPECT_TRUE(same_bits(ifc67::from_engine(map, v), out)) << category << " " << unit << " " << v;
+            }
+        }
+}
+
+// The batch tool's form: exact units, limits rejected in the columns' order.
+struct exact_request {
+    ifc67::unit_map celsius{ifc67::unit_map::form::offset, 1.8, 32.0};
+    ifc67::unit_map megapascal{ifc67::unit_map::form::factor, 0.006894757293168362, 0.0};
+    ifc67::unit_map kilojoule{ifc67::unit_map::form::factor, 2.326, 0.0};
+    std::array<double, 11> values{};
+    std::array<const ifc67::unit_map*, 12> units, result_units;
+    std::array<ifc67::unit_limits, 6> limits{};
+    std::array<int, 2> order{0, 1};
+    ifc67::unit_request request;
+    exact_request(double t_C, double p_MPa) {
+        units.fill(&ifc67::engine_unit);
+        units[0] = &celsius;
+        units[1] = &megapascal;
+        result_units = units;
+        result_units[4] = &kilojoule;
+        result_units[6] = &celsius;
+        limits[0] = ifc67::limits_in_unit(0, celsius);
+        limits[1] = ifc67::limits_in_unit(1, megapascal);
+        values[0] = t_C;
+        values[1] = p_MPa;
+        request = {.values = values, .units = units, .result_units = result_units, .limits = limits,
+                   .check_order = order, .reject_outside_limits = true};
+        request.inputs.fill(true);
+    }
+};
+
+TEST(unit_adapter, exact_units_solve_as_the_driver_in_engine_units) {
+    exact_request r(300, 10);
+    ifc67::steam_table engine_values;
+    ASSERT_EQ(ifc67::solve_in_units(r.request, {}, {}, nullptr, &engine_values), 0);
+    double T = ifc67::to_engine(r.celsius, 300), P = ifc67::to_engine(r.megapascal, 10);
+    double X = 0, v = 0, h = 0, s = 0, Tsat = 0, Psat = 0, sh = 0, sc = 0, mu = 0, cv = 0;
+    engine::Steam(T, P, X, v, h, s, Tsat, Psat, sh, sc, mu, cv, 1);
+    EXPECT_TRUE(same_bits(engine_values[4], h));
+    EXPECT_TRUE(same_bits(r.values[4], ifc67::from_engine(r.kilojoule, h)));
+    EXPECT_TRUE(same_bits(r.values[6], ifc67::from_engine(r.celsius, Tsat)));
+    EXPECT_TRUE(same_bits(r.values[3], v));  // asked for in engine units
+    EXPECT_EQ(r.values[8], 0);               // no superheat: 0 in every unit
+}
+
+TEST(unit_adapter, limits_are_checked_in_the_given_order_and_unit) {
+    struct row {
+        double t_C, p_MPa;
+        std::array<int, 2> order;
+        int number;
+        const char* shown;  // the value the message quotes, in its own unit
+    };
+    const row rows[] = {
+        {900, 100, {0, 1}, 102, "900"},          // both above: the first in the order
+        {900, 100, {1, 0}, 102, "100"},
+        {300, 0.0001, {0, 1}, 103, "0.0001"},    // within the tolerance, far past the minimum
+        {871.1115, 10, {0, 1}, 0, nullptr},      // just past 1600 F, within its rounding: solved at it
+    };
+    for (const row& w : rows) {
+        exact_request r(w.t_C, w.p_MPa);
+        r.order = w.order;
+        ifc67::solve_error error;
+        ifc67::steam_table engine_values;
+        const int number = ifc67::solve_in_units(r.request, {}, {}, &error, &engine_values);
+        EXPECT_EQ(number, w.number) << w.t_C << " " << w.p_MPa;
+        if (w.shown) {
+            EXPECT_NE(error.message.find(w.shown), std::string::npos) << error.message;
+            EXPECT_EQ(r.values[0], w.t_C);  // nothing converted
+        } else {
+            EXPECT_EQ(engine_values[0], 1600);
+        }
+    }
+    EXPECT_EQ(engine::calc_error.flag, 0);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // Saving the report file, the save-before-exit prompt and reading saved or
 // edited files back.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "quellor_fixture.h"
 #include "tables/properties.h"
 #include "tables/units.h"
+#include "tests/support/file_size_limit.h"
 
 using namespace quellor;
 
@@ -129,18 +128,12 @@ TEST_F(dataset_file_test, AfterThe9000BoxTheSaveMenuStandsOverTheMainScreen) {
 
 TEST_F(dataset_file_test, ASaveThatCannotBeWrittenWholeLeavesNoFile) {
     calculator().dataset.dataset_changed = true;
-    struct sigaction ignore{}, old{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 200;  // the report is about 1000 bytes: the disk fills up half way
-    setrlimit(RLIMIT_FSIZE, &small);
     bool written = true;
-    with_keys({ui::key::space}, [&] { written = save_dataset(); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &old, nullptr);
+    {
+        // The report is about 1000 bytes: the disk fills up half way.
+        test_support::file_size_limit limit(200);
+        with_keys({ui::key::space}, [&] { written = save_dataset(); });
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(text(16, 14, 11), " Save Menu ");  // the box was shown and closed

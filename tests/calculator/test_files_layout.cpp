@@ -3,8 +3,6 @@
 // colours are all different here, so that text drawn in the panel colour
 // instead of the error colour (or with fg and bg swapped) shows.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include "calculator/printing.h"
 #include "calculator/retrieve.h"
 #include "quellor_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 using namespace quellor;
 
@@ -89,17 +88,10 @@ TEST_F(layout_test, SaveMenuAndItsMessages) {
 
 TEST_F(layout_test, SaveErrorBox) {
     // No byte can be written: the save fails and shows its box.
-    struct sigaction ignore{}, old{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit none = saved;
-    none.rlim_cur = 0;
-    setrlimit(RLIMIT_FSIZE, &none);
-    with_keys({ui::key::enter}, [] { save_menu(); });  // the box waits for its key
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &old, nullptr);
+    {
+        test_support::file_size_limit limit(0);
+        with_keys({ui::key::enter}, [] { save_menu(); });  // the box waits for its key
+    }
 
     expect_error_frame(8, 15, 72, 23, bg, error);
     expect_text(11, 17, "Attempted to create file: 890721AA.QUE", bg, error);

@@ -1,8 +1,6 @@
 // Directory search with DOS rules, packed dates, the current directory and
 // text files written whole or not at all.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -13,6 +11,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -201,18 +200,11 @@ TEST(TextFiles, NothingLeftBehindUnlessCommitted) {
 
 TEST(TextFiles, DiskFullWhileWritingLeavesNoFile) {
     temp_cwd dir;
-    // A file size limit makes writes fail as a full disk does.
-    struct sigaction ignore{}, old{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &small);
-    bool written = platform::write_text_file("big.txt", std::string(10000, 'x'), false);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &old, nullptr);
+    bool written = true;
+    {
+        test_support::file_size_limit limit(64);
+        written = platform::write_text_file("big.txt", std::string(10000, 'x'), false);
+    }
     EXPECT_FALSE(written);
     EXPECT_TRUE(directory_listing().empty());
 }

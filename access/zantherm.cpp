@@ -84,8 +84,10 @@ std::vector<std::string> launch_arguments(const std::string& program_name) {
     return argv;
 }
 
-std::vector<std::string> main_screen_lines() {
-    std::vector<std::string> rows;
+namespace {
+
+// Rows 5..10: the frame's top and the help text.
+void add_help_rows(std::vector<std::string>& rows) {
     std::string s(80, h_line);
     at(s, 1, top_left);
     at(s, 80, top_right);
@@ -102,7 +104,11 @@ std::vector<std::string> main_screen_lines() {
         at(s, 4, text);
         rows.push_back(s);
     }
-    s = std::string(80, h_line);  // row 11
+}
+
+// Rows 11..17: the title box between columns 28 and 53.
+void add_title_rows(std::vector<std::string>& rows) {
+    std::string s(80, h_line);  // row 11
     at(s, 1, tee_right);
     at(s, 28, tee_down);
     at(s, 53, tee_down);
@@ -123,7 +129,12 @@ std::vector<std::string> main_screen_lines() {
     at(s, 53, bottom_right);
     rows.push_back(s);
     rows.push_back(sided());  // row 17
-    s = std::string(80, h_line);  // row 18
+}
+
+// Rows 18..25: the box of the programs (draw_main_screen writes their
+// names) beside the contact lines, and the frame's bottom.
+void add_program_and_contact_rows(std::vector<std::string>& rows) {
+    std::string s(80, h_line);  // row 18
     at(s, 1, tee_right);
     at(s, 34, tee_down);
     at(s, 80, tee_left);
@@ -149,6 +160,15 @@ std::vector<std::string> main_screen_lines() {
     at(s, 34, tee_up);
     at(s, 80, bottom_right);
     rows.push_back(s);
+}
+
+}  // namespace
+
+std::vector<std::string> main_screen_lines() {
+    std::vector<std::string> rows;
+    add_help_rows(rows);
+    add_title_rows(rows);
+    add_program_and_contact_rows(rows);
     return rows;
 }
 

@@ -465,10 +465,12 @@ namespace {
 
 // One block of records: what is to be solved and, once done, its output.
 struct block {
-    enum class kind : unsigned char { record, too_long, comment };
+    // lines: a run of whole lines, line ends kept, to be split when solved.
+    enum class kind : unsigned char { record, too_long, comment, lines };
     std::string input;
     std::vector<std::size_t> ends;  // end offset of each item in input
     std::vector<kind> kinds;
+    std::size_t lines = 0;  // input lines held
     std::string output;
     std::uint64_t sequence = 0;  // its place in the input
     bool unread = false, unsolved = false;
@@ -477,33 +479,63 @@ struct block {
         input.clear();
         ends.clear();
         kinds.clear();
+        lines = 0;
         output.clear();
         unread = unsolved = false;
     }
     void add(kind k, std::string_view text) {
         input += text;
+        end_item(k, 1);
+    }
+    void end_item(kind k, std::size_t line_count) {
         ends.push_back(input.size());
         kinds.push_back(k);
+        lines += line_count;
     }
     // Small enough that a few per thread keep memory low, large enough that
     // taking one costs little beside solving it.
-    bool full() const { return ends.size() >= 256 || input.size() >= 64 * 1024; }
+    static constexpr std::size_t most_lines = 256, most_bytes = 64 * 1024;
+    bool full() const { return lines >= most_lines || input.size() >= most_bytes; }
     bool empty() const { return ends.empty(); }
 };
 
+bool is_comment(std::string_view record) { return !record.empty() && record.front() == '#'; }
+
+bool is_blank(std::string_view record) {
+    return record.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
 void solve_block(block& b, const column_layout& layout, const output_plan& plan, std::size_t limit_bytes,
                  record_scratch& scratch) {
+    auto solve = [&](std::string_view record) {
+        record_outcome outcome = solve_record(record, layout, plan, b.output, scratch);
+        b.unread = b.unread || !outcome.read;
+        b.unsolved = b.unsolved || !outcome.solved;
+    };
     std::size_t start = 0;
     for (std::size_t i = 0; i < b.ends.size(); ++i) {
         std::string_view text(b.input.data() + start, b.ends[i] - start);
         start = b.ends[i];
         switch (b.kinds[i]) {
-            case block::kind::record: {
-                record_outcome outcome = solve_record(text, layout, plan, b.output, scratch);
-                b.unread = b.unread || !outcome.read;
-                b.unsolved = b.unsolved || !outcome.solved;
+            case block::kind::record:
+                solve(text);
                 break;
-            }
+            case block::kind::lines:
+                // As the reader splits them: at each line end, a CR before it
+                // dropped; blank lines skipped, comments copied.
+                for (std::size_t at = 0; at < text.size();) {
+                    std::size_t line_end = text.find('\n', at);
+                    std::string_view line = text.substr(at, line_end - at);
+                    at = line_end + 1;
+                    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+                    if (is_comment(line)) {
+                        b.output += line;
+                        b.output += '\n';
+                    } else if (!is_blank(line)) {
+                        solve(line);
+                    }
+                }
+                break;
             case block::kind::too_long:
                 append_too_long(layout, limit_bytes, b.output);
                 b.unread = true;
@@ -514,12 +546,6 @@ void solve_block(block& b, const column_layout& layout, const output_plan& plan,
                 break;
         }
     }
-}
-
-bool is_comment(std::string_view record) { return !record.empty() && record.front() == '#'; }
-
-bool is_blank(std::string_view record) {
-    return record.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
 // Every thread does the whole round itself: takes the next block of records
@@ -597,6 +623,12 @@ private:
     void fill(std::unique_ptr<block>& b) {
         std::string_view record;
         while (!b->full()) {
+            // Plain lines in one piece, split by the thread that solves them.
+            if (std::size_t n = reader_.take_plain_lines(b->input, block::most_lines - b->lines,
+                                                         block::most_bytes - b->input.size())) {
+                b->end_item(block::kind::lines, n);
+                continue;
+            }
             auto result = reader_.next(record);
             if (result == record_reader::result::end) {
                 input_done_ = true;

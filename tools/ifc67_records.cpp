@@ -1,5 +1,6 @@
 #include "tools/ifc67_records.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ifc67_tool {
@@ -103,6 +104,31 @@ void record_reader::pass_over_long_record() {
             return;
         }
     }
+}
+
+std::size_t record_reader::take_plain_lines(std::string& into, std::size_t most, std::size_t room) {
+    if (failed_ || scan_ != start_ || state_ != scan_state::field_start) return 0;
+    const char* const base = buffer_.data() + start_;
+    const char* const end = base + std::min(room, end_ - start_);
+    const char* p = base;
+    std::size_t lines = 0;
+    while (lines < most) {
+        auto* line_end = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!line_end || static_cast<std::size_t>(line_end - p) > limit_) break;
+        p = line_end + 1;
+        ++lines;
+    }
+    // Only the lines before the first quote: a quote may open a field that
+    // holds a line end.
+    if (auto* quote = static_cast<const char*>(std::memchr(base, '"', static_cast<std::size_t>(p - base)))) {
+        auto* line_end = static_cast<const char*>(::memrchr(base, '\n', static_cast<std::size_t>(quote - base)));
+        p = line_end ? line_end + 1 : base;
+        lines = static_cast<std::size_t>(std::count(base, p, '\n'));
+    }
+    if (lines == 0) return 0;
+    into.append(base, static_cast<std::size_t>(p - base));
+    start_ = scan_ = start_ + static_cast<std::size_t>(p - base);
+    return lines;
 }
 
 record_reader::result record_reader::next(std::string_view& record) {

@@ -33,6 +33,14 @@ public:
     // passed over. failed: the source failed (reason()).
     result next(std::string_view& record);
 
+    // Whole lines from the bytes already read, when the next record starts
+    // a line: at most most of them, together at most room bytes, none
+    // holding a quote nor longer than the limit, appended to into as they
+    // are (line ends and all) for the caller to split at each '\n' as next()
+    // would (a CR before it dropped, '#' a comment). Returns how many; 0 when
+    // none can be taken so (next() then reads on).
+    std::size_t take_plain_lines(std::string& into, std::size_t most, std::size_t room);
+
     // Called before a read that would wait for more input (a person typing,
     // a slow pipe), so that what is done so far can be written out first.
     std::function<void()> before_wait;

@@ -104,6 +104,48 @@ TEST(Ifc67Faults, RecordEndsOutsideQuotesOnly) {
     }
 }
 
+// Lines taken in one piece, split at each line end with a CR before it
+// dropped, give the records next() gives one by one, whatever the reads
+// deliver: quotes (which may hold line ends) and lines over the limit are
+// left to next().
+TEST(Ifc67Faults, PlainLinesTakenWholeAreTheRecordsOfNext) {
+    const std::string inputs[] = {
+        "a,b\nc,d\r\n\n# note\n#\"q\n\n  \ne,f",
+        "1,2\n3,\"x\ny\"\n4,5\n\"\n6\n",
+        "12345678901234567890\n1,2\n123456789012345678\r\n3\n",
+        "x\"y\n1\r\n\r\n2\n# a \"b\nc\"\n3",
+    };
+    using ifc67_tool::record_reader;
+    for (const auto& input : inputs) {
+        for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{1}, std::size_t{7}}) {
+            auto records_of = [&](bool take_lines) {
+                ifc67_test::string_source in(input, chunk);
+                record_reader reader(in, ',', 16);
+                std::vector<std::string> records;
+                for (;;) {
+                    std::string lines;
+                    if (take_lines && reader.take_plain_lines(lines, 2, 1000) > 0) {
+                        for (std::size_t at = 0; at < lines.size();) {
+                            std::size_t line_end = lines.find('\n', at);
+                            std::string line = lines.substr(at, line_end - at);
+                            if (!line.empty() && line.back() == '\r') line.pop_back();
+                            records.push_back(line);
+                            at = line_end + 1;
+                        }
+                        continue;
+                    }
+                    std::string_view record;
+                    auto result = reader.next(record);
+                    if (result == record_reader::result::end) break;
+                    records.push_back(result == record_reader::result::too_long ? "(too long)" : std::string(record));
+                }
+                return records;
+            };
+            EXPECT_EQ(records_of(true), records_of(false)) << input << " in reads of " << chunk;
+        }
+    }
+}
+
 // The built program, as scripts use it.
 class Ifc67Program : public ::testing::Test {
 protected:

@@ -13,12 +13,15 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/tmux_pane.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using test_support::file_bytes;
 
 struct tmux_session {
     test_support::tmux_pane pane{"access_e2e"};
@@ -37,13 +40,6 @@ struct tmux_session {
         return false;
     }
 };
-
-std::string file_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // True when the foreground in force where text starts in a captured row is
 // light blue: 94, or 34 with bold on an 8-colour terminal.
@@ -95,7 +91,8 @@ TEST(end_to_end, setup_colours_reach_quellor_and_f10_comes_back) {
     t.keys("S");
     t.keys("Escape");
     ASSERT_TRUE(t.shows("ZANTHERM ACCESS SYSTEM")) << t.screen();
-    EXPECT_EQ(file_text(dir / "ZANTHERM.CNF").substr(0, 35), "ZANTHERM2.1(07/21/89)\r\n0 9 15 7 7\r\n");
+    EXPECT_EQ(file_bytes(dir / "ZANTHERM.CNF").substr(0, 35),
+              "ZANTHERM2.1(07/21/89)\r\n0 9 15 7 7\r\n");
 
     t.keys("q");
     ASSERT_TRUE(t.shows("PROPERTY")) << t.screen();

@@ -1,9 +1,7 @@
-#include <fstream>
-#include <sstream>
-
-#include "settings/program_settings.h"
 #include "access/setup.h"
+#include "settings/program_settings.h"
 #include "tests/access/access_fixture.h"
+#include "tests/support/file_bytes.h"
 
 using namespace zantherm;
 
@@ -98,10 +96,8 @@ TEST_F(access_test, save_writes_the_edited_colours_and_makes_them_current) {
     m.screen.push_keys({'C', 'T', key::right, key::enter, key::escape, 'S', key::escape});
     run_setup();
     EXPECT_EQ(screen().colors.text, 9);
-    std::ifstream in("ZANTHERM.CNF", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    EXPECT_EQ(s.str().substr(0, 37), "ZANTHERM2.1(07/21/89)\r\n0 9 15 7 7\r\n0 ");
+    EXPECT_EQ(test_support::file_bytes("ZANTHERM.CNF").substr(0, 37),
+              "ZANTHERM2.1(07/21/89)\r\n0 9 15 7 7\r\n0 ");
     EXPECT_EQ(settings::read_config(configured_unit_lengths()).property_units[1], 2);
 }
 

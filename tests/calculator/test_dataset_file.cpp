@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "calculator/calculator_state.h"
 #include "calculator/dataset_file.h"
@@ -16,11 +14,15 @@
 #include "quellor_fixture.h"
 #include "tables/properties.h"
 #include "tables/units.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/file_size_limit.h"
 
 using namespace quellor;
 
 namespace {
+
+using test_support::file_bytes;
+using test_support::write_bytes;
 
 namespace fs = std::filesystem;
 
@@ -30,15 +32,6 @@ int unit_index(int category, std::string_view name) {
     ADD_FAILURE() << "no unit " << name;
     return 0;
 }
-
-std::string read_raw(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_raw(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
 
 // Entries of the scratch directory other than the fixture's help file.
 std::vector<std::string> saved_files() {
@@ -84,7 +77,7 @@ TEST_F(dataset_file_test, GoWritesTheReportBytesAndClearsOnlyTheChangedFlag) {
         expected += line + "\r\n";
     }
     EXPECT_EQ(saved_files(), (std::vector<std::string>{"890721AA.QUE"}));
-    EXPECT_EQ(read_raw("890721AA.QUE"), expected);
+    EXPECT_EQ(file_bytes("890721AA.QUE"), expected);
     EXPECT_FALSE(calculator().dataset.dataset_changed);
     EXPECT_EQ(props().values[tables::prop_pressure], 29.92);
     // Back on the main screen.
@@ -95,30 +88,32 @@ TEST_F(dataset_file_test, NamesOfTheDayPassOverTakenOnesAndQuitWritesNothing) {
     with_keys({'Q'}, [] { save_menu(); });
     EXPECT_TRUE(saved_files().empty());
 
-    write_raw("890721aa.que", "made by hand");
+    write_bytes("890721aa.que", "made by hand");
     with_keys({ui::key::enter, ui::key::enter, ui::key::escape}, [] { save_menu(); });
     EXPECT_EQ(saved_files(), (std::vector<std::string>{"890721AB.QUE", "890721AC.QUE", "890721aa.que"}));
-    EXPECT_EQ(read_raw("890721aa.que"), "made by hand");
+    EXPECT_EQ(file_bytes("890721aa.que"), "made by hand");
     EXPECT_EQ(free_dataset_file_name({2003, 1, 2, 0, 0, 0}), "030102AA.QUE");
 }
 
 TEST_F(dataset_file_test, AllNamesTakenShowsTheBoxAndOverwritesNothing) {
     for (char a = 'A'; a <= 'Z'; ++a)
-        for (char b = 'A'; b <= 'Z'; ++b) write_raw(std::string("890721") + a + b + ".QUE", "kept");
+        for (char b = 'A'; b <= 'Z'; ++b)
+            write_bytes(std::string("890721") + a + b + ".QUE", "kept");
     EXPECT_EQ(free_dataset_file_name(m.screen.clock), "");
     calculator().dataset.dataset_changed = true;
 
     with_keys({ui::key::enter}, [] { save_menu(); });  // the box waits for its key
     EXPECT_EQ(text(11, 17, 38), "Attempted to create file: 890721ZZ.QUE");
     EXPECT_EQ(text(11, 21, 47), "write the file to the disk.  Error number 9000.");
-    EXPECT_EQ(read_raw("890721ZZ.QUE"), "kept");
+    EXPECT_EQ(file_bytes("890721ZZ.QUE"), "kept");
     EXPECT_TRUE(calculator().dataset.dataset_changed);
     EXPECT_EQ(saved_files().size(), 676u);
 }
 
 TEST_F(dataset_file_test, AfterThe9000BoxTheSaveMenuStandsOverTheMainScreen) {
     for (char a = 'A'; a <= 'Z'; ++a)
-        for (char b = 'A'; b <= 'Z'; ++b) write_raw(std::string("890721") + a + b + ".QUE", "kept");
+        for (char b = 'A'; b <= 'Z'; ++b)
+            write_bytes(std::string("890721") + a + b + ".QUE", "kept");
     with_keys({ui::key::enter, ui::key::space}, [] { save_menu(); });
     EXPECT_EQ(text(16, 14, 11), " Save Menu ");
     EXPECT_EQ(text(11, 21, 19), "Current Directory: ");
@@ -189,19 +184,20 @@ TEST_F(dataset_file_test, ReaderOnEditedFiles) {
     props().units[tables::prop_pressure] = static_cast<std::int16_t>(bar);
     props().values[tables::prop_saturation_temperature] = 300;
     working_equipment().values[tables::equip_number_of_tubes] = 7;
-    write_raw("EDITED.QUE",
-              header_of_edited_file +
-                  "               Temperature            =          250 F\r\n"
-                  "               Pressure               =        29.92 in hg abs     300 psia      \r\n"
-                  "a line of no property\r\n"
-                  "Quality of Steam       =          nan %         \r\n"
-                  "Specific Volume        =        1e999 cuft/lbm  \r\n"
-                  "Specific Enthalpy      =         -inf btu/lbm   \r\n"
-                  "Number of Tubes                  =   250\r\n"
-                  "Inside Diameter of Tubes         =   1.5 in          2.5 cm        \r\n"
-                  "Specific Entropy       =   1.25\r\n"
-                  "\r\n"
-                  "Viscosity              =   5\r\n");
+    write_bytes(
+        "EDITED.QUE",
+        header_of_edited_file +
+            "               Temperature            =          250 F\r\n"
+            "               Pressure               =        29.92 in hg abs     300 psia      \r\n"
+            "a line of no property\r\n"
+            "Quality of Steam       =          nan %         \r\n"
+            "Specific Volume        =        1e999 cuft/lbm  \r\n"
+            "Specific Enthalpy      =         -inf btu/lbm   \r\n"
+            "Number of Tubes                  =   250\r\n"
+            "Inside Diameter of Tubes         =   1.5 in          2.5 cm        \r\n"
+            "Specific Entropy       =   1.25\r\n"
+            "\r\n"
+            "Viscosity              =   5\r\n");
     ASSERT_TRUE(read_dataset_file("EDITED.QUE"));
     EXPECT_EQ(props().values[tables::prop_temperature], 250);
     EXPECT_EQ(props().units[tables::prop_temperature], 1);
@@ -218,7 +214,7 @@ TEST_F(dataset_file_test, ReaderOnEditedFiles) {
     EXPECT_EQ(working_equipment().units[tables::equip_inside_diameter], unit_index(tables::cat_length, "cm        "));
 
     // A file that ends in its header leaves a blank table.
-    write_raw("SHORT.QUE", "\r\n  QUELLOR\r\n");
+    write_bytes("SHORT.QUE", "\r\n  QUELLOR\r\n");
     ASSERT_TRUE(read_dataset_file("SHORT.QUE"));
     EXPECT_EQ(props().values[tables::prop_temperature], 0);
     EXPECT_EQ(props().units[tables::prop_temperature], 1);
@@ -280,7 +276,7 @@ TEST_F(dataset_file_test, F10OnAChangedDatasetEndsOnlyAfterASaveOrNo) {
             for (char a = 'A'; a <= 'Z'; ++a)
                 for (char b = 'A'; b <= 'Z'; ++b) {
                     taken.push_back(std::string("890721") + a + b + ".QUE");
-                    write_raw(taken.back(), "");
+                    write_bytes(taken.back(), "");
                 }
         calculator().exit_requested = false;
         m.screen.push_keys({'1', '0', '0', enter, f10});  // typing a number changes the dataset

@@ -2,24 +2,18 @@
 // they stand and the key code each entry gives back; and every key of the
 // table described in the help file and the README.
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "calculator/commands.h"
 #include "calculator/help_keys.h"
+#include "tests/support/file_bytes.h"
 #include "tests/ui/screen_fixture.h"
 
 using namespace quellor;
 
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::file_bytes;
 
 // name stands in text as a word of its own ("F1" inside "F10" does not count).
 bool mentions(const std::string& text, const std::string& name) {
@@ -77,8 +71,8 @@ TEST(command_table, each_key_appears_once_and_has_something_to_do) {
 }
 
 TEST(command_table, every_key_is_described_in_the_help_file_and_the_readme) {
-    const std::string help = read_file(std::string(SUITE_SOURCE_DIR) + "/access/ZANTHERM.HLP");
-    const std::string readme = read_file(std::string(SUITE_SOURCE_DIR) + "/README.md");
+    const std::string help = file_bytes(std::string(SUITE_SOURCE_DIR) + "/access/ZANTHERM.HLP");
+    const std::string readme = file_bytes(std::string(SUITE_SOURCE_DIR) + "/README.md");
     ASSERT_FALSE(help.empty());
     ASSERT_FALSE(readme.empty());
     for (const calculator_command& c : calculator_commands()) {

@@ -22,21 +22,16 @@
 
 #include "platform/files.h"
 #include "platform/terminal.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/tmux_pane.h"
 #include "tests/ui/fault_injection.h"
 
 namespace {
 
+using test_support::file_bytes;
+
 namespace fs = std::filesystem;
-
-
-std::string file_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool has_tmux() { return test_support::tmux_installed(); }
 
@@ -69,7 +64,7 @@ struct shell_pane {
         return wait_for([&] { return screen().find(text) != std::string::npos; });
     }
     bool file_ready(const std::string& name) {
-        return wait_for([&] { return fs::exists(dir / name) && !file_text(dir / name).empty(); });
+        return wait_for([&] { return fs::exists(dir / name) && !file_bytes(dir / name).empty(); });
     }
     // Starts a program in the foreground, after the shell commands of
     // prelude; returns its process id.
@@ -78,14 +73,14 @@ struct shell_pane {
         std::ofstream(dir / "start") << "echo $$ > pid\n" << prelude << "\nexec '" << program << "'\n";
         line("sh start");
         if (!file_ready("pid")) return 0;
-        return static_cast<pid_t>(std::stol(file_text(dir / "pid")));
+        return static_cast<pid_t>(std::stol(file_bytes(dir / "pid")));
     }
 };
 
 // True once the process has ended (gone, or a zombie its shell has not
 // reaped yet), so that nothing typed afterwards can reach it.
 bool ended(pid_t pid) {
-    std::string stat = file_text("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat = file_bytes("/proc/" + std::to_string(pid) + "/stat");
     std::size_t close = stat.rfind(')');
     return close == std::string::npos || stat.substr(close + 2, 1) == "Z";
 }
@@ -130,8 +125,9 @@ TEST(terminal_faults, signals_give_the_shell_its_terminal_back) {
             ASSERT_TRUE(t.file_ready("modes")) << t.screen();
             ASSERT_TRUE(t.file_ready("status"));
 
-            EXPECT_EQ(std::stoi(file_text(t.dir / "status")), 128 + sig);  // it still died by the signal
-            expect_shell_modes(file_text(t.dir / "modes"));
+            EXPECT_EQ(std::stoi(file_bytes(t.dir / "status")),
+                      128 + sig);  // it still died by the signal
+            expect_shell_modes(file_bytes(t.dir / "modes"));
             EXPECT_EQ(t.pane("#{cursor_flag}"), "1");
             EXPECT_EQ(t.pane("#{alternate_on}"), "0");
             EXPECT_EQ(t.screen().find(p.title), std::string::npos) << "the program's screen is gone";
@@ -223,7 +219,7 @@ TEST(terminal_faults, a_file_size_limit_fails_into_the_error_boxes) {
         ASSERT_TRUE(t.wait_for([&] { return ended(pid); }));
         t.line("stty -a > modes");
         ASSERT_TRUE(t.file_ready("modes"));
-        expect_shell_modes(file_text(t.dir / "modes"));
+        expect_shell_modes(file_bytes(t.dir / "modes"));
     }
 }
 
@@ -286,7 +282,7 @@ TEST(terminal_faults, a_sibling_program_gets_the_signals_as_the_shell_gave_them)
     ASSERT_TRUE(t.shows("ZANTHERM ACCESS SYSTEM"));
     t.keys("p");
     ASSERT_TRUE(t.file_ready("signals")) << t.screen();
-    const std::string report = file_text(t.dir / "signals");
+    const std::string report = file_bytes(t.dir / "signals");
     const unsigned long long keyboard = (1ull << (SIGINT - 1)) | (1ull << (SIGQUIT - 1));
     EXPECT_EQ(signal_bits(report, "SigBlk:") & keyboard, 0u) << report;
     EXPECT_NE(signal_bits(report, "SigIgn:") & (1ull << (SIGUSR1 - 1)), 0u) << report;
@@ -320,7 +316,8 @@ TEST(terminal_faults, a_hang_up_keeps_the_unsaved_dataset_and_the_next_start_nam
     for (const auto& e : fs::directory_iterator(t.dir))
         if (e.path().extension() == ".QUE") saved = e.path().filename().string();
     ASSERT_EQ(saved.size(), 12u);
-    EXPECT_NE(file_text(t.dir / saved).find("Temperature            =          500 F"), std::string::npos);
+    EXPECT_NE(file_bytes(t.dir / saved).find("Temperature            =          500 F"),
+              std::string::npos);
 
     pid = t.start(quellor);
     ASSERT_GT(pid, 0);

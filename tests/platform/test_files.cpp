@@ -8,12 +8,15 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/files.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/file_size_limit.h"
 
 namespace {
+
+using test_support::file_bytes;
+using test_support::write_bytes;
 
 namespace fs = std::filesystem;
 
@@ -31,17 +34,6 @@ struct temp_cwd {
         fs::remove_all(path);
     }
 };
-
-void write_raw(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
-
-std::string read_raw(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> names(const std::vector<platform::dir_entry>& entries) {
     std::vector<std::string> out;
@@ -75,10 +67,10 @@ TEST(DosNameMatch, WildcardsIgnoreCaseAndMatchNameAndExtensionApart) {
 
 TEST(DirectorySearch, NormalFilesByPatternWithSizeAndPackedLocalTime) {
     temp_cwd dir;
-    write_raw("890721AB.QUE", "12345");
-    write_raw("890721aa.que", "");
-    write_raw("notes.txt", "x");
-    write_raw(".hidden.que", "x");
+    write_bytes("890721AB.QUE", "12345");
+    write_bytes("890721aa.que", "");
+    write_bytes("notes.txt", "x");
+    write_bytes(".hidden.que", "x");
     fs::create_directory("sub.que");
 
     // 21 July 1989, 13:05:42 local time: 2 s resolution, so 42 s packs as 21.
@@ -106,7 +98,7 @@ TEST(DirectorySearch, DirectoriesWithPointEntriesFirstAndNoFiles) {
     fs::create_directory("beta");
     fs::create_directory("Alpha");
     fs::create_directory(".git");
-    write_raw("file", "");
+    write_bytes("file", "");
     EXPECT_EQ(names(platform::find_directories()),
               (std::vector<std::string>{".", "..", ".git", "Alpha", "beta"}));
     for (auto& e : platform::find_directories()) EXPECT_TRUE(e.directory);
@@ -131,9 +123,9 @@ TEST(CurrentDirectory, ChangeAndFailure) {
 TEST(TextFiles, WrittenWithCrLfAndReadBackWithoutLineEnds) {
     temp_cwd dir;
     ASSERT_TRUE(platform::write_text_file("a.txt", "one\n\ntwo\n"));
-    EXPECT_EQ(read_raw("a.txt"), "one\r\n\r\ntwo\r\n");
+    EXPECT_EQ(file_bytes("a.txt"), "one\r\n\r\ntwo\r\n");
 
-    write_raw("b.txt", "crlf\r\nlf only\nlong line here\nlast without end");
+    write_bytes("b.txt", "crlf\r\nlf only\nlong line here\nlast without end");
     platform::text_reader in("b.txt", 1024);
     ASSERT_TRUE(in.is_open());
     std::string line;
@@ -157,14 +149,15 @@ TEST(TextFiles, OnlyRegularFilesWithinTheirSizeAndLineCaps) {
         EXPECT_FALSE(in.too_large()) << name;
     }
     // Larger than the cap: refused, and said so.
-    write_raw("big", std::string(1025, '\n'));
+    write_bytes("big", std::string(1025, '\n'));
     platform::text_reader big("big", 1024);
     EXPECT_FALSE(big.is_open());
     EXPECT_TRUE(big.too_large());
     EXPECT_TRUE(platform::text_reader("big", 1025).is_open());
 
     // A line past the longest a text file may hold ends the reading there.
-    write_raw("long", "first\n" + std::string(platform::longest_line_bytes + 1, 'x') + "\nnever\n");
+    write_bytes("long",
+                "first\n" + std::string(platform::longest_line_bytes + 1, 'x') + "\nnever\n");
     platform::text_reader in("long", 1 << 20);
     std::string line;
     ASSERT_TRUE(in.read_line(line, 10));
@@ -186,12 +179,12 @@ TEST(TextFiles, NothingLeftBehindUnlessCommitted) {
     EXPECT_TRUE(directory_listing().empty());
 
     // Without replace, an existing file is never overwritten.
-    write_raw("kept.txt", "old");
+    write_bytes("kept.txt", "old");
     platform::text_writer w;
     ASSERT_TRUE(w.create("kept.txt"));
     w.write("new\n");
     EXPECT_FALSE(w.commit(false));
-    EXPECT_EQ(read_raw("kept.txt"), "old");
+    EXPECT_EQ(file_bytes("kept.txt"), "old");
     EXPECT_EQ(directory_listing(), (std::vector<std::string>{"kept.txt"}));
 
     EXPECT_FALSE(platform::text_writer().commit());

@@ -10,15 +10,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/terminal_parts.h"
+#include "tests/support/file_bytes.h"
 
 namespace fs = std::filesystem;
 using platform::printer_port;
 
 namespace {
+
+using test_support::file_bytes;
 
 constexpr unsigned char ready = 0x90;
 constexpr unsigned char not_on_line = 0x08;
@@ -51,13 +53,6 @@ struct temp_dir {
     ~temp_dir() { fs::remove_all(path); }
 };
 
-std::string contents(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void write_script(const fs::path& p, const std::string& body) {
     std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
     fs::permissions(p, fs::perms::owner_all);
@@ -85,7 +80,7 @@ TEST(PrinterPort, FileNamedByTheVariableIsAppendedTo) {
     unsigned char status = 0;
     EXPECT_EQ(print_job(port, "ABC\r\n", status), std::string(5, static_cast<char>(ready)));
     print_job(port, "\f", status);
-    EXPECT_EQ(contents(file), "earlier\nABC\r\n\f");
+    EXPECT_EQ(file_bytes(file), "earlier\nABC\r\n\f");
 }
 
 TEST(PrinterPort, FailuresAnswerThePrinterStatusBits) {
@@ -116,10 +111,10 @@ TEST(PrinterPort, SpoolerGetsTheJobWhenThePortCloses) {
     printer_port port;
     unsigned char status = 0;
     EXPECT_EQ(print_job(port, "Line 1\r\nLine 2\r\n", status), std::string(16, static_cast<char>(ready)));
-    EXPECT_EQ(contents(job), "Line 1\r\nLine 2\r\n");
+    EXPECT_EQ(file_bytes(job), "Line 1\r\nLine 2\r\n");
     // A second job is a second spooler run.
     print_job(port, "\f", status);
-    EXPECT_EQ(contents(job), "\f");
+    EXPECT_EQ(file_bytes(job), "\f");
 }
 
 TEST(PrinterPort, MissingOrRefusingSpoolerIsNotOnLine) {
@@ -158,7 +153,7 @@ TEST(PrinterPort, ASpoolerThatNeverEndsIsEndedAndReaped) {
     printer_port port;
     unsigned char status = 0;
     EXPECT_EQ(print_job(port, "A\r\n", status), std::string(3, static_cast<char>(ready)));
-    const pid_t spooler = static_cast<pid_t>(std::stol(contents(pid_file)));
+    const pid_t spooler = static_cast<pid_t>(std::stol(file_bytes(pid_file)));
     // Neither running nor a zombie: ended and reaped by close().
     const bool gone = ::kill(spooler, 0) != 0 && errno == ESRCH;
     EXPECT_TRUE(gone) << "spooler " << spooler << " is still there";

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "settings/config.h"
 #include "settings/program_settings.h"
+#include "tests/support/file_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -31,12 +31,7 @@ struct config_file_test : ::testing::Test {
     ~config_file_test() override { fs::remove_all(dir); }
     void write(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
     settings::config_values read() { return settings::read_config_file(file.string(), lengths()); }
-    std::string contents() {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string contents() { return test_support::file_bytes(file); }
 };
 
 const std::string signature = "ZANTHERM2.1(07/21/89)";

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define FAULTS_UNDER_ASAN 1
 #elif defined(__has_feature)
@@ -62,16 +64,8 @@ inline std::vector<std::string> entries(const fs::path& dir = ".") {
     return out;
 }
 
-inline std::string file_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void write_bytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using test_support::file_bytes;
+using test_support::write_bytes;
 
 // A tmpfs of a few pages mounted on dir (root only; ok() tells). fill()
 // takes every free block, so the next write meets ENOSPC as on a full disk.

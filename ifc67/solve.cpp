@@ -73,8 +73,15 @@ inline int check_value(int property, double value, solve_error* error) {
 inline int take_input(int property, const std::optional<double>& field, double& place, solve_error* error) {
     if (!field.has_value()) return 0;
     const double value = *field;
-    if (!value_accepted(property, value)) return value_error(property, value, error);
     const tables::property_info& limits = tables::property_table[property];
+    // Within the limits themselves, the common case, the value is taken as
+    // it is (the tests below would pass and leave it so): two comparisons.
+    if (value >= limits.minimum && value <= limits.maximum &&
+        (property == tables::prop_quality || limits.minimum > 0 || value > 0)) {
+        place = value;
+        return 0;
+    }
+    if (!value_accepted(property, value)) return value_error(property, value, error);
     place = tables::engine_value_within_limits(value, limits.maximum, limits.minimum);
     return 0;
 }
@@ -114,7 +121,7 @@ phase phase_of(double quality_pct, double temperature_F, double pressure_psia) {
 // The driver on a zeroed state holding the given values, which it completes
 // in place; a failed state is zeroed again. The error number, and the
 // record left for the caller to copy.
-int run_driver(state& out, const options& how) {
+[[gnu::always_inline]] inline int run_driver(state& out, const options& how) {
     double critical_velocity_ft_per_s = 0;  // neither read nor written
     engine::calc_error.routine = library_routine;
     engine::Steam(out.temperature_F, out.pressure_psia, out.quality_pct, out.volume_cuft_per_lbm,
@@ -160,6 +167,11 @@ state state_from_table(const steam_table& table) {
 
 void engine_error(solve_error& error) { copy_engine_error(error); }
 
+namespace {
+// Out of the way of the common path, which has no use for its temporaries.
+[[gnu::noinline]] void add_derived_properties(result& r) { r.derived = derived_properties_of(r.state).properties; }
+}  // namespace
+
 result solve(const inputs& given, const options& how) {
     result r;
     if (take_inputs(given, r.state, &r.error)) {
@@ -170,7 +182,7 @@ result solve(const inputs& given, const options& how) {
         copy_engine_error(r.error);
         return r;
     }
-    if (how.derived_properties) r.derived = derived_properties_of(r.state).properties;
+    if (how.derived_properties) add_derived_properties(r);
     return r;
 }
 

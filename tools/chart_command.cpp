@@ -15,6 +15,7 @@
 #include "tools/ifc67_records.h"
 #include "tools/steam_charts.h"
 #include "tools/table_chart_commands.h"
+#include "tools/ifc67_csv.h"
 
 namespace ifc67_tool {
 
@@ -182,7 +183,7 @@ int run_chart_command(int argc, const char* const argv[], std::ostream& out, std
         } else if (arg == "--units") {
             if (!value_of()) return usage(err, "--units needs a system: engine or si");
             system = ifc67_tool::find_unit_system(value);
-            if (!system) return usage(err, "unknown unit system \"" + std::string(value) + "\": engine or si");
+            if (!system) return usage(err, "unknown unit system \"" + quoted_excerpt(value) + "\": engine or si");
         } else if (arg == "--h" || arg == "--s" || arg == "--T" || arg == "--P") {
             if (!value_of()) return usage(err, std::string(arg) + " needs a range MIN:MAX");
             ranges.push_back({arg[2], value});
@@ -195,12 +196,12 @@ int run_chart_command(int argc, const char* const argv[], std::ostream& out, std
         } else if (arg == "--stats") {
             show_statistics = true;
         } else if (!arg.empty() && arg[0] == '-') {
-            return usage(err, "unknown option \"" + std::string(arg) + "\"");
+            return usage(err, "unknown option \"" + quoted_excerpt(arg) + "\"");
         } else if (kind) {
             return usage(err, "one chart at a time");
         } else {
             kind = find_chart_kind(arg);
-            if (!kind) return usage(err, "unknown chart \"" + std::string(arg) + "\": mollier, ts or ph");
+            if (!kind) return usage(err, "unknown chart \"" + quoted_excerpt(arg) + "\": mollier, ts or ph");
         }
     }
     if (!kind) return usage(err, "name a chart: mollier, ts or ph");

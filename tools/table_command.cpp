@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "tools/ifc67_columns.h"
+#include "tools/ifc67_csv.h"
 #include "tools/steam_tables.h"
 #include "tools/table_writers.h"
 
@@ -33,7 +34,7 @@ bool read_number_list(std::string_view text, std::vector<double>& values, std::s
         if (colon == std::string_view::npos) {
             double value = 0;
             if (!read_option_number(item, value)) {
-                error = "\"" + std::string(item) + "\" is not a number";
+                error = "\"" + quoted_excerpt(item) + "\" is not a number";
                 return false;
             }
             values.push_back(value);
@@ -43,11 +44,11 @@ bool read_number_list(std::string_view text, std::vector<double>& values, std::s
             double from = 0, to = 0, step = 0;
             if (second == std::string_view::npos || !read_option_number(item.substr(0, colon), from) ||
                 !read_option_number(rest.substr(0, second), to) || !read_option_number(rest.substr(second + 1), step)) {
-                error = "\"" + std::string(item) + "\" is not a range FROM:TO:STEP";
+                error = "\"" + quoted_excerpt(item) + "\" is not a range FROM:TO:STEP";
                 return false;
             }
             if (!(step > 0) || to < from || (to - from) / step > most_values) {
-                error = "range \"" + std::string(item) + "\" needs FROM <= TO and a STEP above 0 giving at most " +
+                error = "range \"" + quoted_excerpt(item) + "\" needs FROM <= TO and a STEP above 0 giving at most " +
                         std::to_string(most_values) + " values";
                 return false;
             }
@@ -149,7 +150,7 @@ int run_table_command(int argc, const char* const argv[], std::ostream& out, std
         } else if (arg == "--units") {
             if (!value_of(value)) return usage(err, "--units needs a system: engine or si");
             system = ifc67_tool::find_unit_system(value);
-            if (!system) return usage(err, "unknown unit system \"" + std::string(value) + "\": engine or si");
+            if (!system) return usage(err, "unknown unit system \"" + quoted_excerpt(value) + "\": engine or si");
         } else if (arg == "--from" || arg == "--to" || arg == "--step") {
             double number = 0;
             if (!value_of(value) || !read_option_number(value, number))
@@ -174,13 +175,13 @@ int run_table_command(int argc, const char* const argv[], std::ostream& out, std
             if (!value_of(value)) return usage(err, std::string(arg) + " needs a file name");
             output = std::string(value);
         } else if (!arg.empty() && arg[0] == '-') {
-            return usage(err, "unknown option \"" + std::string(arg) + "\"");
+            return usage(err, "unknown option \"" + quoted_excerpt(arg) + "\"");
         } else if (kind) {
             return usage(err, "one table at a time");
         } else {
             kind = find_table_kind(arg);
             if (!kind)
-                return usage(err, "unknown table \"" + std::string(arg) +
+                return usage(err, "unknown table \"" + quoted_excerpt(arg) +
                                       "\": saturation-t, saturation-p, superheat or compressed");
         }
     }

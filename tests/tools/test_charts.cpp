@@ -458,6 +458,7 @@ TEST(SteamCharts, OptionFaultsAreUsageErrors) {
         {{"mollier", "--units", "si", "--state", "0,1"}, "T 0 is outside 0.01..871.111 degC"},
         {{"mollier", "--units", "si", "--state", "300,0"}, "P 0 is outside 0.00061122..41.3685 MPa"},
         {{"mollier", "--frobnicate"}, "unknown option"},
+        {{"hs\r"}, "unknown chart \"hs\\r\""},
     };
     for (const auto& c : cases) {
         auto r = chart_command(c.args);

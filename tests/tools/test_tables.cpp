@@ -317,6 +317,8 @@ TEST(SteamTables, OptionFaultsAreUsageErrors) {
         {{"saturation-t", "--width", "100"}, "--width is 80 or 132"},
         {{"saturation-t", "--units", "cgs"}, "unknown unit system"},
         {{"saturation-t", "--csv", "--bogus"}, "unknown option \"--bogus\""},
+        // A control byte typed into an item is shown escaped, not sent raw to the terminal.
+        {{"superheat", "--pressures", "1,\x1b[2J"}, "\"\\x1b[2J\" is not a number"},
     };
     for (const auto& c : cases) {
         auto r = table_command(c.args);

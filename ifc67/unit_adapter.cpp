@@ -2,6 +2,7 @@
 #include "ifc67/unit_adapter.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/error.h"
 #include "tables/limits.h"
@@ -85,6 +86,17 @@ int take_inputs(const unit_request& request, std::array<double, input_value_coun
     return 0;
 }
 
+// The spans must fit one another (a caller's fault otherwise, not a state's).
+void check_request(const unit_request& request) {
+    const std::size_t n = request.values.size();
+    if (n < input_value_count || request.units.size() < n || request.limits.size() < input_value_count ||
+        (!request.result_units.empty() && request.result_units.size() < n))
+        throw std::invalid_argument("ifc67::solve_in_units: the request's spans do not fit its values");
+    for (const int p : request.check_order)
+        if (p < 0 || p >= input_value_count)
+            throw std::invalid_argument("ifc67::solve_in_units: check_order names no input");
+}
+
 }  // namespace
 
 unit_limits limits_in_unit(int property, const unit_map& unit) {
@@ -95,6 +107,7 @@ unit_limits limits_in_unit(int property, const unit_map& unit) {
 }
 
 int given_to_engine(const unit_request& request, std::array<double, input_value_count>& taken, solve_error* error) {
+    check_request(request);
     std::array<double, input_value_count> converted;
     taken.fill(0.0);
     return take_inputs(request, converted, taken.data(), error);
@@ -103,6 +116,7 @@ int given_to_engine(const unit_request& request, std::array<double, input_value_
 int solve_in_units(const unit_request& request, const options& how,
                    const std::function<void(const solve_error&)>& on_failure, solve_error* error,
                    steam_table* engine_values) {
+    check_request(request);
     const std::span<double> values = request.values;
     steam_table own_table;
     steam_table& table = engine_values ? *engine_values : own_table;

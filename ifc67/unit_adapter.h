@@ -36,10 +36,11 @@ unit_limits limits_in_unit(int property, const unit_map& unit);
 // One calculation in units. 0 is "not given" (or "none") in every unit and
 // stays 0 both ways.
 struct unit_request {
-    // In property order, at least the eleven the driver completes (the
-    // twelfth, the critical velocity, it neither reads nor writes);
-    // values[p] in *units[p]. Values past the twelfth (the calculator's
-    // flows) only go through both conversions.
+    // In property order, at least the six inputs; values[p] in *units[p].
+    // The driver's results come back into those of the first twelve there
+    // are (the batch tool passes six and takes the table, the calculator
+    // fourteen); values past the twelfth (the calculator's flows) only go
+    // through both conversions.
     std::span<double> values{};
     std::span<const unit_map* const> units{};
     // The unit each value is wanted in afterwards; empty: every value
@@ -73,7 +74,9 @@ struct unit_request {
 // the error itself in *error when asked for. The driver's table, in
 // engine units, is *engine_values when one is given (as the driver left it
 // after a failure). This thread's engine record is clean again
-// afterwards.
+// afterwards. Spans that do not fit (fewer than six values, fewer units or
+// limits than values, an input outside 0..5 in check_order) throw
+// std::invalid_argument, here and in given_to_engine.
 int solve_in_units(const unit_request& request, const options& how = {},
                    const std::function<void(const solve_error&)>& on_failure = {}, solve_error* error = nullptr,
                    steam_table* engine_values = nullptr);

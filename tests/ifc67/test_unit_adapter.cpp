@@ -159,4 +159,17 @@ TEST(unit_adapter, limits_are_checked_in_the_given_order_and_unit) {
     EXPECT_EQ(engine::calc_error.flag, 0);
 }
 
+TEST(unit_adapter, a_request_whose_spans_do_not_fit_is_refused) {
+    exact_request too_few(300, 10);
+    too_few.request.values = std::span<double>(too_few.values.data(), 5);
+    EXPECT_THROW(ifc67::solve_in_units(too_few.request), std::invalid_argument);
+    exact_request bad_order(300, 10);
+    bad_order.order = {0, 6};
+    std::array<double, 6> taken;
+    EXPECT_THROW(ifc67::given_to_engine(bad_order.request, taken), std::invalid_argument);
+    exact_request few_results(300, 10);
+    few_results.request.result_units = std::span<const ifc67::unit_map* const>(few_results.result_units.data(), 3);
+    EXPECT_THROW(ifc67::solve_in_units(few_results.request), std::invalid_argument);
+}
+
 }  // namespace

@@ -10,28 +10,23 @@
 
 #include "access/zantherm.h"
 #include "settings/program_settings.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/ui/screen_fixture.h"
 
 using namespace zantherm;
 
 struct access_test : screen_test {
-    std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("access_test_" + std::to_string(::getpid()));
+    const test_support::current_scratch_directory scratch{"access_test"};
+    const std::filesystem::path dir = scratch.path();
 
     access_test() {
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
         ui::screen().program_name = access_program_name;
         ui::screen().program_version = access_program_version;
         ui::screen().makers_notice = access_makers_notice;
         state().reset();
         settings::initial_units().reset();
     }
-    ~access_test() override {
-        std::filesystem::current_path(here);
-        std::filesystem::remove_all(dir);
-        settings::initial_units().reset();
-    }
+    ~access_test() override { settings::initial_units().reset(); }
     // A program file as DOS names it, executable.
     void program_file(const std::string& name) {
         std::ofstream(dir / name) << "#!/bin/sh\n";

@@ -6,23 +6,17 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 
 #include "calculator/dataset_file.h"
+#include "tests/support/scratch_directory.h"
 
 using namespace quellor;
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct big_folder {
-    fs::path previous = fs::current_path();
-    fs::path dir;
+    test_support::current_scratch_directory scratch{"save_name_bench"};
     big_folder() {
-        char tmpl[] = "/tmp/save_name_bench_XXXXXX";
-        dir = ::mkdtemp(tmpl);
-        fs::current_path(dir);
         auto touch = [](const char* name) { ::close(::open(name, O_WRONLY | O_CREAT, 0644)); };
         char name[32];
         for (int i = 0; i < 25600; ++i) {
@@ -33,10 +27,6 @@ struct big_folder {
             std::snprintf(name, sizeof name, "890721%c%c.QUE", 'A' + i / 26, 'A' + i % 26);
             touch(name);
         }
-    }
-    ~big_folder() {
-        fs::current_path(previous);
-        fs::remove_all(dir);
     }
 };
 

@@ -15,31 +15,22 @@
 #include "calculator/quellor.h"
 #include "engine/error.h"
 #include "platform/memory_backend.h"
+#include "tests/support/scratch_directory.h"
 #include "ui/screen.h"
 
 using namespace quellor;
 
 struct quellor_test : ::testing::Test {
     platform::scoped_memory_backend m;
-    std::filesystem::path previous_dir;
-    std::filesystem::path dir;
+    const test_support::current_scratch_directory scratch{"quellor_test"};
+    const std::filesystem::path dir = scratch.path();
 
     quellor_test() {
-        previous_dir = std::filesystem::current_path();
-        char tmpl[] = "/tmp/quellor_test_XXXXXX";
-        dir = mkdtemp(tmpl);
-        std::filesystem::current_path(dir);
         std::ofstream("ZANTHERM.HLP") << "\xF1 Keys\nF2 calculates.\n\xF1\xF1\n";
         ui::screen().reset();
         calculator().reset();
         engine::reset_calc_error();
         m.screen.clock = {1989, 8, 12, 14, 7, 0};
-    }
-
-    ~quellor_test() override {
-        std::filesystem::current_path(previous_dir);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
 
     void start(const std::string& argument = "", bool has_argument = false) {

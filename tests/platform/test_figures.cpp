@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/terminal_parts.h"
+#include "tests/support/scratch_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -50,21 +51,12 @@ TEST(SystemFigures, FreeMemoryHonoursTheAddressSpaceLimit) {
 
 namespace {
 
-struct in_temp_dir {
-    fs::path old, path;
-    in_temp_dir() {
-        old = fs::current_path();
-        char tmpl[] = "/tmp/find_program_XXXXXX";
-        path = mkdtemp(tmpl);
-        fs::current_path(path);
-    }
-    ~in_temp_dir() {
-        fs::current_path(old);
-        fs::remove_all(path);
-    }
+struct in_temp_dir : test_support::current_scratch_directory {
+    in_temp_dir() : current_scratch_directory("find_program") {}
     void program(const std::string& name, bool executable = true) {
-        std::ofstream(path / name) << "#!/bin/sh\n";
-        fs::permissions(path / name, executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+        std::ofstream(path() / name) << "#!/bin/sh\n";
+        fs::permissions(path() / name, executable ? fs::perms::owner_all
+                                                  : fs::perms::owner_read | fs::perms::owner_write);
     }
 };
 
@@ -93,7 +85,7 @@ TEST(FindProgram, DosNameInAnyCaseWithOrWithoutExe) {
 TEST(FindProgram, NotExecutableOrADirectoryIsNoProgram) {
     in_temp_dir dir;
     dir.program("qprobe", false);
-    fs::create_directory(dir.path / "QPROBE.EXE");
+    fs::create_directory(dir.path() / "QPROBE.EXE");
     EXPECT_EQ(platform::find_program("QPROBE.EXE"), "");
 }
 
@@ -117,13 +109,13 @@ TEST(FindProgram, FullNamePreferredAndCurrentDirectoryBeforeTheExecutablesOwn) {
 TEST(FindDataFile, CurrentDirectoryThenBesideTheExecutableAnyCase) {
     in_temp_dir dir;
     EXPECT_EQ(platform::find_data_file("ZZ_NONE.HLP"), "");
-    std::ofstream(dir.path / "zantherm.hlp") << "x";
+    std::ofstream(dir.path() / "zantherm.hlp") << "x";
     EXPECT_EQ(platform::find_data_file("ZANTHERM.HLP"), "./zantherm.hlp");
 }
 
 TEST(FindDataFile, AnInstalledProgramFindsItsDataInShareZantherm) {
     in_temp_dir dir;
-    const fs::path prefix = dir.path / "prefix";
+    const fs::path prefix = dir.path() / "prefix";
     fs::create_directories(prefix / "bin");
     fs::create_directories(prefix / "share" / "zantherm");
     const std::string bin = (prefix / "bin").string();
@@ -132,6 +124,6 @@ TEST(FindDataFile, AnInstalledProgramFindsItsDataInShareZantherm) {
     EXPECT_EQ(platform::find_data_file("ZANTHERM.HLP", bin), (prefix / "share" / "zantherm" / "ZANTHERM.HLP").string());
     std::ofstream(prefix / "bin" / "zantherm.hlp") << "x";  // beside the program comes first
     EXPECT_EQ(platform::find_data_file("ZANTHERM.HLP", bin), (prefix / "bin" / "zantherm.hlp").string());
-    std::ofstream(dir.path / "ZANTHERM.HLP") << "x";  // and the current directory before that
+    std::ofstream(dir.path() / "ZANTHERM.HLP") << "x";  // and the current directory before that
     EXPECT_EQ(platform::find_data_file("ZANTHERM.HLP", bin), "./ZANTHERM.HLP");
 }

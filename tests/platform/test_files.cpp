@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -19,21 +20,6 @@ using test_support::file_bytes;
 using test_support::write_bytes;
 
 namespace fs = std::filesystem;
-
-// A fresh directory that is the current one for the test's lifetime.
-struct temp_cwd {
-    fs::path path, previous;
-    temp_cwd() {
-        char pattern[] = "/tmp/files_test_XXXXXX";
-        path = ::mkdtemp(pattern);
-        previous = fs::current_path();
-        fs::current_path(path);
-    }
-    ~temp_cwd() {
-        fs::current_path(previous);
-        fs::remove_all(path);
-    }
-};
 
 std::vector<std::string> names(const std::vector<platform::dir_entry>& entries) {
     std::vector<std::string> out;
@@ -66,7 +52,7 @@ TEST(DosNameMatch, WildcardsIgnoreCaseAndMatchNameAndExtensionApart) {
 }
 
 TEST(DirectorySearch, NormalFilesByPatternWithSizeAndPackedLocalTime) {
-    temp_cwd dir;
+    const test_support::current_scratch_directory dir{"files_test"};
     write_bytes("890721AB.QUE", "12345");
     write_bytes("890721aa.que", "");
     write_bytes("notes.txt", "x");
@@ -94,7 +80,7 @@ TEST(DirectorySearch, NormalFilesByPatternWithSizeAndPackedLocalTime) {
 }
 
 TEST(DirectorySearch, DirectoriesWithPointEntriesFirstAndNoFiles) {
-    temp_cwd dir;
+    const test_support::current_scratch_directory dir{"files_test"};
     fs::create_directory("beta");
     fs::create_directory("Alpha");
     fs::create_directory(".git");
@@ -108,12 +94,12 @@ TEST(DirectorySearch, DirectoriesWithPointEntriesFirstAndNoFiles) {
 }
 
 TEST(CurrentDirectory, ChangeAndFailure) {
-    temp_cwd dir;
+    const test_support::current_scratch_directory dir{"files_test"};
     fs::create_directory("sub");
     std::string here = platform::current_directory();
-    EXPECT_EQ(fs::path(here), fs::canonical(dir.path));
+    EXPECT_EQ(fs::path(here), fs::canonical(dir.path()));
     EXPECT_TRUE(platform::change_directory("sub"));
-    EXPECT_EQ(fs::path(platform::current_directory()), fs::canonical(dir.path / "sub"));
+    EXPECT_EQ(fs::path(platform::current_directory()), fs::canonical(dir.path() / "sub"));
     EXPECT_FALSE(platform::change_directory("missing"));
     EXPECT_FALSE(platform::change_directory(""));
     EXPECT_TRUE(platform::change_directory(".."));
@@ -121,7 +107,7 @@ TEST(CurrentDirectory, ChangeAndFailure) {
 }
 
 TEST(TextFiles, WrittenWithCrLfAndReadBackWithoutLineEnds) {
-    temp_cwd dir;
+    const test_support::current_scratch_directory dir{"files_test"};
     ASSERT_TRUE(platform::write_text_file("a.txt", "one\n\ntwo\n"));
     EXPECT_EQ(file_bytes("a.txt"), "one\r\n\r\ntwo\r\n");
 
@@ -139,7 +125,7 @@ TEST(TextFiles, WrittenWithCrLfAndReadBackWithoutLineEnds) {
 }
 
 TEST(TextFiles, OnlyRegularFilesWithinTheirSizeAndLineCaps) {
-    temp_cwd dir;
+    const test_support::current_scratch_directory dir{"files_test"};
     // Opened at once and refused: a FIFO nobody writes to, an endless device.
     ASSERT_EQ(::mkfifo("fifo", 0644), 0);
     fs::create_symlink("/dev/zero", "zero");
@@ -170,7 +156,7 @@ TEST(TextFiles, OnlyRegularFilesWithinTheirSizeAndLineCaps) {
 }
 
 TEST(TextFiles, NothingLeftBehindUnlessCommitted) {
-    temp_cwd dir;
+    const test_support::current_scratch_directory dir{"files_test"};
     {
         platform::text_writer w;
         ASSERT_TRUE(w.create("gone.txt"));
@@ -192,7 +178,7 @@ TEST(TextFiles, NothingLeftBehindUnlessCommitted) {
 }
 
 TEST(TextFiles, DiskFullWhileWritingLeavesNoFile) {
-    temp_cwd dir;
+    const test_support::current_scratch_directory dir{"files_test"};
     bool written = true;
     {
         test_support::file_size_limit limit(64);

@@ -31,4 +31,26 @@ private:
     std::filesystem::path path_;
 };
 
+// A scratch directory that is the current directory while it lives; the
+// directory current before it is current again afterwards.
+class current_scratch_directory {
+public:
+    explicit current_scratch_directory(const std::string& prefix)
+        : previous_(std::filesystem::current_path()), scratch_(prefix) {
+        std::filesystem::current_path(scratch_.path());
+    }
+    ~current_scratch_directory() {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+    }
+    current_scratch_directory(const current_scratch_directory&) = delete;
+    current_scratch_directory& operator=(const current_scratch_directory&) = delete;
+
+    const std::filesystem::path& path() const { return scratch_.path(); }
+
+private:
+    std::filesystem::path previous_;
+    scratch_directory scratch_;  // removed after the way back
+};
+
 }  // namespace test_support

@@ -189,6 +189,49 @@ retrieve_entry directory_entry(const std::string& name) {
     return e;
 }
 
+namespace {
+
+// Entries are made for as many as the list can hold; the rest is only
+// counted. Each returns how many it found.
+
+// The dataset files of the current directory: *.QUE files whose second
+// line names the program.
+int find_dataset_files(std::vector<retrieve_entry>& files) {
+    int found = 0;
+    std::string pattern = "*." + std::string(quellor_name.substr(0, 3));
+    for (const platform::dir_entry& file : platform::find_files(pattern)) {
+        // The listing needs lines 1 to 6, each cut to 99 characters; a
+        // file too large to be a dataset is not opened at all.
+        platform::text_reader reader(file.name, dataset_file_max_bytes);
+        if (!reader.is_open()) continue;
+        std::string lines[6];
+        int got = 0;
+        while (got < 6 && reader.read_line(lines[got], 99)) ++got;
+        if (got < 2 || lines[1].find(quellor_name) == std::string::npos) continue;
+        ++found;
+        if (static_cast<int>(files.size()) < retrieve_list_capacity)
+            files.push_back(dataset_file_entry(static_cast<int>(files.size()) + 1, file,
+                                               title_of(lines[5]), comment_of(lines[3])));
+    }
+    return found;
+}
+
+// The ways out of the current directory: the one above and those below.
+int find_directories(std::vector<retrieve_entry>& directories) {
+    int found = 0;
+    for (const platform::dir_entry& dir : platform::find_directories()) {
+        // "." is this directory; other names starting with a point are
+        // hidden directories.
+        if (dir.name != ".." && dir.name[0] == '.') continue;
+        ++found;
+        if (static_cast<int>(directories.size()) < retrieve_list_capacity)
+            directories.push_back(directory_entry(dir.name));
+    }
+    return found;
+}
+
+}  // namespace
+
 int list_dataset_files(std::vector<retrieve_entry>& list, int* left_out) {
     list.clear();
     if (left_out) *left_out = 0;
@@ -198,33 +241,9 @@ int list_dataset_files(std::vector<retrieve_entry>& list, int* left_out) {
             injected_failure = false;
             throw std::bad_alloc();
         }
-        // Entries are made for as many as the list can hold; the rest is
-        // only counted.
         std::vector<retrieve_entry> files, directories;
-        int files_found = 0, directories_found = 0;
-        std::string pattern = "*." + std::string(quellor_name.substr(0, 3));
-        for (const platform::dir_entry& file : platform::find_files(pattern)) {
-            // The listing needs lines 1 to 6, each cut to 99 characters; a
-            // file too large to be a dataset is not opened at all.
-            platform::text_reader reader(file.name, dataset_file_max_bytes);
-            if (!reader.is_open()) continue;
-            std::string lines[6];
-            int got = 0;
-            while (got < 6 && reader.read_line(lines[got], 99)) ++got;
-            if (got < 2 || lines[1].find(quellor_name) == std::string::npos) continue;
-            ++files_found;
-            if (static_cast<int>(files.size()) < retrieve_list_capacity)
-                files.push_back(dataset_file_entry(static_cast<int>(files.size()) + 1, file, title_of(lines[5]),
-                                                   comment_of(lines[3])));
-        }
-        for (const platform::dir_entry& dir : platform::find_directories()) {
-            // "." is this directory; other names starting with a point are
-            // hidden directories.
-            if (dir.name != ".." && dir.name[0] == '.') continue;
-            ++directories_found;
-            if (static_cast<int>(directories.size()) < retrieve_list_capacity)
-                directories.push_back(directory_entry(dir.name));
-        }
+        const int files_found = find_dataset_files(files);
+        const int directories_found = find_directories(directories);
         const int found = files_found + directories_found;
         // Files first, then the directories; when files would push the ways
         // out of this directory off the list, the directories come first.

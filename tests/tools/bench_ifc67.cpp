@@ -60,14 +60,27 @@ void engine_alone(benchmark::State& state, bool tp) {
     state.SetItemsProcessed(state.iterations() * row_count);
 }
 
+// Output counted and dropped, as to /dev/null: the tool's own cost, not a
+// growing string's.
+class counting_sink final : public platform::byte_sink {
+public:
+    bool write(const char* bytes, std::size_t size) override {
+        benchmark::DoNotOptimize(bytes);
+        count += size;
+        return true;
+    }
+    std::string reason() const override { return {}; }
+    std::size_t count = 0;
+};
+
 void batch_run(benchmark::State& state, bool tp) {
     const auto& r = make_rows(tp);
     std::string threads = std::to_string(state.range(0));
     for (auto _ : state) {
         ifc67_test::string_source in(r.csv, 65536);
-        ifc67_test::string_sink out;
+        counting_sink out;
         ifc67_test::run_with({"-j", threads.c_str()}, in, out, nullptr);
-        benchmark::DoNotOptimize(out.text.data());
+        benchmark::DoNotOptimize(out.count);
     }
     state.SetItemsProcessed(state.iterations() * row_count);
 }

@@ -1,6 +1,8 @@
 // property_from_ptx: which sub-region serves each side, mixing by quality,
 // saturated states against the 1967 tables.
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "engine/saturation.h"
 #include "engine/state.h"
@@ -189,4 +191,52 @@ TEST_F(state_from_ptx, one_evaluation_gives_what_three_calls_give) {
             EXPECT_EQ(one.line1, three.line1) << where;
         }
     }
+}
+
+TEST_F(state_from_ptx, kept_terms_never_answer_for_another_state) {
+    // Each thread keeps the sub-region terms of its last state per side. A
+    // state must come out bit for bit as in a thread that has evaluated
+    // nothing before, whatever came before it here: states that share p or
+    // t with it, the other side at the same p and t, a state a sub-region
+    // refused. Sub-region 3 keeps its terms by volume, so two pressures at
+    // one temperature must not meet there either.
+    struct row { double p_psia, t_F, x_percent; };
+    const row states[] = {
+        {1000, 300, liquid},  {1000, 301, liquid},   {1001, 300, liquid},   {1000, 300, vapour},
+        {14.696, 500, vapour}, {14.696, 501, vapour}, {15, 500, vapour},     {14.696, 212, 50},
+        {3000, 690, liquid},  {3001, 690, liquid},   {3000, 691, liquid},   {2900, 700, vapour},
+        {2901, 700, vapour},  {4000, 800, vapour},   {7000, 300, 50},       {14.696, 31, liquid},
+    };
+    struct values { double v, h, s; int flag; };
+    auto evaluate = [](const row& r) {
+        reset_calc_error();
+        reset_vptx3_state();
+        values out{};
+        properties_from_ptx(r.p_psia, r.t_F, r.x_percent, &out.v, &out.h, &out.s);
+        out.flag = calc_error.flag;
+        return out;
+    };
+    std::vector<values> fresh;
+    for (const row& r : states) {
+        values out{};
+        std::thread([&] { out = evaluate(r); }).join();
+        fresh.push_back(out);
+    }
+    // Every state after every other, in both orders.
+    for (std::size_t a = 0; a < std::size(states); ++a) {
+        for (std::size_t b = 0; b < std::size(states); ++b) {
+            evaluate(states[a]);
+            const values got = evaluate(states[b]);
+            const std::string where = std::to_string(states[b].p_psia) + " psia " +
+                                      std::to_string(states[b].t_F) + " F x " +
+                                      std::to_string(states[b].x_percent) + " after " +
+                                      std::to_string(states[a].p_psia) + " psia " +
+                                      std::to_string(states[a].t_F) + " F";
+            EXPECT_EQ(got.v, fresh[b].v) << where;
+            EXPECT_EQ(got.h, fresh[b].h) << where;
+            EXPECT_EQ(got.s, fresh[b].s) << where;
+            EXPECT_EQ(got.flag, fresh[b].flag) << where;
+        }
+    }
+    reset_calc_error();
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "calculator/calculator_state.h"
 #include "calculator/dataset.h"
@@ -55,8 +56,8 @@ struct quellor_test : ::testing::Test {
     // Runs f (a menu, a panel) over the keys; whatever still waits for a
     // key when they run out is left on the screen.
     template <class F>
-    void with_keys(std::initializer_list<int> codes, F f) {
-        m.screen.push_keys(codes);
+    void with_keys(const std::vector<int>& codes, F f) {
+        for (int k : codes) m.screen.keys.push_back(k);
         try {
             f();
         } catch (const platform::keys_exhausted&) {

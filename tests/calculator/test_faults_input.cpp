@@ -189,11 +189,7 @@ TEST_F(input_faults, names_with_percent_blanks_and_bytes_that_are_not_utf8) {
     // Inside that directory: the Save Menu shows its path as it is, and a
     // save there is read back through Retrieve.
     fs::current_path(odd_dir);
-    m.screen.push_keys({ui::key::enter});  // Go; the menu then waits
-    try {
-        save_menu();
-    } catch (const platform::keys_exhausted&) {
-    }
+    with_keys({ui::key::enter}, [] { save_menu(); });  // Go; the menu then waits
     const std::string row = m.screen.row_text(21);
     const std::size_t path_at = row.find("Current Directory: ") + 19;
     const std::string path = fs::current_path().string();
@@ -201,11 +197,7 @@ TEST_F(input_faults, names_with_percent_blanks_and_bytes_that_are_not_utf8) {
     EXPECT_TRUE(shown_as(field.substr(field.size() - odd_dir.size() - 1), "/" + odd_dir)) << row;
     ASSERT_EQ(platform::find_files("*.QUE").size(), 1u);
     props().values.fill(0);
-    m.screen.push_keys({ui::key::enter});
-    try {
-        retrieve_dataset();
-    } catch (const platform::keys_exhausted&) {
-    }
+    with_keys({ui::key::enter}, [] { retrieve_dataset(); });
     EXPECT_EQ(props().values[tables::prop_temperature], 212);
     fs::current_path(dir);
 }

@@ -20,11 +20,7 @@ struct printing_test : quellor_test {
         props().values[tables::prop_temperature] = 212;
     }
     void menu(const std::vector<int>& codes) {
-        for (int k : codes) m.screen.keys.push_back(k);
-        try {
-            print_menu();
-        } catch (const platform::keys_exhausted&) {
-        }
+        with_keys(codes, [] { print_menu(); });
     }
     std::string printed() const { return std::string(m.screen.printed.begin(), m.screen.printed.end()); }
 };

@@ -54,11 +54,7 @@ struct retrieve_test : quellor_test {
     }
     // Opens the panel over the keys; it stays open when they run out.
     void panel(const std::vector<int>& codes) {
-        for (int k : codes) m.screen.keys.push_back(k);
-        try {
-            retrieve_dataset();
-        } catch (const platform::keys_exhausted&) {
-        }
+        with_keys(codes, [] { retrieve_dataset(); });
     }
     std::string row(int y) const { return m.screen.text(3, y, 77); }
     bool highlighted(int y) const {

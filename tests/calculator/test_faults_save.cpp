@@ -216,7 +216,7 @@ TEST_F(save_faults, a_recovery_note_that_is_not_ours_is_neither_shown_nor_remove
     keep_unsaved_dataset();
     EXPECT_EQ(faults::file_bytes("890721AB.QUE"), report);
     EXPECT_EQ(faults::file_bytes(recovery_note_name), foreign);
-    for (const std::string text : {foreign, std::string(recovery_note_signature) + "\r\n../../etc/passwd\r\n",
+    for (const std::string& text : {foreign, std::string(recovery_note_signature) + "\r\n../../etc/passwd\r\n",
                                    std::string(recovery_note_signature) + "\r\n"}) {
         faults::write_bytes(recovery_note_name, text);
         EXPECT_EQ(kept_dataset_name(), "") << text;

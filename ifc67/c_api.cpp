@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -42,7 +43,7 @@ void to_c(const ifc67::state& s, ifc67_state& c) {
 
 // Cut to the buffer, always terminated.
 template <std::size_t N>
-void copy_text(char (&buffer)[N], const std::string& text) {
+void copy_text(char (&buffer)[N], std::string_view text) {
     const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';

@@ -68,35 +68,51 @@ inline int check_value(int property, double value, solve_error* error) {
     return value_accepted(property, value) ? 0 : value_error(property, value, error);
 }
 
-// A given value, checked, into its place in the state: one just past a
-// limit, within its rounding, as that limit.
-inline int take_input(int property, const std::optional<double>& field, double& place, solve_error* error) {
-    if (!field.has_value()) return 0;
+// A given value outside the limits themselves: taken within their
+// tolerance (one just past a limit, within its rounding, as that limit),
+// else the error. Out of line: the common path has no use for it.
+[[gnu::noinline]] int take_outside_limits(int property, double value, double& place, solve_error* error) {
+    if (!value_accepted(property, value)) return value_error(property, value, error);
+    const tables::property_info& limits = tables::property_table[property];
+    place = tables::engine_value_within_limits(value, limits.maximum, limits.minimum);
+    return 0;
+}
+
+// A given value, checked, into its place in the state; with Fill, a value
+// not given writes 0 there (for a state that was not zeroed first).
+template <bool Fill>
+[[gnu::always_inline]] inline int take_input(int property, const std::optional<double>& field, double& place,
+                                             solve_error* error) {
+    if (!field.has_value()) {
+        if (Fill) place = 0;
+        return 0;
+    }
     const double value = *field;
     const tables::property_info& limits = tables::property_table[property];
     // Within the limits themselves, the common case, the value is taken as
     // it is (the tests below would pass and leave it so): two comparisons.
     if (value >= limits.minimum && value <= limits.maximum &&
-        (property == tables::prop_quality || limits.minimum > 0 || value > 0)) {
+        (property == tables::prop_quality || limits.minimum > 0 || value > 0)) [[likely]] {
         place = value;
         return 0;
     }
-    if (!value_accepted(property, value)) return value_error(property, value, error);
-    place = tables::engine_value_within_limits(value, limits.maximum, limits.minimum);
-    return 0;
+    return take_outside_limits(property, value, place, error);
 }
 
-// The given values into a zeroed state's first six fields, which stand in
-// the driver's order; the first value that is not accepted stops it.
-inline int take_inputs(const inputs& given, state& out, solve_error* error) {
-    int number = take_input(tables::prop_temperature, given.temperature_F, out.temperature_F, error);
-    if (number == 0) number = take_input(tables::prop_pressure, given.pressure_psia, out.pressure_psia, error);
-    if (number == 0) number = take_input(tables::prop_quality, given.quality_pct, out.quality_pct, error);
-    if (number == 0) number = take_input(tables::prop_specific_volume, given.volume_cuft_per_lbm, out.volume_cuft_per_lbm, error);
+// The given values into the state's first six fields, which stand in the
+// driver's order; the first value that is not accepted stops it. Without
+// Fill the state is a zeroed one.
+template <bool Fill>
+[[gnu::always_inline]] inline int take_inputs(const inputs& given, state& out, solve_error* error) {
+    int number = take_input<Fill>(tables::prop_temperature, given.temperature_F, out.temperature_F, error);
+    if (number == 0) number = take_input<Fill>(tables::prop_pressure, given.pressure_psia, out.pressure_psia, error);
+    if (number == 0) number = take_input<Fill>(tables::prop_quality, given.quality_pct, out.quality_pct, error);
     if (number == 0)
-        number = take_input(tables::prop_specific_enthalpy, given.enthalpy_btu_per_lbm, out.enthalpy_btu_per_lbm, error);
+        number = take_input<Fill>(tables::prop_specific_volume, given.volume_cuft_per_lbm, out.volume_cuft_per_lbm, error);
     if (number == 0)
-        number = take_input(tables::prop_specific_entropy, given.entropy_btu_per_lbm_R, out.entropy_btu_per_lbm_R, error);
+        number = take_input<Fill>(tables::prop_specific_enthalpy, given.enthalpy_btu_per_lbm, out.enthalpy_btu_per_lbm, error);
+    if (number == 0)
+        number = take_input<Fill>(tables::prop_specific_entropy, given.entropy_btu_per_lbm_R, out.entropy_btu_per_lbm_R, error);
     return number;
 }
 
@@ -174,7 +190,7 @@ namespace {
 
 result solve(const inputs& given, const options& how) {
     result r;
-    if (take_inputs(given, r.state, &r.error)) {
+    if (take_inputs<false>(given, r.state, &r.error)) {
         r.state = state{};
         return r;
     }
@@ -192,8 +208,15 @@ std::size_t solve_range(std::span<const inputs> given, std::span<state> states, 
     std::size_t failed = 0;
     for (std::size_t i = 0; i < given.size(); ++i) {
         state& out = states[i];
-        out = state{};
-        int number = take_inputs(given[i], out, nullptr);
+        // Field by field rather than one clearing of the whole record, which
+        // the compiler makes a string instruction slow to start.
+        int number = take_inputs<true>(given[i], out, nullptr);
+        out.saturation_temperature_F = 0;
+        out.saturation_pressure_psia = 0;
+        out.superheat_F = 0;
+        out.subcooling_F = 0;
+        out.viscosity_lbf_s_per_ft2 = 0;
+        out.phase = phase::liquid;
         if (number != 0)
             out = state{};
         else

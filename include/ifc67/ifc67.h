@@ -24,9 +24,11 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "ifc67/ifc67_version.h"
 
@@ -86,7 +88,61 @@ struct state {
     ifc67::phase phase = ifc67::phase::liquid;
 };
 
-// Why a state was not solved.
+// A text of an error record: at most 80 characters, held in the record
+// itself, so that a result that is solved costs no string to make or free.
+// It reads as a std::string does: c_str(), data(), size(), empty(), find(),
+// substr(), ==, <<, +, and it converts to std::string and std::string_view.
+class error_text {
+public:
+    static constexpr std::size_t capacity = 80;
+    static constexpr std::size_t npos = std::string_view::npos;
+
+    error_text() noexcept { text_[0] = '\0'; }
+    error_text(std::string_view text) noexcept { assign(text); }
+    error_text(const char* text) noexcept { assign(text ? std::string_view(text) : std::string_view()); }
+    error_text(const std::string& text) noexcept { assign(text); }
+    error_text& operator=(std::string_view text) noexcept { return assign(text); }
+    error_text& operator=(const char* text) noexcept { return assign(text ? std::string_view(text) : std::string_view()); }
+    error_text& operator=(const std::string& text) noexcept { return assign(text); }
+
+    const char* c_str() const noexcept { return text_; }
+    const char* data() const noexcept { return text_; }
+    std::size_t size() const noexcept { return std::char_traits<char>::length(text_); }
+    std::size_t length() const noexcept { return size(); }
+    bool empty() const noexcept { return text_[0] == '\0'; }
+    void clear() noexcept { text_[0] = '\0'; }
+    std::string_view view() const noexcept { return std::string_view(text_, size()); }
+    operator std::string_view() const noexcept { return view(); }
+    std::string str() const { return std::string(view()); }
+    operator std::string() const { return str(); }
+    std::size_t find(std::string_view part, std::size_t from = 0) const noexcept { return view().find(part, from); }
+    std::size_t find(char c, std::size_t from = 0) const noexcept { return view().find(c, from); }
+    std::string substr(std::size_t from = 0, std::size_t count = npos) const { return std::string(view().substr(from, count)); }
+
+    friend bool operator==(const error_text& a, std::string_view b) noexcept { return a.view() == b; }
+    friend std::string operator+(const error_text& a, std::string_view b) { return a.str().append(b); }
+    friend std::string operator+(std::string_view a, const error_text& b) { return std::string(a).append(b.view()); }
+    friend std::string operator+(const error_text& a, const char* b) { return a + std::string_view(b); }
+    friend std::string operator+(const char* a, const error_text& b) { return std::string_view(a) + b; }
+    friend std::string operator+(const error_text& a, const std::string& b) { return a + std::string_view(b); }
+    friend std::string operator+(const std::string& a, const error_text& b) { return std::string_view(a) + b; }
+    template <typename Char, typename Traits>
+    friend std::basic_ostream<Char, Traits>& operator<<(std::basic_ostream<Char, Traits>& out, const error_text& t) {
+        return out << t.view();
+    }
+
+private:
+    // Every text the library writes fits; a longer one is cut at the limit.
+    error_text& assign(std::string_view text) noexcept {
+        const std::size_t n = text.size() < capacity ? text.size() : capacity;
+        std::char_traits<char>::copy(text_, text.data(), n);
+        text_[n] = '\0';
+        return *this;
+    }
+    char text_[capacity + 1];
+};
+
+// Why a state was not solved. The texts are empty when number is 0.
 struct solve_error {
     // 0: solved. The engine's message numbers:
     //   1 not enough input (or the inputs do not fit together)
@@ -99,10 +155,10 @@ struct solve_error {
     //   102 a value above its maximum, 103 below its minimum,
     //   104 a value that is not a finite number (NaN, infinite).
     int number = 0;
-    std::string routine;  // where the calculation stopped ("Steam", "xpshv", "Vptx3", ...)
-    std::string message;  // the first message line, at most 80 characters
-    std::string line2;    // further lines, often empty
-    std::string line3;
+    error_text routine;  // where the calculation stopped ("Steam", "xpshv", "Vptx3", ...)
+    error_text message;  // the first message line
+    error_text line2;    // further lines, often empty
+    error_text line3;
 };
 
 // The ends of the saturation line in engine units: the triple point (the

@@ -167,7 +167,7 @@ column_view view_of(const py::array_t<double>& a, std::size_t count, const char*
 }
 
 py::tuple error_tuple(const ifc67::solve_error& e) {
-    return py::make_tuple(e.number, e.routine, e.message, e.line2, e.line3);
+    return py::make_tuple(e.number, e.routine.str(), e.message.str(), e.line2.str(), e.line3.str());
 }
 
 // One state: (0, T, P, X, v, h, s, Tsat, Psat, superheat, subcooling,

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,34 @@ INSTANTIATE_TEST_SUITE_P(
         bad_input{"enthalpy_and_entropy_that_do_not_fit", {.enthalpy_btu_per_lbm = 100, .entropy_btu_per_lbm_R = 2.5},
                   1, "xpshv", "not enough input"}),
     [](const ::testing::TestParamInfo<bad_input>& info) { return std::string(info.param.name); });
+
+// The record's texts live in the record: a copy outlives the thread's next
+// calculation, and they read, compare and convert as strings do.
+TEST(ifc67_solve_error, texts_read_as_strings_and_belong_to_the_record) {
+    const ifc67::result failed = ifc67::solve({.temperature_F = 1000});
+    ASSERT_EQ(failed.error.number, ifc67::error_not_enough_input);
+    const ifc67::result copy = failed;
+    ASSERT_TRUE(ifc67::solve({.temperature_F = 300, .pressure_psia = 1000}).ok());
+    const std::string message = copy.error.message;
+    EXPECT_EQ(message, "There is not enough input data specified to calculate the property(s).");
+    EXPECT_EQ(copy.error.routine, "Steam");
+    EXPECT_TRUE(std::string("Steam") == copy.error.routine);
+    EXPECT_STREQ(copy.error.line3.c_str(), "or pressure in the saturated steam or liquid region is required.");
+    EXPECT_EQ(copy.error.routine + ": " + copy.error.message, "Steam: " + message);
+    std::ostringstream shown;
+    shown << copy.error.routine;
+    EXPECT_EQ(shown.str(), "Steam");
+    EXPECT_EQ(copy.error.message.substr(0, 8), "There is");
+    EXPECT_EQ(copy.error.message.find("input"), message.find("input"));
+
+    const ifc67::result solved = ifc67::solve({.temperature_F = 300, .pressure_psia = 1000});
+    EXPECT_TRUE(solved.error.routine.empty() && solved.error.message.empty() && solved.error.line2.empty() &&
+                solved.error.line3.empty());
+    // A text longer than a message line is cut at 80 characters, not past its end.
+    ifc67::solve_error own;
+    own.message = std::string(100, 'x');
+    EXPECT_EQ(own.message.size(), ifc67::error_text::capacity);
+}
 
 TEST(ifc67_solve, a_value_just_past_a_limit_is_solved_at_that_limit) {
     // Accepted by the limit check (0.001), so not left for the engine to

@@ -56,9 +56,11 @@ test-tsan:
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/bin/ifc67_tests --gtest_brief=1
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/bin/tools_tests --gtest_brief=1 --gtest_filter='Ifc67Threads.*:Ifc67Faults.*'
 
+# The programs as seen from run/, for BUILD given relative or absolute.
+RUN_BIN = $(abspath $(BUILD))/bin
 run: programs
 	mkdir -p run
-	cd run && if [ -x ../$(BUILD)/bin/zantherm ]; then exec ../$(BUILD)/bin/zantherm $(ARGS); else exec ../$(BUILD)/bin/quellor $(ARGS); fi
+	cd run && if [ -x $(RUN_BIN)/zantherm ]; then exec $(RUN_BIN)/zantherm $(ARGS); else exec $(RUN_BIN)/quellor $(ARGS); fi
 
 install: programs
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)

@@ -99,6 +99,15 @@ void append_delimiter(std::string& out, const column_layout& layout, bool& first
     first = false;
 }
 
+// A field's number as it was read: without its quotes and the blanks around
+// the number inside them (" 40" reads as 40 and is written back as 40).
+std::string_view number_text(std::string_view raw, std::string& scratch) {
+    std::string_view text = field_text(raw, scratch);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    return text;
+}
+
 // What an unsolved record's given columns show: nothing (the fields do not
 // match the header), the numbers as read (a limit or engine error), or the
 // fields as they were written, quotes and all, when one is not a number, so
@@ -120,7 +129,7 @@ void append_unsolved(const column_layout& layout, const std::vector<std::string_
                         if (given == given_fields::as_written)
                             append_raw_field(out, fields[at]);
                         else
-                            out += field_text(fields[at], scratch.text);
+                            out += number_text(fields[at], scratch.text);
                     }
                 }
                 break;

@@ -318,6 +318,8 @@ TEST(Ifc67, LimitErrorsUseNumberEntryTexts) {
         {"T,P\n1000,6000.0005\n", 0, "1000", ""},   // P set to 6000: solved, not error 6
         {"T\n32.0175\n", 0, "32.018", ""},
         {"T\n1600.002\n", 102, "1600.002", "\"Input number ==>               1600 <== exceeds max of       1600\""},
+        // The number as it was read: no quotes, no blanks around it.
+        {"T\n\" 1600.002 \"\n", 102, "1600.002", "\"Input number ==>               1600 <== exceeds max of       1600\""},
         {"T\n32.016\n", 103, "32.016", "\"Input number ==>             32.016 <== less than min of             32.018\""},
         {"T,X\n212,700\n", 102, "212", "\"Input number ==>                700 <== exceeds max of        100\""},
         {"P,h\n100,-1\n", 103, "100", "\"Input number ==>                 -1 <== less than min of                  0\""},

@@ -62,9 +62,11 @@ double at_least_tiny_difference(double difference_F) {
 }
 }  // namespace
 
-void Steam(double& T, double& P, double& X, double& v, double& h, double& s, double& Tsat,
-           double& Psat, double& superheat_F, double& subcooling_F, double& viscosity_lbf_s_per_ft2,
-           double& /*critical velocity: neither read nor written*/, std::int16_t detail_level) {
+namespace {
+// The driver's body, for both entries.
+[[gnu::always_inline]] inline void drive(double& T, double& P, double& X, double& v, double& h, double& s,
+                                         double& Tsat, double& Psat, double& superheat_F, double& subcooling_F,
+                                         double& viscosity_lbf_s_per_ft2, std::int16_t detail_level) {
     reset_calc_error();
     const char* const caller_routine = calc_error.routine;
     calc_error.routine = "Steam";
@@ -180,6 +182,18 @@ void Steam(double& T, double& P, double& X, double& v, double& h, double& s, dou
     if (detail_level > 0) viscosity_lbf_s_per_ft2 = viscosity(T, 1.0 / v);
 
     calc_error.routine = caller_routine;
+}
+}  // namespace
+
+void Steam(double& T, double& P, double& X, double& v, double& h, double& s, double& Tsat,
+           double& Psat, double& superheat_F, double& subcooling_F, double& viscosity_lbf_s_per_ft2,
+           double& /*critical velocity: neither read nor written*/, std::int16_t detail_level) {
+    drive(T, P, X, v, h, s, Tsat, Psat, superheat_F, subcooling_F, viscosity_lbf_s_per_ft2, detail_level);
+}
+
+void Steam(double (&table)[steam_table_size], std::int16_t detail_level) {
+    drive(table[0], table[1], table[2], table[3], table[4], table[5], table[6], table[7], table[8], table[9],
+          table[10], detail_level);
 }
 
 }  // namespace engine

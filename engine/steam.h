@@ -19,4 +19,9 @@ void Steam(double& temperature_F, double& pressure_psia, double& quality_pct,
            double& subcooling_F, double& viscosity_lbf_s_per_ft2,
            double& critical_velocity_ft_per_s, std::int16_t detail_level);
 
+// The same on the twelve values as one table (critical velocity last), for a
+// caller that keeps them together: one address to pass instead of twelve.
+inline constexpr int steam_table_size = 12;
+void Steam(double (&table)[steam_table_size], std::int16_t detail_level);
+
 }  // namespace engine

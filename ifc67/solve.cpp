@@ -78,13 +78,16 @@ inline int check_value(int property, double value, solve_error* error) {
     return 0;
 }
 
-// A given value, checked, into its place in the state; with Fill, a value
-// not given writes 0 there (for a state that was not zeroed first).
-template <bool Fill>
+// The driver's twelve values, in its order: T, P, quality, v, h, s, Tsat,
+// Psat, superheat, subcooling, viscosity, critical velocity.
+using driver_table = double[engine::steam_table_size];
+
+// A given value, checked, into its place in the driver's table (0 when not
+// given).
 [[gnu::always_inline]] inline int take_input(int property, const std::optional<double>& field, double& place,
                                              solve_error* error) {
     if (!field.has_value()) {
-        if (Fill) place = 0;
+        place = 0;
         return 0;
     }
     const double value = *field;
@@ -99,20 +102,16 @@ template <bool Fill>
     return take_outside_limits(property, value, place, error);
 }
 
-// The given values into the state's first six fields, which stand in the
-// driver's order; the first value that is not accepted stops it. Without
-// Fill the state is a zeroed one.
-template <bool Fill>
-[[gnu::always_inline]] inline int take_inputs(const inputs& given, state& out, solve_error* error) {
-    int number = take_input<Fill>(tables::prop_temperature, given.temperature_F, out.temperature_F, error);
-    if (number == 0) number = take_input<Fill>(tables::prop_pressure, given.pressure_psia, out.pressure_psia, error);
-    if (number == 0) number = take_input<Fill>(tables::prop_quality, given.quality_pct, out.quality_pct, error);
-    if (number == 0)
-        number = take_input<Fill>(tables::prop_specific_volume, given.volume_cuft_per_lbm, out.volume_cuft_per_lbm, error);
-    if (number == 0)
-        number = take_input<Fill>(tables::prop_specific_enthalpy, given.enthalpy_btu_per_lbm, out.enthalpy_btu_per_lbm, error);
-    if (number == 0)
-        number = take_input<Fill>(tables::prop_specific_entropy, given.entropy_btu_per_lbm_R, out.entropy_btu_per_lbm_R, error);
+// The given values into the table's first six places, the rest 0; the first
+// value that is not accepted stops it.
+[[gnu::always_inline]] inline int take_inputs(const inputs& given, driver_table& table, solve_error* error) {
+    for (int k = tables::prop_saturation_temperature; k < engine::steam_table_size; ++k) table[k] = 0;
+    int number = take_input(tables::prop_temperature, given.temperature_F, table[0], error);
+    if (number == 0) number = take_input(tables::prop_pressure, given.pressure_psia, table[1], error);
+    if (number == 0) number = take_input(tables::prop_quality, given.quality_pct, table[2], error);
+    if (number == 0) number = take_input(tables::prop_specific_volume, given.volume_cuft_per_lbm, table[3], error);
+    if (number == 0) number = take_input(tables::prop_specific_enthalpy, given.enthalpy_btu_per_lbm, table[4], error);
+    if (number == 0) number = take_input(tables::prop_specific_entropy, given.entropy_btu_per_lbm_R, table[5], error);
     return number;
 }
 
@@ -134,20 +133,25 @@ phase phase_of(double quality_pct, double temperature_F, double pressure_psia) {
     return phase::vapour;
 }
 
-// The driver on a zeroed state holding the given values, which it completes
-// in place; a failed state is zeroed again. The error number, and the
-// record left for the caller to copy.
-[[gnu::always_inline]] inline int run_driver(state& out, const options& how) {
-    double critical_velocity_ft_per_s = 0;  // neither read nor written
+// The driver on the table of given values; the completed values and the
+// phase into the state, which a failure leaves as it was. The error number,
+// and the record left for the caller to copy.
+[[gnu::always_inline]] inline int run_driver(driver_table& table, state& out, const options& how) {
     engine::calc_error.routine = library_routine;
-    engine::Steam(out.temperature_F, out.pressure_psia, out.quality_pct, out.volume_cuft_per_lbm,
-                  out.enthalpy_btu_per_lbm, out.entropy_btu_per_lbm_R, out.saturation_temperature_F,
-                  out.saturation_pressure_psia, out.superheat_F, out.subcooling_F, out.viscosity_lbf_s_per_ft2,
-                  critical_velocity_ft_per_s, how.viscosity ? 1 : 0);
-    if (engine::calc_error.flag != 0) {
-        out = state{};
+    engine::Steam(table, how.viscosity ? 1 : 0);
+    if (engine::calc_error.flag != 0)
         return engine::calc_error.message_number != 0 ? engine::calc_error.message_number : error_not_enough_input;
-    }
+    out.temperature_F = table[0];
+    out.pressure_psia = table[1];
+    out.quality_pct = table[2];
+    out.volume_cuft_per_lbm = table[3];
+    out.enthalpy_btu_per_lbm = table[4];
+    out.entropy_btu_per_lbm_R = table[5];
+    out.saturation_temperature_F = table[6];
+    out.saturation_pressure_psia = table[7];
+    out.superheat_F = table[8];
+    out.subcooling_F = table[9];
+    out.viscosity_lbf_s_per_ft2 = table[10];
     out.phase = phase_of(out.quality_pct, out.temperature_F, out.pressure_psia);
     return 0;
 }
@@ -184,43 +188,42 @@ state state_from_table(const steam_table& table) {
 void engine_error(solve_error& error) { copy_engine_error(error); }
 
 namespace {
+// Out of line, for failures: the compiler makes it a string instruction,
+// slow to start.
+[[gnu::noinline]] void clear(state& s) { s = state{}; }
+
 // Out of the way of the common path, which has no use for its temporaries.
 [[gnu::noinline]] void add_derived_properties(result& r) { r.derived = derived_properties_of(r.state).properties; }
 }  // namespace
 
-result solve(const inputs& given, const options& how) {
-    result r;
-    if (take_inputs<false>(given, r.state, &r.error)) {
-        r.state = state{};
-        return r;
-    }
-    if (run_driver(r.state, how)) {
+namespace {
+[[gnu::always_inline]] inline result solve_state(const inputs& given, const options& how) {
+    result r;  // a state of 0, which a failure leaves so
+    driver_table table;
+    if (take_inputs(given, table, &r.error)) return r;
+    if (run_driver(table, r.state, how)) {
         copy_engine_error(r.error);
         return r;
     }
     if (how.derived_properties) add_derived_properties(r);
     return r;
 }
+}  // namespace
+
+result solve(const inputs& given, const options& how) { return solve_state(given, how); }
+
+// The default choices known here, where they cost no tests.
+result solve(const inputs& given) { return solve_state(given, options{}); }
 
 namespace {
 std::size_t solve_range(std::span<const inputs> given, std::span<state> states, std::span<int> error_numbers,
                         const options& how) {
     std::size_t failed = 0;
     for (std::size_t i = 0; i < given.size(); ++i) {
-        state& out = states[i];
-        // Field by field rather than one clearing of the whole record, which
-        // the compiler makes a string instruction slow to start.
-        int number = take_inputs<true>(given[i], out, nullptr);
-        out.saturation_temperature_F = 0;
-        out.saturation_pressure_psia = 0;
-        out.superheat_F = 0;
-        out.subcooling_F = 0;
-        out.viscosity_lbf_s_per_ft2 = 0;
-        out.phase = phase::liquid;
-        if (number != 0)
-            out = state{};
-        else
-            number = run_driver(out, how);
+        driver_table table;
+        int number = take_inputs(given[i], table, nullptr);
+        if (number == 0) number = run_driver(table, states[i], how);
+        if (number != 0) clear(states[i]);  // a failed state is all 0
         if (!error_numbers.empty()) error_numbers[i] = number;
         failed += number != 0;
     }

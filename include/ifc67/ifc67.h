@@ -217,8 +217,9 @@ struct options {
     bool derived_properties = false;
 };
 
-// Completes one state.
-IFC67_API result solve(const inputs& given, const options& how = {});
+// Completes one state (the second form with the default options).
+IFC67_API result solve(const inputs& given, const options& how);
+IFC67_API result solve(const inputs& given);
 
 // Completes states[i] from given[i] for every i and writes its error number
 // (0 when solved) into error_numbers[i]; a failed state is all 0. Returns

@@ -1,6 +1,6 @@
 // The fourteen properties of water and steam and the seventeen equipment
-// quantities: their fixed labels, unit categories and input limits, and the
-// program-wide units every new set starts in.
+// quantities: their fixed labels, unit categories and input limits (the
+// units every new set starts in are the settings' initial_units()).
 #pragma once
 
 #include <array>

@@ -331,7 +331,7 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
 // of the side meeting h and s to 1e-12: PHSD or PHSW then take over.
 bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& p_found, double& t_found) {
     constexpr double lowest_temperature_F = 32.018, highest_temperature_F = 1600.0;
-    constexpr double newton_tolerance = 1e-12, enough_tolerance = 1e-10;
+    constexpr double newton_tolerance = 1e-12, rounding_tolerance = 1e-11, enough_tolerance = 1e-10;
     constexpr int start_steps = 16, newton_steps = 12;
     const calc_error_record before = calc_error;
     const double quality = liquid ? 0.0 : vapour_quality;
@@ -398,33 +398,25 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
                : p > boundary_pressure(t) && subregion3_by_newton(h, s, false, p, t, p_found, t_found))
         return true;
 
-    // Newton (chord) steps; the Jacobian in (t, ln p) for steam, in (t, p)
-    // for the liquid, whose h and s follow p nearly linearly. The residuals
-    // are taken relative to h and s, but not below 10 btu/lbm and 0.02
-    // btu/(lbm R): near the triple point both are close to 0, and their last
-    // digits there are rounding.
+    // Newton steps in (p, t). The formulation's h and s come from one Gibbs
+    // (or Helmholtz) function, so dh = T ds + v dp holds along any step: of
+    // the Newton step, the pressure part is -(rh - T rs)/v, from the volume
+    // of the state itself. The temperature part needs ds/dt = cp/T and
+    // ds/dp = -dv/dt, from one more evaluation at a slightly higher (or
+    // lower) temperature, kept from step to step while the residual falls
+    // fast: errors in them slow the temperature alone, the pressure part
+    // stays a full Newton step. The residuals are taken relative to h and s,
+    // but not below 10 btu/lbm and 0.02 btu/(lbm R): near the triple point
+    // both are close to 0, and their last digits there are rounding.
     const double h_scale = std::fmax(std::fabs(h), 10.0), s_scale = std::fmax(std::fabs(s), 0.02);
-    double jht = 0, jhp = 0, jst = 0, jsp = 0, previous = 0, best = 0, best_p = 0, best_t = 0;
-    bool have_jacobian = false;
+    double ds_dt = 0, ds_dp = 0, slopes_p = 0, slopes_t = 0, previous = 0, best = 0, best_p = 0, best_t = 0;
+    bool have_slopes = false;
     int without_progress = 0;
     for (int step = 0; step < newton_steps; ++step) {
-        double hc = 0, sc = 0;
-        const bool renew = !have_jacobian;
+        double vc = 0, hc = 0, sc = 0;
         clear_volume_cache();
-        if (renew) {
-            phase_derivatives d;
-            if (!phase_derivatives_at(p, t, quality, d)) break;
-            hc = d.h_btu_per_lbm;
-            sc = d.s_btu_per_lbm_R;
-            jht = d.dh_dT_at_P_btu_per_lbm_R;
-            jst = d.ds_dT_at_P_btu_per_lbm_R2;
-            jhp = d.dh_dP_at_T_btu_per_lbm_psi * (liquid ? 1 : p);
-            jsp = d.ds_dP_at_T_btu_per_lbm_R_psi * (liquid ? 1 : p);
-            have_jacobian = true;
-        } else {
-            properties_from_ptx(p, t, quality, nullptr, &hc, &sc);
-            if (calc_error.flag != 0) break;
-        }
+        properties_from_ptx(p, t, quality, &vc, &hc, &sc);
+        if (calc_error.flag != 0) break;
         const double rh = hc - h, rs = sc - s;
         const double size = std::fmax(std::fabs(rh) / h_scale, std::fabs(rs) / s_scale);
         if (!std::isfinite(size)) break;
@@ -433,16 +425,51 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
             best_p = p;
             best_t = t;
             without_progress = 0;
-        } else if (++without_progress == 3) {
+        } else if (++without_progress == 3 || best <= rounding_tolerance) {
+            // Within a few times 1e-12 the steps only stir the rounding.
             break;
         }
         if (size <= newton_tolerance) break;
-        // The kept Jacobian is renewed where the residual falls slowly.
-        if (!renew && size > 0.03 * previous) have_jacobian = false;
+        // The kept slopes are renewed where the residual falls slowly, or
+        // the state has moved far from theirs (the first step from the start).
+        if (have_slopes && (size > 0.03 * previous || std::fabs(p - slopes_p) > 0.05 * p ||
+                            std::fabs(t - slopes_t) > 0.5))
+            have_slopes = false;
         previous = size;
-        const double det = jht * jsp - jhp * jst;
-        const double dt = (jhp * rs - jsp * rh) / det;
-        const double dp = (jst * rh - jht * rs) / det;
+        const double t_R = t + absolute_offset_R;
+        const double dp = -(rh - t_R * rs) / (vc * btu_per_psia_ft3);
+        if (liquid && step == 0) {
+            // The liquid's start is far off in pressure (h and s hardly tell
+            // pressures apart) but its volume gives the pressure step all the
+            // same: the slopes are taken after it, where the fitted t(p, s)
+            // of the new pressure starts the temperature (unless that is at
+            // the critical temperature, where the fit ends: dense fluid
+            // beyond it takes the full step from here).
+            const double p_next = std::exp(within(std::log(std::fmax(p + dp, 0.02 * p))));
+            const double t_next = fitted_temperature(entropy_table, true, p_next, s);
+            if (t_next >= lowest_temperature_F && t_next < critical_temperature_F - 1) {
+                p = p_next;
+                t = t_next;
+                continue;
+            }
+        }
+        if (!have_slopes) {
+            // Towards the side's own sub-region: the liquid stays below
+            // 662 F, steam of sub-region 3 stays below the boundary line.
+            double dt = t_R * 1e-6;
+            if (t + dt > highest_temperature_F || (liquid ? t <= 662 && t + dt > 662 : p > boundary_pressure(t)))
+                dt = -dt;
+            double v_next = 0, s_next = 0;
+            clear_volume_cache();
+            properties_from_ptx(p, t + dt, quality, &v_next, nullptr, &s_next);
+            if (calc_error.flag != 0) break;
+            ds_dt = (s_next - sc) / dt;
+            ds_dp = -(v_next - vc) / dt * btu_per_psia_ft3;
+            have_slopes = true;
+            slopes_p = p;
+            slopes_t = t;
+        }
+        const double dt = (-rs - ds_dp * dp) / ds_dt;
         if (!std::isfinite(dt) || !std::isfinite(dp)) break;
         // Steps far beyond what the start can be off are cut back. The
         // liquid's h and s follow p nearly linearly, so its step from the
@@ -451,7 +478,7 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
         t = std::fmin(std::fmax(t + std::fmax(std::fmin(dt, 100.0), -100.0), lowest_temperature_F),
                       highest_temperature_F);
         p = liquid ? std::exp(within(std::log(std::fmax(p + dp, 0.02 * p))))
-                   : std::exp(within(std::log(p) + std::fmax(std::fmin(dp, 2.0), -2.0)));
+                   : std::exp(within(std::log(p) + std::fmax(std::fmin(dp / p, 2.0), -2.0)));
     }
     // Met to 1e-12, or to 1e-10 where rounding keeps the steps from doing better.
     if (best <= enough_tolerance) {

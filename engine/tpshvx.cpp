@@ -263,8 +263,10 @@ bool scan(const search& s, trial& found) {
 }
 // The fitted start of a search, for the sides and properties that have one:
 // at a known pressure all (the liquid's volume from 45 F: it turns back
-// near 39 F); at a known temperature all but the liquid's enthalpy (which
-// rises and falls with pressure below about 560 F).
+// near 39 F); at a known temperature all, the liquid's enthalpy from 550 F
+// only: below about 545 F it falls and then rises again with pressure, two
+// pressures give one enthalpy, and the search keeps the one it has always
+// found.
 struct fitted_table {
     const fitted_starts::side_piece* pieces = nullptr;
     bool logarithmic_unknown = false;  // the pressure placed in ln p
@@ -280,7 +282,10 @@ fitted_table fitted_table_of(const search& s) {
         }
     }
     switch (s.code) {
-    case code_enthalpy: return {liquid ? nullptr : pressure_vapour_enthalpy, false};
+    case code_enthalpy:
+        if (!liquid) return {pressure_vapour_enthalpy, false};
+        if (!(s.known_value >= pressure_liquid_enthalpy_low_temperature_F)) return {};
+        return {pressure_liquid_enthalpy, false};
     case code_entropy: return {liquid ? pressure_liquid_entropy : pressure_vapour_entropy, !liquid};
     default: return {liquid ? pressure_liquid_volume : pressure_vapour_volume, !liquid};
     }
@@ -516,16 +521,8 @@ bool subregion3_search(const search& s, start_of_search& start, trial& found) {
         if (s.code == code_volume) {
             p = unless_failed(SHPvt3(s.y, t, code_pressure));
         } else {
-            const bool started = start.found();
-            double p0 = start.g0;
-            if (!started) {
-                // The liquid's enthalpy has no fitted start; in sub-region 3
-                // it rises steadily with the volume, and a start inside the
-                // side's pressures does.
-                if (!liquid || s.code != code_enthalpy) return false;
-                p0 = std::sqrt(s.low * s.high);
-            }
-            p0 = s.within(p0);
+            if (!start.found()) return false;
+            const double p0 = s.within(start.g0);
             if (!in_subregion3(s, p0, t)) return false;
             const int piece = volume_piece_of(t);
             if (piece < 0) return false;

@@ -181,12 +181,16 @@ const side_kind sides[] = {
     {"vapour_volume", "Vapour (quality 100), volume (fitted in ln v)", false, engine::code_volume, true},
     {"liquid_volume", "Liquid (quality 0), volume (fitted in ln v) from 45 F", true, engine::code_volume, true},
 };
-// The liquid's enthalpy at fixed t rises and falls with pressure (below
-// about 560 F) and has no such start; its entropy turns near 39 F, so its
-// pieces start at 50 F.
+// The liquid's enthalpy at fixed t rises and falls with pressure below about
+// 545 F (two pressures give one enthalpy there): its pieces start at
+// liquid_enthalpy_low_temperature_F, above which it falls steadily with
+// pressure up to 6000 psia. Its entropy turns near 39 F, so its pieces start
+// at 50 F.
+constexpr double liquid_enthalpy_low_temperature_F = 550;
 const side_kind pressure_sides[] = {
     {"pressure_liquid_volume", "Liquid (quality 0), volume (fitted in ln v)", true, engine::code_volume, true, true, false},
     {"pressure_liquid_entropy", "Liquid (quality 0), entropy, from 50 F", true, engine::code_entropy, false, true, false},
+    {"pressure_liquid_enthalpy", "Liquid (quality 0), enthalpy, from 550 F", true, engine::code_enthalpy, false, true, false},
     {"pressure_vapour_enthalpy", "Vapour (quality 100), enthalpy", false, engine::code_enthalpy, false, true, false},
     {"pressure_vapour_entropy", "Vapour (quality 100), entropy", false, engine::code_entropy, false, true, true},
     {"pressure_vapour_volume", "Vapour (quality 100), volume (fitted in ln v)", false, engine::code_volume, true, true, true},
@@ -359,7 +363,9 @@ side_result fit_side(const side_kind& k) {
     for (int n = 0; n < piece_count; ++n) {
         const double a = bounds[n], b = bounds[n + 1];
         // Liquid has no pieces above the critical temperature, nor its entropy below 50 F.
-        if (k.known_temperature && k.liquid && (a >= 705.47 || (k.code == engine::code_entropy && b <= 50)))
+        if (k.known_temperature && k.liquid &&
+            (a >= 705.47 || (k.code == engine::code_entropy && b <= 50) ||
+             (k.code == engine::code_enthalpy && a < liquid_enthalpy_low_temperature_F)))
             continue;
         // Sub-region 3's volumes: the liquid below the critical temperature, the
         // vapour where the boundary line lies below the line (or 6000 psia); none
@@ -609,6 +615,9 @@ void write_pressure_header() {
         "    }\n"
         "    return low;\n"
         "}\n"
+        "// The liquid's enthalpy table starts here: below, two pressures may give\n"
+        "// one enthalpy.\n"
+        "inline constexpr double pressure_liquid_enthalpy_low_temperature_F = %g;\n"
         "// The start and the slope dp/dy of the fit there.\n"
         "struct pressure_start {\n    double p_psia, dp_dy;\n};\n"
         "inline pressure_start evaluate_pressure(const side_piece& pc, double t_F, double y, double p_low_psia,\n"
@@ -621,7 +630,7 @@ void write_pressure_header() {
         "    const double p = std::exp(start.t_F);\n"
         "    return {p, p * start.dt_dy};\n"
         "}\n\n",
-        static_cast<int>(temperature_bounds.size()) - 1, bounds.c_str());
+        static_cast<int>(temperature_bounds.size()) - 1, bounds.c_str(), liquid_enthalpy_low_temperature_F);
 }
 
 void write_volume_header() {

@@ -128,12 +128,34 @@ TEST_F(TpshvxTest, HugePropertyValueIsCutTo80Characters) {
 
 TEST_F(TpshvxTest, MidpointOfTheBracketReturnsAtOnce) {
     // The search without a fitted start begins at the middle of its bracket:
-    // the liquid's enthalpy at a known temperature (it rises and falls with
-    // pressure, so it has none). Liquid at 600 F: bracket Psl(600) .. 6000 psia.
+    // the liquid's enthalpy at a known temperature below 550 F (it falls and
+    // rises again with pressure there, so it has none). Liquid at 500 F:
+    // bracket Psl(500) .. 6000 psia.
     double slope = 0;
-    const double mid = (Psl(600, slope) + 6000) / 2;
-    const double h = SHVpt1(mid, 600, code_enthalpy);
-    EXPECT_DOUBLE_EQ(TPSHVX(600, h, 0, code_enthalpy, known_temperature), mid);
+    const double mid = (Psl(500, slope) + 6000) / 2;
+    const double h = SHVpt1(mid, 500, code_enthalpy);
+    EXPECT_DOUBLE_EQ(TPSHVX(500, h, 0, code_enthalpy, known_temperature), mid);
+}
+
+TEST_F(TpshvxTest, LiquidEnthalpyAtAKnownTemperatureFindsItsOnlyPressure) {
+    // From 550 F the liquid's enthalpy falls with pressure all the way to
+    // 6000 psia: one pressure per enthalpy, found from the fitted start, also
+    // next to the line, at 6000 psia, where it hardly changes, and in
+    // sub-region 3.
+    const struct {
+        double t_F, p_psia;
+    } cases[] = {{550, 1100}, {550, 5900}, {575, 3000}, {620, 1800}, {661.9, 2400},
+                 {661.9, 6000}, {680, 4000}, {700, 3300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t_F);
+        SCOPED_TRACE(c.p_psia);
+        test_support::clear_record();
+        const double h = property_from_ptx(c.p_psia, c.t_F, 0, code_enthalpy);
+        const double p = TPSHVX(c.t_F, h, 0, code_enthalpy, known_temperature);
+        ASSERT_EQ(calc_error.flag, 0);
+        EXPECT_NEAR(p, c.p_psia, 1e-6 * c.p_psia);
+        EXPECT_NEAR(property_from_ptx(p, c.t_F, 0, code_enthalpy), h, 1e-12 * h);
+    }
 }
 
 TEST_F(TpshvxTest, SetFlagShortCircuits) {

@@ -502,7 +502,7 @@ namespace {
 // in ln p, and the fitted saturated enthalpy there, with the margin the two
 // fits' errors allow. False where s lies beyond the line below 3050 psia,
 // where the fitted saturated values end.
-bool fitted_line_enthalpy(double s, bool liquid, double& h_line, double& margin) {
+bool fitted_line_enthalpy(double s, bool liquid, double& h_line, double& margin, double& ln_p_line) {
     using namespace fitted_starts;
     const side_piece* entropy = liquid ? liquid_entropy : vapour_entropy;
     const side_piece* enthalpy = liquid ? liquid_enthalpy : vapour_enthalpy;
@@ -525,7 +525,8 @@ bool fitted_line_enthalpy(double s, bool liquid, double& h_line, double& margin)
         // b is the end where the excess is positive.
         bracket.take(m, fm, fm > 0);
     }
-    const double p = std::exp((bracket.a + bracket.b) / 2);
+    ln_p_line = (bracket.a + bracket.b) / 2;
+    const double p = std::exp(ln_p_line);
     h_line = bracket_end_value(enthalpy[side_piece_of(p)], p, liquid);
     // Four times each fit's largest error, the entropy's turned into
     // enthalpy along the line (dh = T ds there), and the step left in ln p.
@@ -546,7 +547,7 @@ bool fitted_line_enthalpy(double s, bool liquid, double& h_line, double& margin)
 // the two qualities agree to 1e-12. False, with the record as it was, where
 // that does not end at a quality within 0..100 %, or above the fits' reach
 // (near the critical point): PHSW then takes over.
-bool wet_by_secant(double h, double s, double& p_found) {
+bool wet_by_secant(double h, double s, double ln_p_below, double& p_found) {
     const calc_error_record before = calc_error;
     // Relative to the vapour-liquid differences, so that the residual reads as
     // a difference of qualities.
@@ -561,7 +562,9 @@ bool wet_by_secant(double h, double s, double& p_found) {
         value = (h - hf) / (hg - hf) - (s - sf) / (sg - sf);
         return true;
     };
-    auto exact_gap = [&](double ln_p, double& value) {
+    // The driver takes the quality from h, so s comes back off by the gap
+    // times sfg: `off` is that relative to s.
+    auto exact_gap = [&](double ln_p, double& value, double& off) {
         const double p = std::exp(ln_p);
         const double t = Tsl(p);
         double hf = 0, hg = 0, sf = 0, sg = 0;
@@ -569,12 +572,20 @@ bool wet_by_secant(double h, double s, double& p_found) {
         properties_from_ptx(p, t, vapour_quality, nullptr, &hg, &sg);
         if (calc_error.flag != 0) return false;
         value = (h - hf) / (hg - hf) - (s - sf) / (sg - sf);
-        return std::isfinite(value);
+        off = std::fabs(value) * (sg - sf) / std::fabs(s);
+        return std::isfinite(value) && std::isfinite(off);
     };
     const double ln_low = std::log(lowest_pressure_psia);
     const double ln_high = std::log(fitted_starts::saturated_fit_limit_psia * 0.999);
-    double a = ln_low, b = ln_high, fa = 0, fb = 0;
-    if (!fitted_gap(a, fa) || !fitted_gap(b, fb) || !(fa * fb < 0)) return false;
+    // Below ln_p_below where that brackets the gap's sign change: at low
+    // qualities the gap changes sign again above the line's entropy, where
+    // the quality would be below 0.
+    double a = ln_low, b = std::fmin(ln_p_below, ln_high), fa = 0, fb = 0;
+    if (!fitted_gap(a, fa) || !fitted_gap(b, fb)) return false;
+    if (!(fa * fb < 0)) {
+        b = ln_high;
+        if (!fitted_gap(b, fb) || !(fa * fb < 0)) return false;
+    }
     illinois_bracket bracket{a, fa, b, fb};
     for (int step = 0; step < 30 && bracket.b - bracket.a > 1e-5; ++step) {
         const double m = bracket.secant();
@@ -582,22 +593,32 @@ bool wet_by_secant(double h, double s, double& p_found) {
         if (!fitted_gap(m, fm)) return false;
         bracket.take(m, fm);
     }
-    double x0 = (bracket.a + bracket.b) / 2, x1 = x0 + 1e-4, g0 = 0, g1 = 0;
+    // The secant's first slope is the fits' own (they follow the line's
+    // shape far better than its values), so the exact values are worked out
+    // at the crossing alone before the first step. Steps until s comes back
+    // to 1e-12, the best trial kept.
+    constexpr double closeness = 1e-12;
+    double x1 = (bracket.a + bracket.b) / 2, x0 = x1 + 1e-4, g0 = 0, g1 = 0, off = 0;
+    double fitted_at_x1 = 0, fitted_at_x0 = 0;
     bool met = false;
-    if (exact_gap(x0, g0) && exact_gap(x1, g1)) {
-        for (int step = 0; step < 10; ++step) {
-            if (std::fabs(g1) <= 1e-12) {
-                met = true;
-                break;
-            }
+    if (fitted_gap(x1, fitted_at_x1) && fitted_gap(x0, fitted_at_x0) && exact_gap(x1, g1, off)) {
+        g0 = g1 + (fitted_at_x0 - fitted_at_x1);
+        double best_x = x1, best_off = off;
+        for (int step = 0; step < 10 && best_off > closeness; ++step) {
             if (g1 == g0) break;
             const double x2 = x1 - g1 * (x1 - x0) / (g1 - g0);
             if (!std::isfinite(x2) || !(x2 >= ln_low && x2 <= ln_high)) break;
             x0 = x1;
             g0 = g1;
             x1 = x2;
-            if (!exact_gap(x1, g1)) break;
+            if (!exact_gap(x1, g1, off)) break;
+            if (off < best_off) {
+                best_x = x1;
+                best_off = off;
+            }
         }
+        met = best_off <= closeness;
+        x1 = best_x;
     }
     if (met && calc_error.flag == 0) {
         // A quality strictly between the sides, as xpshv will find it.
@@ -615,19 +636,32 @@ bool wet_by_secant(double h, double s, double& p_found) {
     return false;
 }
 
-// Between the entropies the two lines reach below 3050 psia the wet region
-// rises above the saturated liquid of 3050 psia, which bounds it from below.
-bool plainly_wet(double h, double s) {
+// Between the entropies the two lines reach below 3050 psia, the chord
+// between the liquid and the vapour of 3050 psia bounds the wet region from
+// below. Wet steam with entropy s lies below the pressure where the line has that
+// entropy (the liquid's rises with pressure, the vapour's falls): ln_p_below
+// is that pressure's logarithm where plainly_wet found it.
+bool plainly_wet(double h, double s, double& ln_p_below) {
     double h_line = 0, margin = 0;
-    if (fitted_line_enthalpy(s, true, h_line, margin)) return h < h_line - margin;
-    if (fitted_line_enthalpy(s, false, h_line, margin)) return h < h_line - margin;
+    if (fitted_line_enthalpy(s, true, h_line, margin, ln_p_below)) return h < h_line - margin;
+    if (fitted_line_enthalpy(s, false, h_line, margin, ln_p_below)) return h < h_line - margin;
+    ln_p_below = std::log(fitted_starts::saturated_fit_limit_psia * 0.999);
     using namespace fitted_starts;
     const double p_top = saturated_fit_limit_psia * 0.999;
     const double s_liquid_top = bracket_end_value(liquid_entropy[side_piece_of(p_top)], p_top, true);
     const double s_vapour_top = bracket_end_value(vapour_entropy[side_piece_of(p_top)], p_top, false);
     if (!(s > s_liquid_top && s < s_vapour_top)) return false;
+    // There the lines rise from the liquid of 3050 psia to the critical point
+    // faster than the chord to the vapour of 3050 psia (whose slope is the
+    // saturation temperature, hfg = T sfg), and fall to that vapour more
+    // slowly: the chord lies below the wet region's top.
     const double h_liquid_top = bracket_end_value(liquid_enthalpy[side_piece_of(p_top)], p_top, true);
-    return h < h_liquid_top - 4 * liquid_enthalpy_saturated_error;
+    const double h_vapour_top = bracket_end_value(vapour_enthalpy[side_piece_of(p_top)], p_top, false);
+    const double h_chord = h_liquid_top + (s - s_liquid_top) * (h_vapour_top - h_liquid_top) / (s_vapour_top - s_liquid_top);
+    const double t_R = evaluate(saturation_temperature_F[piece_of(p_top)], p_top) + absolute_offset_R;
+    const double chord_margin = 4 * (liquid_enthalpy_saturated_error + vapour_enthalpy_saturated_error +
+                                     t_R * (liquid_entropy_saturated_error + vapour_entropy_saturated_error));
+    return h < h_chord - chord_margin;
 }
 }  // namespace
 
@@ -656,7 +690,8 @@ double phs(double h, double s, double& t_found) {
     // Wet steam lies below the saturated-liquid line of the h-s plane (along
     // an isentrope h rises with pressure): it goes to PHSW at once.
     double p_psia = 0;
-    if (plainly_wet(h, s)) return wet_by_secant(h, s, p_psia) ? p_psia : PHSW(h, s);
+    double ln_p_below = 0;
+    if (plainly_wet(h, s, ln_p_below)) return wet_by_secant(h, s, ln_p_below, p_psia) ? p_psia : PHSW(h, s);
     // Compressed liquid and dense supercritical fluid on the liquid side, from
     // the middle of the pressures in ln p.
     if (side_by_newton(h, s, true, std::log(1000.0), p_psia, t_found)) return p_psia;
@@ -664,7 +699,7 @@ double phs(double h, double s, double& t_found) {
     // places below it (near the critical point).
     const double first_ln_p = std::log(superheated_start_pressure(h)) + 21738.0 * (1.9 - s) / (h + 750.0);
     if (side_by_newton(h, s, false, first_ln_p, p_psia, t_found)) return p_psia;
-    if (wet_by_secant(h, s, p_psia)) return p_psia;
+    if (wet_by_secant(h, s, std::log(highest_pressure_psia), p_psia)) return p_psia;
     return PHSW(h, s);
 }
 

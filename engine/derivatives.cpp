@@ -42,7 +42,8 @@ reduced_properties subregion1_over_duals(const dual& beta, const dual& theta) {
     const dual Z = Y + sqrt(root_argument);
     const dual Zm = exp(exponent_minus_5_17 * log(Z));
     const dual d = a6 - theta;
-    const dual d9 = pow(d, 9);
+    const dual d2 = d * d, d4 = d2 * d2;
+    const dual d9 = d4 * d4 * d;
     const dual d10 = d9 * d;
     const dual theta4 = theta2 * theta2;
     const dual theta10 = theta4 * theta4 * theta2;
@@ -128,7 +129,7 @@ reduced_properties subregion2_over_duals(const dual& beta, const dual& theta) {
     bp[1] = beta;
     bp[2] = beta * beta;
     bp[3] = bp[2] * beta;
-    bp[4] = pow(beta, 4);
+    bp[4] = bp[2] * bp[2];
     bp[5] = bp[4] * beta;
     bp[6] = bp[5] * beta;
     bp[7] = bp[6] * beta;
@@ -143,7 +144,8 @@ reduced_properties subregion2_over_duals(const dual& beta, const dual& theta) {
 
     const dual beta_L = L0 + L1 * theta + L2 * theta * theta;
     const dual J = 10 * (L1 + 2 * L2 * theta) / beta_L;
-    const dual Rr = pow(beta / beta_L, 10);
+    const dual q = beta / beta_L, q2 = q * q, q4 = q2 * q2;
+    const dual Rr = q4 * q4 * q2;
 
     dual chi;
     {
@@ -218,7 +220,8 @@ reduced_properties subregion3_over_duals(const dual& chi, const dual& theta) {
     const dual tau = theta - 1;
     const dual y = (1 - theta) / one_minus_theta1;
     const dual ln_theta = log(theta);
-    const dual theta_m22 = pow(theta, -22);
+    const dual theta2 = theta * theta, theta4 = theta2 * theta2, theta8 = theta4 * theta4;
+    const dual theta_m22 = 1 / (theta8 * theta8 * theta4 * theta2);
     const dual theta_m23 = theta_m22 / theta;
     const dual tau2 = tau * tau;
     const dual tau3 = tau2 * tau;
@@ -298,7 +301,8 @@ reduced_properties subregion3_over_duals(const dual& chi, const dual& theta) {
         const dual y2 = y * y;
         const dual y3 = y2 * y;
         const dual y4 = y3 * y;
-        const dual y31 = pow(y, 31);
+        const dual y8 = y4 * y4, y16 = y8 * y8;
+        const dual y31 = y16 * y8 * y4 * y3;
         const dual y32 = y31 * y;
         dual Pv = 0, dPv = 0, Qv = 0, dQv = 0;
         const dual inv_chi = 1 / chi;

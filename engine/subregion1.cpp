@@ -50,7 +50,8 @@ bool subregion1_prepare(double p_psia, double t_F, subregion1_terms& terms) {
     }
     k.Zm = std::exp(exponent_minus_5_17 * std::log(k.Z));
     const double d = a6 - theta;
-    k.d9 = std::pow(d, 9);  // odd power: negative above about 302 F
+    const double d2 = d * d, d4 = d2 * d2;
+    k.d9 = d4 * d4 * d;  // odd power: negative above about 302 F
     k.d10 = k.d9 * d;
     const double theta4 = theta2 * theta2;
     k.theta10 = theta4 * theta4 * theta2;

@@ -65,9 +65,11 @@ bool subregion2_prepare(double p_psia, double t_F, subregion2_terms& terms) {
     // so that the processor works them out while the chain runs.
     const double X = std::exp(b * (1 - theta));
     double* bp = k.bp;  // powers of beta
-    bp[4] = std::pow(beta, 4);
     const double beta_L = L0 + L1 * theta + L2 * theta * theta;
-    k.Rr = std::pow(beta / beta_L, 10);
+    // Whole powers by products, not by the library's power function, which
+    // cost a fifth of the evaluation.
+    const double q = beta / beta_L, q2 = q * q, q4 = q2 * q2;
+    k.Rr = q4 * q4 * q2;
     k.J = 10 * (L1 + 2 * L2 * theta) / beta_L;
     k.ln_theta = std::log(theta);
     k.ln_beta = std::log(beta);
@@ -75,6 +77,7 @@ bool subregion2_prepare(double p_psia, double t_F, subregion2_terms& terms) {
     bp[1] = beta;
     bp[2] = beta * beta;
     bp[3] = bp[2] * beta;
+    bp[4] = bp[2] * bp[2];
     bp[5] = bp[4] * beta;
     bp[6] = bp[5] * beta;
     bp[7] = bp[6] * beta;

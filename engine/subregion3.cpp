@@ -210,7 +210,8 @@ void subregion3_temperature(double t_F, bool with_correction, subregion3_tempera
     k.tau = theta - 1;
     k.y = (1 - theta) / one_minus_theta1;
     k.ln_theta = std::log(theta);
-    const double theta_m22 = std::pow(theta, -22);
+    const double theta2 = theta * theta, theta4 = theta2 * theta2, theta8 = theta4 * theta4;
+    const double theta_m22 = 1 / (theta8 * theta8 * theta4 * theta2);
     k.theta_m23 = theta_m22 / theta;
     k.tau2 = k.tau * k.tau;
     k.tau3 = k.tau2 * k.tau;
@@ -244,7 +245,8 @@ void subregion3_temperature(double t_F, bool with_correction, subregion3_tempera
         k.y2 = y * y;
         k.y3 = k.y2 * y;
         k.y4 = k.y3 * y;
-        k.y31 = std::pow(y, 31);
+        const double y8 = k.y4 * k.y4, y16 = y8 * y8;
+        k.y31 = y16 * y8 * k.y4 * k.y3;
         k.y32 = k.y31 * y;
     }
 }

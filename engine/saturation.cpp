@@ -47,15 +47,27 @@ double Tsl(double p_psia) {
         set_calc_error(msg_tsl_pressure, "Tsl - %10.3f psia out of pressure range", p_psia);
         return 0;
     }
+    // Up to 3000 psia the fitted pieces of the line itself, within one unit
+    // in the last place of the temperature where Psl reaches p (fitted in
+    // extended precision): closer than Newton steps on Psl, whose own
+    // rounding leaves them up to 35 units off, and without Psl's exponential.
+    // The line's own dip below the triple point is cut off as below.
+    if (p_psia <= fitted_starts::line_limit_psia) {
+        const double t = fitted_starts::evaluate(fitted_starts::saturation_line_F[fitted_starts::line_piece_of(p_psia)],
+                                                 p_psia);
+        return t < triple_point_temperature_F ? triple_point_temperature_F : t;
+    }
+
     double tol = 1e-6;
     if (p_psia > 2700) tol = 1e-9;
     if (p_psia > 3200) tol = 1e-10;
 
-    // Starting estimate from the fitted pieces, within 5e-8 F of the line
-    // below 3072 psia (6e-4 F above), so that the first Newton step usually
-    // meets the tolerance. The Chebyshev series printed with the formulation
-    // (a0..a11) would start up to 4 F away, costing two to four more passes
-    // of Psl: its a4 appears with the wrong sign (-0.0019246 fits the line).
+    // Above that, Newton steps on Psl from a starting estimate from the
+    // fitted pieces, within 6e-4 F of the line, so that the first step
+    // usually meets the tolerance. The Chebyshev series printed with the
+    // formulation (a0..a11) would start up to 4 F away, costing two to four
+    // more passes of Psl: its a4 appears with the wrong sign (-0.0019246
+    // fits the line).
     double t = fitted_starts::evaluate(fitted_starts::saturation_temperature_F[fitted_starts::piece_of(p_psia)],
                                        p_psia);
     if (t > critical_temperature_F) t = critical_temperature_F;

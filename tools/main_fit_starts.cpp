@@ -126,6 +126,150 @@ double fit_pieces(std::vector<piece>& table, double low, double high, int degree
     return worst;
 }
 
+// The saturation line in extended precision, the same formula as Psl.
+long double saturation_pressure_extended(long double t_F) {
+    using namespace engine::saturation_constants;
+    const long double theta = (t_F + engine::absolute_offset_R) / engine::critical_temperature_R;
+    const long double x = 1 - theta;
+    const long double N = x * (k1 + x * (k2 + x * (k3 + x * (k4 + x * static_cast<long double>(k5)))));
+    const long double D1 = 1 + k6 * x + k7 * x * x;
+    const long double D2 = k8 * x * x + k9;
+    return engine::critical_pressure_psia * std::exp(N / (theta * D1) - x / D2);
+}
+
+// The temperature where that line reaches p: Newton steps in extended
+// precision from the bisection on Psl, so that the table's values are the
+// line's own and not the last bits of Psl's rounding.
+long double saturation_temperature_extended(long double p_psia) {
+    long double t = saturation_temperature_F(static_cast<double>(p_psia));
+    for (int i = 0; i < 8; ++i) {
+        const long double h = 1e-6L;
+        const long double slope =
+            (saturation_pressure_extended(t + h) - saturation_pressure_extended(t - h)) / (2 * h);
+        t -= (saturation_pressure_extended(t) - p_psia) / slope;
+    }
+    return t;
+}
+
+// Tsl itself: sixteenth octaves of pressure (from the exponent and the first
+// four bits after the leading one), degree 8, fitted in extended precision,
+// up to 3000 psia. Near the critical point the line bends too sharply for
+// such pieces; Tsl takes Newton steps on Psl there.
+constexpr int line_pieces_per_octave = 16;
+constexpr int line_degree = 8;
+constexpr int line_piece_count = octave_count * line_pieces_per_octave;
+constexpr double line_limit_psia = 3000;
+
+struct line_piece {
+    double centre = 0, inverse_half_width = 0;
+    std::vector<double> c;
+    bool used = false;
+};
+
+double line_piece_low(int k) {
+    const int octave = k / line_pieces_per_octave, part = k % line_pieces_per_octave;
+    return std::ldexp(1.0 + part / double(line_pieces_per_octave), first_exponent + octave);
+}
+double line_piece_high(int k) {
+    const int octave = k / line_pieces_per_octave, part = k % line_pieces_per_octave;
+    return std::ldexp(1.0 + (part + 1) / double(line_pieces_per_octave), first_exponent + octave);
+}
+
+// Chebyshev projection on 48 nodes in extended precision, then powers of z.
+std::vector<double> fit_extended(const std::function<long double(long double)>& f, int degree) {
+    constexpr int nodes = 48;
+    const long double pi = std::numbers::pi_v<long double>;
+    std::vector<long double> values(nodes), chebyshev(degree + 1, 0.0L);
+    for (int i = 0; i < nodes; ++i) values[i] = f(std::cos(pi * (i + 0.5L) / nodes));
+    for (int k = 0; k <= degree; ++k) {
+        long double sum = 0;
+        for (int i = 0; i < nodes; ++i) sum += values[i] * std::cos(pi * k * (i + 0.5L) / nodes);
+        chebyshev[k] = (k == 0 ? 1.0L : 2.0L) * sum / nodes;
+    }
+    std::vector<long double> powers(degree + 1, 0.0L), previous(degree + 1, 0.0L), current(degree + 1, 0.0L);
+    previous[0] = 1;
+    if (degree >= 1) current[1] = 1;
+    for (int k = 0; k <= degree; ++k) {
+        const std::vector<long double>& T = k == 0 ? previous : current;
+        for (int j = 0; j <= degree; ++j) powers[j] += chebyshev[k] * T[j];
+        if (k >= 1) {
+            std::vector<long double> next(degree + 1, 0.0L);
+            for (int j = 0; j < degree; ++j) next[j + 1] = 2 * current[j];
+            for (int j = 0; j <= degree; ++j) next[j] -= previous[j];
+            previous = current;
+            current = next;
+        }
+    }
+    return std::vector<double>(powers.begin(), powers.end());
+}
+
+// The pieces of Tsl; returns the largest error of the double evaluation
+// against the extended line, in units of the last place of the temperature.
+double fit_line(std::vector<line_piece>& table) {
+    table.assign(line_piece_count, line_piece{});
+    double worst_ulps = 0;
+    for (int k = 0; k < line_piece_count; ++k) {
+        const double a = std::max(engine::triple_point_pressure_psia, line_piece_low(k));
+        const double b = std::min(line_limit_psia, line_piece_high(k));
+        if (a >= b) continue;
+        line_piece& pc = table[k];
+        pc.used = true;
+        pc.centre = (a + b) / 2;
+        pc.inverse_half_width = 2 / (b - a);
+        const long double centre = pc.centre, half = (static_cast<long double>(b) - a) / 2;
+        pc.c = fit_extended([&](long double z) { return saturation_temperature_extended(centre + half * z); },
+                            line_degree);
+        for (int i = 0; i <= 200; ++i) {
+            const double p = a + (b - a) * i / 200.0;
+            const double z = (p - pc.centre) * pc.inverse_half_width;
+            double t = pc.c[line_degree];
+            for (int j = line_degree - 1; j >= 0; --j) t = t * z + pc.c[j];
+            const long double truth = saturation_temperature_extended(p);
+            const double ulp = std::nextafter(static_cast<double>(truth), 1e9) - static_cast<double>(truth);
+            worst_ulps = std::max(worst_ulps, static_cast<double>(std::fabs(t - truth) / ulp));
+        }
+    }
+    return worst_ulps;
+}
+
+void write_line(const std::vector<line_piece>& table, double worst_ulps) {
+    std::printf(
+        "// Tsl itself from 0.08865 to line_limit_psia: sixteenth octaves of pressure\n"
+        "// from 2^%d psia (the exponent of p and the first four bits after the\n"
+        "// leading one), each a polynomial of degree %d in z as above, fitted to the\n"
+        "// line in extended precision. Largest error on a grid of 200 points per\n"
+        "// piece: %.2f units in the last place of the temperature.\n"
+        "inline constexpr double line_limit_psia = %.17g;\n"
+        "inline constexpr int line_degree = %d;\n"
+        "inline constexpr int line_piece_count = %d;\n"
+        "struct line_piece {\n    double centre, inverse_half_width;\n    double c[line_degree + 1];\n};\n"
+        "inline int line_piece_of(double p_psia) {\n"
+        "    const std::uint64_t bits = std::bit_cast<std::uint64_t>(p_psia);\n"
+        "    const int exponent = static_cast<int>(bits >> 52) - 1023;\n"
+        "    const int part = static_cast<int>((bits >> 48) & 15);\n"
+        "    const int k = (exponent - first_exponent) * 16 + part;\n"
+        "    return k < 0 ? 0 : k >= line_piece_count ? line_piece_count - 1 : k;\n"
+        "}\n"
+        "inline double evaluate(const line_piece& pc, double p_psia) {\n"
+        "    const double z = (p_psia - pc.centre) * pc.inverse_half_width;\n"
+        "    double value = pc.c[line_degree];\n"
+        "    for (int j = line_degree - 1; j >= 0; --j) value = value * z + pc.c[j];\n"
+        "    return value;\n"
+        "}\n",
+        first_exponent, line_degree, worst_ulps, line_limit_psia, line_degree, line_piece_count);
+    std::printf("inline constexpr line_piece saturation_line_F[line_piece_count] = {\n");
+    for (const line_piece& pc : table) {
+        if (!pc.used) {
+            std::printf("    {0, 0, {}},\n");
+            continue;
+        }
+        std::printf("    {%.17g, %.17g, {", pc.centre, pc.inverse_half_width);
+        for (int j = 0; j <= line_degree; ++j) std::printf("%s%.17g", j ? ", " : "", pc.c[j]);
+        std::printf("}},\n");
+    }
+    std::printf("};\n\n");
+}
+
 void write_table(const char* name, const char* what, const std::vector<piece>& table, int degree,
                  double worst, const char* unit) {
     std::printf("// %s\n// Largest error of the start on a grid of 2000 points per piece: %.3g %s.\n", what,
@@ -718,6 +862,9 @@ int main() {
     write_table("saturation_temperature_F",
                 "Saturation temperature (F) from pressure, 0.08865 to 3208.23474 psia.", tsl, degree, tsl_worst,
                 "F");
+    std::vector<line_piece> line;
+    const double line_worst_ulps = fit_line(line);
+    write_line(line, line_worst_ulps);
     write_side_header();
     for (const side_kind& k : sides) {
         const side_result r = fit_side(k);
@@ -742,5 +889,7 @@ int main() {
     }
     std::printf("}  // namespace engine::fitted_starts\n");
     std::fprintf(stderr, "saturation temperature: largest start error %.3g F\n", tsl_worst);
+    std::fprintf(stderr, "saturation temperature to %g psia: largest error %.2f units in the last place\n",
+                 line_limit_psia, line_worst_ulps);
     return 0;
 }

@@ -38,7 +38,8 @@ constexpr int iteration_limit = 100;
 // its own saturated values by up to 5e-10.
 constexpr double saturation_match = 1e-9;
 // The root is polished past the search's 1e-5 until the given value is met
-// to about this (the sub-regions themselves round near 1e-15).
+// to about this (the sub-regions themselves round near 1e-15); at a known
+// temperature to half of it.
 constexpr double polish_tolerance = 1e-12;
 constexpr int polish_limit = 8;
 // When the search runs out, the bracket is sampled at this many points for a
@@ -94,6 +95,8 @@ struct search {
     known_variable_code known_variable;
     double low, high;
     double saturation_end;  // the end on the saturation line (6000 psia above 705.47 F)
+    // The polish stops where the given value is met to this.
+    double polish_met = polish_tolerance;
 
     trial at(double g) const {
         const double yc = property_at_trial(known_value, g, quality_pct, code, known_variable);
@@ -118,7 +121,7 @@ trial bisect(const search& s, trial a, trial b) {
     trial best = std::fabs(a.err) < std::fabs(b.err) ? a : b;
     // Only the ends' g and error take part; the best trial is kept whole.
     illinois_bracket bracket{a.g, a.err, b.g, b.err};
-    for (int step = 0; step < bisection_limit && std::fabs(best.err) > polish_tolerance; ++step) {
+    for (int step = 0; step < bisection_limit && std::fabs(best.err) > s.polish_met; ++step) {
         double g = bracket.secant();
         if (!(g > std::min(bracket.a, bracket.b) && g < std::max(bracket.a, bracket.b)))
             g = (bracket.a + bracket.b) / 2;
@@ -174,7 +177,7 @@ trial polish(const search& s, trial previous, trial current) {
     note_side(previous);
     note_side(current);
     int without_progress = 0;
-    for (int step = 0; step < polish_limit && std::fabs(best.err) > polish_tolerance; ++step) {
+    for (int step = 0; step < polish_limit && std::fabs(best.err) > s.polish_met; ++step) {
         if (current.yc == previous.yc) break;
         double g = s.within(current.g + (current.g - previous.g) * (s.y - current.yc) /
                                             (current.yc - previous.yc));
@@ -195,7 +198,7 @@ trial polish(const search& s, trial previous, trial current) {
         previous = current;
         current = next;
     }
-    if (std::fabs(best.err) > polish_tolerance && have_above && have_below) {
+    if (std::fabs(best.err) > s.polish_met && have_above && have_below) {
         const trial closed_in = bisect(s, above, below);
         if (std::fabs(closed_in.err) < std::fabs(best.err)) best = closed_in;
     }
@@ -204,7 +207,7 @@ trial polish(const search& s, trial previous, trial current) {
 
 // The same from a single trial: a first neighbour a little way into the bracket.
 trial polish(const search& s, const trial& only) {
-    if (std::fabs(only.err) <= polish_tolerance) return only;
+    if (std::fabs(only.err) <= s.polish_met) return only;
     double g = s.within(only.g * (1 + 1e-6));
     if (g == only.g) g = s.within(only.g * (1 - 1e-6));
     trial neighbour;
@@ -268,7 +271,8 @@ bool scan(const search& s, trial& found) {
 // pressures give one enthalpy, and the search keeps the one it has always
 // found.
 struct fitted_table {
-    const fitted_starts::side_piece* pieces = nullptr;
+    const fitted_starts::side_piece* pieces = nullptr;  // at a known pressure
+    const fitted_starts::split_table* parts = nullptr;  // at a known temperature
     bool logarithmic_unknown = false;  // the pressure placed in ln p
 };
 fitted_table fitted_table_of(const search& s) {
@@ -283,11 +287,11 @@ fitted_table fitted_table_of(const search& s) {
     }
     switch (s.code) {
     case code_enthalpy:
-        if (!liquid) return {pressure_vapour_enthalpy, false};
+        if (!liquid) return {nullptr, &pressure_vapour_enthalpy, false};
         if (!(s.known_value >= pressure_liquid_enthalpy_low_temperature_F)) return {};
-        return {pressure_liquid_enthalpy, false};
-    case code_entropy: return {liquid ? pressure_liquid_entropy : pressure_vapour_entropy, !liquid};
-    default: return {liquid ? pressure_liquid_volume : pressure_vapour_volume, !liquid};
+        return {nullptr, &pressure_liquid_enthalpy, false};
+    case code_entropy: return {nullptr, liquid ? &pressure_liquid_entropy : &pressure_vapour_entropy, !liquid};
+    default: return {nullptr, liquid ? &pressure_liquid_volume : &pressure_vapour_volume, !liquid};
     }
 }
 
@@ -295,7 +299,7 @@ fitted_table fitted_table_of(const search& s) {
 // value (by ln v for the volume). False where there is none.
 bool fitted_start(const search& s, double& g0, double& dg_dy) {
     const fitted_table table = fitted_table_of(s);
-    if (table.pieces == nullptr) return false;
+    if (table.pieces == nullptr && table.parts == nullptr) return false;
     const bool logarithmic = s.code == code_volume;  // the volume's fits are in ln v
     const double y = logarithmic ? std::log(s.y) : s.y;
     if (s.known_variable == known_pressure) {
@@ -307,7 +311,7 @@ bool fitted_start(const search& s, double& g0, double& dg_dy) {
         dg_dy = start.dt_dy;
     } else {
         const fitted_starts::pressure_start start = fitted_starts::evaluate_pressure(
-            table.pieces[fitted_starts::temperature_piece_of(s.known_value)], s.known_value, y, s.low, s.high,
+            *table.parts, fitted_starts::temperature_piece_of(s.known_value), s.known_value, y, s.low, s.high,
             table.logarithmic_unknown);
         g0 = start.p_psia;
         dg_dy = start.dp_dy;
@@ -343,7 +347,7 @@ bool fitted_search(const search& s, start_of_search& start, trial& found) {
     const double y = logarithmic ? std::log(s.y) : s.y;
     trial first;
     if (!s.try_at(s.within(g0), first)) return false;
-    if (std::fabs(first.err) <= polish_tolerance) {
+    if (std::fabs(first.err) <= s.polish_met) {
         found = first;
         return true;
     }
@@ -595,6 +599,10 @@ double TPSHVX(double known_value, double property_value, double quality_pct, pro
                         : below_critical ? saturation : supercritical_high_pressure_psia;
     }
     s.saturation_end = (known_variable == known_pressure) == liquid ? s.high : s.low;
+    // At a known temperature the fitted parts' starts land well within the
+    // polish in two trials as a rule; the few that stop near its edge are
+    // taken a step closer.
+    if (known_variable == known_temperature) s.polish_met = 0.5 * polish_tolerance;
 
     // A saturated state given by its own v, h or s is the saturation value,
     // which the search would only approach within its tolerance (and, for a

@@ -316,6 +316,11 @@ struct side_kind {
     // Sub-region 3's volume at a known temperature from ln p, fitted as ln v
     // itself (its bracket has no ends known beforehand).
     bool subregion3_volume = false;
+    // The sought value's bracket cut into parts at these fractions of it (in
+    // the placed variable), each fitted on its own; split_index is the part.
+    const std::vector<double>* split_fractions = nullptr;
+    int split_index = 0;
+    int split_count() const { return split_fractions ? static_cast<int>(split_fractions->size()) - 1 : 1; }
 };
 const side_kind sides[] = {
     {"liquid_enthalpy", "Liquid (quality 0), enthalpy", true, engine::code_enthalpy, false},
@@ -331,6 +336,13 @@ const side_kind sides[] = {
 // pressure up to 6000 psia. Its entropy turns near 39 F, so its pieces start
 // at 50 F.
 constexpr double liquid_enthalpy_low_temperature_F = 550;
+// Each known-temperature table is fitted in parts of its pressure bracket
+// (in ln p where the pressure is placed in ln p), at these fractions of it:
+// the steam's parts narrow towards the saturation line and the dense fluid
+// above the critical temperature, where it departs most from the ideal gas.
+const std::vector<double> vapour_split_fractions = {0, 0.5, 0.72, 0.86, 0.94, 1};
+const std::vector<double> even_split_fractions = {0, 0.2, 0.4, 0.6, 0.8, 1};
+constexpr int pressure_split_count = 5;
 const side_kind pressure_sides[] = {
     {"pressure_liquid_volume", "Liquid (quality 0), volume (fitted in ln v)", true, engine::code_volume, true, true, false},
     {"pressure_liquid_entropy", "Liquid (quality 0), entropy, from 50 F", true, engine::code_entropy, false, true, false},
@@ -407,13 +419,13 @@ double volume_at(const side_kind& k, double p, double t) {
     }
     return (low + high) / 2;
 }
-double bracket_low(const side_kind& k, double x) {
+double whole_bracket_low(const side_kind& k, double x) {
     if (k.subregion3_volume) return volume_at(k, volume_pressure_high(k, x), x);
     if (k.known_temperature) return k.liquid ? saturation_pressure_psia(x) : 0.08865;
     if (k.liquid && k.code == engine::code_volume) return liquid_volume_low_temperature_F;
     return k.liquid ? 32.018 : saturation_end_F(x);
 }
-double bracket_high(const side_kind& k, double x) {
+double whole_bracket_high(const side_kind& k, double x) {
     if (k.subregion3_volume) return volume_at(k, volume_pressure_low(k, x), x);
     if (k.known_temperature) return k.liquid || x >= 705.47 ? 6000.0 : saturation_pressure_psia(x);
     return k.liquid ? saturation_end_F(x) : 1600.0;
@@ -421,6 +433,16 @@ double bracket_high(const side_kind& k, double x) {
 // The sought value as the fit places it (ln p or the value itself).
 double placed(const side_kind& k, double g) { return k.logarithmic_unknown ? std::log(g) : g; }
 double unplaced(const side_kind& k, double m) { return k.logarithmic_unknown ? std::exp(m) : m; }
+// The end of part `index` of the bracket at x (index == split_count: the high end),
+// as the engine works it out from the whole bracket.
+double split_end(const side_kind& k, double x, int index) {
+    if (index == 0) return whole_bracket_low(k, x);
+    if (index == k.split_count()) return whole_bracket_high(k, x);
+    const double low = placed(k, whole_bracket_low(k, x)), high = placed(k, whole_bracket_high(k, x));
+    return unplaced(k, low + (high - low) * (*k.split_fractions)[index]);
+}
+double bracket_low(const side_kind& k, double x) { return split_end(k, x, k.split_index); }
+double bracket_high(const side_kind& k, double x) { return split_end(k, x, k.split_index + 1); }
 
 // The sought value at which the side's property is y, by bisection (the
 // property rises with t at fixed p and falls with p at fixed t).
@@ -599,7 +621,7 @@ side_result fit_side(const side_kind& k) {
                 const bool near_critical = k.known_temperature ? p >= 700 && p <= 712 : p >= 3150 && p <= 3300;
                 double& worst = near_critical ? r.worst_near_critical[region] : r.worst[region];
                 worst = std::max(worst, error);
-                if (std::getenv("FIT_STARTS_VERBOSE") && error > 0.05)
+                if (std::getenv("FIT_STARTS_VERBOSE") && error > std::atof(std::getenv("FIT_STARTS_VERBOSE")))
                     std::fprintf(stderr, "%s %g psia %g F: %.3g\n", k.name, p, t, error);
             }
         }
@@ -641,7 +663,43 @@ void write_side(const side_kind& k, const side_result& r) {
     write_pieces(r);
 }
 
+void write_piece_rows(const side_result& r);
 void write_pieces(const side_result& r) {
+    write_piece_rows(r);
+    std::printf("};\n\n");
+}
+
+// A known-temperature table in parts of its bracket: the largest errors over
+// all parts, then one row of pieces per part.
+void write_split_side(const side_kind& k, const std::vector<side_result>& parts) {
+    side_result worst;
+    for (const side_result& r : parts)
+        for (int region = 1; region <= 3; ++region) {
+            worst.worst[region] = std::max(worst.worst[region], r.worst[region]);
+            worst.worst_near_critical[region] = std::max(worst.worst_near_critical[region], r.worst_near_critical[region]);
+        }
+    std::printf("// %s, in %d parts of the pressure bracket. Largest start error on a grid\n"
+                "// of 17 x 41 states per piece and part:\n//  ", k.what, k.split_count());
+    for (int region = 1; region <= 3; ++region)
+        if (worst.worst[region] > 0) std::printf(" sub-region %d %.3g (relative);", region, worst.worst[region]);
+    std::printf(" from 700 to 712 F");
+    for (int region = 1; region <= 3; ++region)
+        if (worst.worst_near_critical[region] > 0)
+            std::printf(" sub-region %d %.3g (relative);", region, worst.worst_near_critical[region]);
+    std::printf("\n");
+    std::printf("inline constexpr split_table %s = {\n  {", k.name);
+    for (std::size_t j = 0; j < k.split_fractions->size(); ++j)
+        std::printf("%s%.17g", j ? ", " : "", (*k.split_fractions)[j]);
+    std::printf("},\n  {\n");
+    for (const side_result& r : parts) {
+        std::printf("  {\n");
+        write_piece_rows(r);
+        std::printf("  },\n");
+    }
+    std::printf("}};\n\n");
+}
+
+void write_piece_rows(const side_result& r) {
     for (const side_piece& pc : r.pieces) {
         if (!pc.used) {
             std::printf("    {},\n");
@@ -659,7 +717,6 @@ void write_pieces(const side_result& r) {
         }
         std::printf("}},\n");
     }
-    std::printf("};\n\n");
 }
 
 void write_side_header() {
@@ -764,17 +821,34 @@ void write_pressure_header() {
         "inline constexpr double pressure_liquid_enthalpy_low_temperature_F = %g;\n"
         "// The start and the slope dp/dy of the fit there.\n"
         "struct pressure_start {\n    double p_psia, dp_dy;\n};\n"
-        "inline pressure_start evaluate_pressure(const side_piece& pc, double t_F, double y, double p_low_psia,\n"
-        "                                        double p_high_psia, bool logarithmic) {\n"
-        "    // t takes the place of p in the piece; low and high are the property at the\n"
-        "    // ends of the pressure bracket.\n"
-        "    const side_start start = evaluate(pc, t_F, y, logarithmic ? std::log(p_low_psia) : p_low_psia,\n"
-        "                                      logarithmic ? std::log(p_high_psia) : p_high_psia);\n"
+        "// Each table comes in pressure_split_count parts of the bracket p_low..p_high\n"
+        "// (in ln p where logarithmic), cut at its fractions, each part with its own\n"
+        "// pieces; the property falls with pressure, so the part of y is the last\n"
+        "// one whose low-pressure end lies above y.\n"
+        "inline constexpr int pressure_split_count = %d;\n"
+        "struct split_table {\n"
+        "    double fractions[pressure_split_count + 1];\n"
+        "    side_piece parts[pressure_split_count][temperature_piece_count];\n"
+        "};\n"
+        "inline pressure_start evaluate_pressure(const split_table& table, int piece, double t_F, double y,\n"
+        "                                        double p_low_psia, double p_high_psia, bool logarithmic) {\n"
+        "    int part = 0;\n"
+        "    while (part + 1 < pressure_split_count && y < bracket_end_value(table.parts[part + 1][piece], t_F, false))\n"
+        "        ++part;\n"
+        "    const double low = logarithmic ? std::log(p_low_psia) : p_low_psia;\n"
+        "    const double high = logarithmic ? std::log(p_high_psia) : p_high_psia;\n"
+        "    auto end = [&](int index) {\n"
+        "        return index == 0 ? low : index == pressure_split_count ? high : low + (high - low) * table.fractions[index];\n"
+        "    };\n"
+        "    // t takes the place of p in the piece; its low and high are the property at\n"
+        "    // the ends of the part.\n"
+        "    const side_start start = evaluate(table.parts[part][piece], t_F, y, end(part), end(part + 1));\n"
         "    if (!logarithmic) return {start.t_F, start.dt_dy};\n"
         "    const double p = std::exp(start.t_F);\n"
         "    return {p, p * start.dt_dy};\n"
         "}\n\n",
-        static_cast<int>(temperature_bounds.size()) - 1, bounds.c_str(), liquid_enthalpy_low_temperature_F);
+        static_cast<int>(temperature_bounds.size()) - 1, bounds.c_str(), liquid_enthalpy_low_temperature_F,
+        pressure_split_count);
 }
 
 void write_volume_header() {
@@ -874,12 +948,17 @@ int main() {
                      r.worst_near_critical[3]);
     }
     write_pressure_header();
-    for (const side_kind& k : pressure_sides) {
-        const side_result r = fit_side(k);
-        write_side(k, r);
-        std::fprintf(stderr, "%s: largest relative start error sub-region 1 %.3g, 2 %.3g, 3 %.3g (700..712 F: %.3g, %.3g, %.3g)\n",
-                     k.name, r.worst[1], r.worst[2], r.worst[3], r.worst_near_critical[1], r.worst_near_critical[2],
-                     r.worst_near_critical[3]);
+    for (side_kind k : pressure_sides) {
+        // The vapour's enthalpy is placed in p itself: its parts are even.
+        k.split_fractions = k.liquid || !k.logarithmic_unknown ? &even_split_fractions : &vapour_split_fractions;
+        if (k.split_count() != pressure_split_count) std::fprintf(stderr, "parts of %s\n", k.name), std::exit(1);
+        std::vector<side_result> parts;
+        for (k.split_index = 0; k.split_index < k.split_count(); ++k.split_index) parts.push_back(fit_side(k));
+        write_split_side(k, parts);
+        for (const side_result& r : parts)
+            std::fprintf(stderr, "%s: largest relative start error sub-region 1 %.3g, 2 %.3g, 3 %.3g (700..712 F: %.3g, %.3g, %.3g)\n",
+                         k.name, r.worst[1], r.worst[2], r.worst[3], r.worst_near_critical[1], r.worst_near_critical[2],
+                         r.worst_near_critical[3]);
     }
     write_volume_header();
     for (const side_kind& k : volume_sides) {

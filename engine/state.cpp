@@ -3,6 +3,7 @@
 #include "engine/state.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/error.h"
 #include "engine/saturation.h"
@@ -80,6 +81,12 @@ public:
         return std::isfinite(mixture) ? mixture : 0;
     }
 
+    // boundary_pressure(t), worked out with a clear record.
+    void boundary_found(double boundary_psia) {
+        boundary_psia_ = boundary_psia;
+        boundary_known_ = true;
+    }
+
 private:
     // SHVpt1(p, t, code).
     double subregion1_side(property_code code) {
@@ -140,9 +147,55 @@ double property_from_ptx(double p_psia, double t_F, double x_percent,
     return state_evaluation(p_psia, t_F, x_percent).property(code);
 }
 
+namespace {
+// All liquid in sub-region 1 or all vapour in sub-region 2: the three
+// properties of the one side in one pass over its terms, with the calls,
+// flag tests and results of state_evaluation (the terms kept alike, the
+// mixture of one side its value plus 0). False, with nothing done, for any
+// other state.
+template <typename kept_side, typename prepare_terms, typename all_properties>
+bool one_gibbs_side(kept_side& k, double p_psia, double t_F, prepare_terms prepare, all_properties properties,
+                    double* v, double* h, double* s) {
+    if (!(k.valid && k.p_psia == p_psia && k.t_F == t_F)) {
+        k.valid = false;
+        if (!prepare(p_psia, t_F, k.terms)) {
+            // The first property asked for fails with the message, the rest
+            // find the flag set: all 0.
+            for (double* out : {v, h, s})
+                if (out) *out = 0;
+            return true;
+        }
+        k.valid = true;
+        k.p_psia = p_psia;
+        k.t_F = t_F;
+    }
+    properties(k.terms, t_F, v, h, s);
+    for (double* out : {v, h, s})
+        if (out) *out = *out + 0.0;
+    return true;
+}
+
+// The boundary pressure, where it was worked out for vapour, is handed on
+// to the state's evaluation.
+bool one_side_at_once(double p_psia, double t_F, double x_percent, double* v, double* h, double* s,
+                      state_evaluation& state) {
+    if (calc_error.flag != 0) return false;
+    if (x_percent == all_liquid && t_F <= 662)
+        return one_gibbs_side(kept.subregion1, p_psia, t_F, subregion1_prepare, subregion1_properties, v, h, s);
+    if (x_percent == all_vapour) {
+        const double boundary_psia = boundary_pressure(t_F);
+        if (boundary_psia >= p_psia)
+            return one_gibbs_side(kept.subregion2, p_psia, t_F, subregion2_prepare, subregion2_properties, v, h, s);
+        state.boundary_found(boundary_psia);
+    }
+    return false;
+}
+}  // namespace
+
 void properties_from_ptx(double p_psia, double t_F, double x_percent,
                          double* v_ft3_per_lbm, double* h_btu_per_lbm, double* s_btu_per_lbm_R) {
     state_evaluation state(p_psia, t_F, x_percent);
+    if (one_side_at_once(p_psia, t_F, x_percent, v_ft3_per_lbm, h_btu_per_lbm, s_btu_per_lbm_R, state)) return;
     if (v_ft3_per_lbm) *v_ft3_per_lbm = state.property(code_volume);
     if (h_btu_per_lbm) *h_btu_per_lbm = state.property(code_enthalpy);
     if (s_btu_per_lbm_R) *s_btu_per_lbm_R = state.property(code_entropy);

@@ -71,59 +71,83 @@ bool subregion1_prepare(double p_psia, double t_F, subregion1_terms& terms) {
     return true;
 }
 
-double subregion1_property(const subregion1_terms& k, double t_F, property_code code) {
+namespace {
+// Each property from the prepared terms; the unused ones drop out where
+// these are inlined.
+[[gnu::always_inline]] inline double entropy_of(const subregion1_terms& k) {
     using namespace subregion1_constants;
-    const double theta = k.theta, theta2 = k.theta2, Y = k.Y, dY = k.dY, Z = k.Z, Zm = k.Zm;
-    const double beta = k.beta, beta2 = k.beta2, beta3 = k.beta3, beta4 = k.beta4;
-    const double d9 = k.d9, d10 = k.d10, D7 = k.D7, D8 = k.D8, D10 = k.D10, Q = k.Q, R = k.R;
-    const double theta10 = k.theta10, theta11 = k.theta11, theta17 = k.theta17,
-                 theta18 = k.theta18, theta19 = k.theta19, theta20 = k.theta20;
+    const double theta = k.theta, theta2 = k.theta2, Y = k.Y, dY = k.dY, Z = k.Z, Zm = k.Zm,
+                 beta = k.beta, beta3 = k.beta3, beta4 = k.beta4, d9 = k.d9, D7 = k.D7, Q = k.Q,
+                 R = k.R, theta10 = k.theta10, theta17 = k.theta17, theta18 = k.theta18,
+                 theta20 = k.theta20;
+    // sum (v-1) Av theta^(v-2), v = 2..10, from the highest power down
+    const double sum =
+        ((((((((A10_9 * theta + 8 * A9) * theta + 7 * A8) * theta + 6 * A7) * theta + 5 * A6) *
+                  theta + 4 * A5) * theta + 3 * A4) * theta + 2 * A3) * theta + A2);
+    const double sigma =
+        A0 * std::log(theta) - sum + A11 * Zm * ((frac_5_12 * Z - a3_minus_1 * Y) * dY + a4) +
+        beta * (-A13 - 2 * A14 * theta + 10 * A15 * d9 + A16_19 * theta18 / (D7 * D7)) -
+        11 * theta10 * Q + A20 * theta17 * (20 * theta2 + 18 * a9) * R + A21 * beta3 +
+        20 * A22 * beta4 / (theta20 * theta);
+    return entropy_scale_btu_per_lbm_R * sigma;
+}
 
-    double result = 0;
-    switch (code) {
-    case code_entropy: {
-        // sum (v-1) Av theta^(v-2), v = 2..10, from the highest power down
-        const double sum =
-            ((((((((A10_9 * theta + 8 * A9) * theta + 7 * A8) * theta + 6 * A7) * theta + 5 * A6) *
-                      theta + 4 * A5) * theta + 3 * A4) * theta + 2 * A3) * theta + A2);
-        const double sigma =
-            A0 * std::log(theta) - sum + A11 * Zm * ((frac_5_12 * Z - a3_minus_1 * Y) * dY + a4) +
-            beta * (-A13 - 2 * A14 * theta + 10 * A15 * d9 + A16_19 * theta18 / (D7 * D7)) -
-            11 * theta10 * Q + A20 * theta17 * (20 * theta2 + 18 * a9) * R + A21 * beta3 +
-            20 * A22 * beta4 / (theta20 * theta);
-        result = entropy_scale_btu_per_lbm_R * sigma;
-        break;
-    }
-    case code_enthalpy: {
-        // sum (v-2) Av theta^(v-1), v = 3..10
-        const double sum =
-            (((((((8 * A10 * theta + 7 * A9) * theta + 6 * A8) * theta + 5 * A7) * theta + 4 * A6) *
-                     theta + 3 * A5) * theta + 2 * A4) * theta + A3) * theta2;
-        const double epsilon =
-            A0 * theta + A1 - sum +
-            A11 * Zm * (Z * (frac_17_29 * Z - frac_17_12 * Y + frac_5_12 * theta * dY) + a4 * theta -
-                        a3_minus_1 * theta * Y * dY) +
-            beta * (A12 - A14 * theta2 + A15 * (a6 + 9 * theta) * d9 +
-                    A16 * (a7 + 20 * theta19) / (D7 * D7)) -
-            (a8 + 12 * theta11) * Q + A20 * theta18 * (19 * theta2 + 17 * a9) * R +
-            A21 * a12 * beta3 + 21 * A22 * beta4 / theta20;
-        result = enthalpy_scale_btu_per_lbm * epsilon;
-        break;
-    }
-    default: {
-        const double chi = A11_a5 * Zm + A12 + A13 * theta + A14 * theta2 + A15 * d10 + A16 / D7 -
-                           (A17 + 2 * A18 * beta + 3 * A19 * beta2) / D8 -
-                           A20 * theta18 * (a9 + theta2) * (a11 - 3 / (D10 * D10 * D10 * D10)) +
-                           3 * A21 * (a12 - theta) * beta2 + 4 * A22 * beta3 / theta20;
-        result = critical_volume_ft3_per_lbm * chi;
-        break;
-    }
-    }
+[[gnu::always_inline]] inline double enthalpy_of(const subregion1_terms& k) {
+    using namespace subregion1_constants;
+    const double theta = k.theta, theta2 = k.theta2, Y = k.Y, dY = k.dY, Z = k.Z, Zm = k.Zm,
+                 beta = k.beta, beta3 = k.beta3, beta4 = k.beta4, d9 = k.d9, D7 = k.D7, Q = k.Q,
+                 R = k.R, theta11 = k.theta11, theta18 = k.theta18, theta19 = k.theta19,
+                 theta20 = k.theta20;
+    // sum (v-2) Av theta^(v-1), v = 3..10
+    const double sum =
+        (((((((8 * A10 * theta + 7 * A9) * theta + 6 * A8) * theta + 5 * A7) * theta + 4 * A6) *
+                 theta + 3 * A5) * theta + 2 * A4) * theta + A3) * theta2;
+    const double epsilon =
+        A0 * theta + A1 - sum +
+        A11 * Zm * (Z * (frac_17_29 * Z - frac_17_12 * Y + frac_5_12 * theta * dY) + a4 * theta -
+                    a3_minus_1 * theta * Y * dY) +
+        beta * (A12 - A14 * theta2 + A15 * (a6 + 9 * theta) * d9 +
+                A16 * (a7 + 20 * theta19) / (D7 * D7)) -
+        (a8 + 12 * theta11) * Q + A20 * theta18 * (19 * theta2 + 17 * a9) * R +
+        A21 * a12 * beta3 + 21 * A22 * beta4 / theta20;
+    return enthalpy_scale_btu_per_lbm * epsilon;
+}
+
+[[gnu::always_inline]] inline double volume_of(const subregion1_terms& k) {
+    using namespace subregion1_constants;
+    const double theta = k.theta, theta2 = k.theta2, Zm = k.Zm, beta = k.beta, beta2 = k.beta2,
+                 beta3 = k.beta3, d10 = k.d10, D7 = k.D7, D8 = k.D8, D10 = k.D10,
+                 theta18 = k.theta18, theta20 = k.theta20;
+    const double chi = A11_a5 * Zm + A12 + A13 * theta + A14 * theta2 + A15 * d10 + A16 / D7 -
+                       (A17 + 2 * A18 * beta + 3 * A19 * beta2) / D8 -
+                       A20 * theta18 * (a9 + theta2) * (a11 - 3 / (D10 * D10 * D10 * D10)) +
+                       3 * A21 * (a12 - theta) * beta2 + 4 * A22 * beta3 / theta20;
+    return critical_volume_ft3_per_lbm * chi;
+}
+
+// A property's value as subregion1_property returns it.
+[[gnu::always_inline]] inline double checked(double result, double t_F) {
     if (!std::isfinite(result)) {
         temperature_out_of_range(t_F);
         return 0;
     }
     return result;
+}
+}  // namespace
+
+double subregion1_property(const subregion1_terms& k, double t_F, property_code code) {
+    switch (code) {
+    case code_entropy: return checked(entropy_of(k), t_F);
+    case code_enthalpy: return checked(enthalpy_of(k), t_F);
+    default: return checked(volume_of(k), t_F);
+    }
+}
+
+void subregion1_properties(const subregion1_terms& k, double t_F, double* v_ft3_per_lbm,
+                           double* h_btu_per_lbm, double* s_btu_per_lbm_R) {
+    if (v_ft3_per_lbm) *v_ft3_per_lbm = calc_error.flag != 0 ? 0 : checked(volume_of(k), t_F);
+    if (h_btu_per_lbm) *h_btu_per_lbm = calc_error.flag != 0 ? 0 : checked(enthalpy_of(k), t_F);
+    if (s_btu_per_lbm_R) *s_btu_per_lbm_R = calc_error.flag != 0 ? 0 : checked(entropy_of(k), t_F);
 }
 
 double SHVpt1(double p_psia, double t_F, property_code code) {

@@ -26,4 +26,10 @@ bool subregion1_prepare(double p_psia, double t_F, subregion1_terms& terms);
 // One property from prepared terms; message 7 and 0 for a non-finite result.
 double subregion1_property(const subregion1_terms& terms, double t_F, property_code code);
 
+// Volume, enthalpy and entropy, in that order, each as subregion1_property
+// gives it; once the record holds a failure the rest are 0. A null pointer
+// skips that property.
+void subregion1_properties(const subregion1_terms& terms, double t_F, double* v_ft3_per_lbm,
+                           double* h_btu_per_lbm, double* s_btu_per_lbm_R);
+
 }  // namespace engine

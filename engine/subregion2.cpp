@@ -113,103 +113,125 @@ bool subregion2_prepare(double p_psia, double t_F, subregion2_terms& terms) {
     return true;
 }
 
+namespace {
 // Each sum runs in the formulation's order, from the first member of a term
 // and from term 5 down in beta; the loops have fixed bounds and unroll into
-// straight-line code.
-double subregion2_property(const subregion2_terms& k, double t_F, property_code code) {
+// straight-line code. Each property from the prepared terms; the unused
+// ones drop out where these are inlined.
+[[gnu::always_inline]] inline double entropy_of(const subregion2_terms& k) {
     const double beta = k.beta, theta = k.theta, J = k.J, Rr = k.Rr;
+    const double* Xp = k.Xp;
+    const double* D = k.D;
+    const double* G = k.G;
+    double low = 0;  // terms 1..5, Horner in beta
+#pragma GCC unroll 5
+    for (int mu = 5; mu >= 1; --mu) {
+        const gibbs_term& t = terms[mu];
+        double inner = t.m[0].zB * Xp[t.m[0].power];
+#pragma GCC unroll 2
+        for (int l = 1; l < t.count; ++l) inner += t.m[l].zB * Xp[t.m[l].power];
+        low = (low + inner) * beta;
+    }
+    double high = 0;
+#pragma GCC unroll 3
+    for (int mu = 6; mu <= 8; ++mu) {
+        const gibbs_term& t = terms[mu];
+        const double inner = (t.m[0].z - G[mu]) * t.m[0].B * Xp[t.m[0].power] +
+                             (t.m[1].z - G[mu]) * t.m[1].B * Xp[t.m[1].power];
+        high += inner / D[mu];
+    }
+    double ninth = B9[6] * (J + lambda_b[6]) * Xp[6];
+#pragma GCC unroll 6
+    for (int l = 5; l >= 0; --l) ninth += B9[l] * (J + lambda_b[l]) * Xp[l];
+    const double sigma = B0 * k.ln_theta - I1 * k.ln_beta - B02 - 2 * B03 * theta -
+                         3 * B04 * theta * theta - 4 * B05 * theta * theta * theta -
+                         b * (low + high) + beta * Rr * ninth;
+    return entropy_scale_btu_per_lbm_R * sigma;
+}
+
+[[gnu::always_inline]] inline double enthalpy_of(const subregion2_terms& k) {
+    const double beta = k.beta, theta = k.theta, J = k.J, Rr = k.Rr;
+    const double* Xp = k.Xp;
+    const double* D = k.D;
+    const double* G = k.G;
+    const double q = b * theta;
+    double low = 0;
+#pragma GCC unroll 5
+    for (int mu = 5; mu >= 1; --mu) {
+        const gibbs_term& t = terms[mu];
+        double inner = (t.m[0].B + t.m[0].zB * q) * Xp[t.m[0].power];
+#pragma GCC unroll 2
+        for (int l = 1; l < t.count; ++l) inner += (t.m[l].B + t.m[l].zB * q) * Xp[t.m[l].power];
+        low = (low + inner) * beta;
+    }
+    double high = 0;
+#pragma GCC unroll 3
+    for (int mu = 6; mu <= 8; ++mu) {
+        const gibbs_term& t = terms[mu];
+        const double inner = (1 + t.m[0].z * q - q * G[mu]) * t.m[0].B * Xp[t.m[0].power] +
+                             (1 + t.m[1].z * q - q * G[mu]) * t.m[1].B * Xp[t.m[1].power];
+        high += inner / D[mu];
+    }
+    double ninth = B9[6] * (1 + (J + lambda_b[6]) * theta) * Xp[6];
+#pragma GCC unroll 6
+    for (int l = 5; l >= 0; --l) ninth += B9[l] * (1 + (J + lambda_b[l]) * theta) * Xp[l];
+    const double theta2 = theta * theta;
+    const double epsilon = B0 * theta + B01 - B03 * theta2 - B04_2 * theta2 * theta -
+                           B05_3 * theta2 * theta2 - low - high + beta * Rr * ninth;
+    return enthalpy_scale_btu_per_lbm * epsilon;
+}
+
+[[gnu::always_inline]] inline double volume_of(const subregion2_terms& k) {
+    const double beta = k.beta, theta = k.theta, Rr = k.Rr;
     const double* Xp = k.Xp;
     const double* bp = k.bp;
     const double* D = k.D;
-    const double* G = k.G;
+    double low = 0;  // sum mu beta^(mu-1) ..., Horner in beta
+#pragma GCC unroll 5
+    for (int mu = 5; mu >= 1; --mu) {
+        const gibbs_term& t = terms[mu];
+        double inner = t.m[0].B * Xp[t.m[0].power];
+#pragma GCC unroll 2
+        for (int l = 1; l < t.count; ++l) inner += t.m[l].B * Xp[t.m[l].power];
+        low = low * beta + mu * inner;
+    }
+    double high = 0;
+#pragma GCC unroll 3
+    for (int mu = 6; mu <= 8; ++mu) {
+        const gibbs_term& t = terms[mu];
+        const double N = t.m[0].B * Xp[t.m[0].power] + t.m[1].B * Xp[t.m[1].power];
+        high += (mu - 2) * N / (bp[mu - 1] * D[mu] * D[mu]);
+    }
+    double ninth = B9[6];
+#pragma GCC unroll 6
+    for (int l = 5; l >= 0; --l) ninth = ninth * Xp[1] + B9[l];
+    const double chi = I1 * theta / beta - low - high + 11 * Rr * ninth;
+    return critical_volume_ft3_per_lbm * chi;
+}
 
-    double result = 0;
-    switch (code) {
-    case code_entropy: {
-        double low = 0;  // terms 1..5, Horner in beta
-#pragma GCC unroll 5
-        for (int mu = 5; mu >= 1; --mu) {
-            const gibbs_term& t = terms[mu];
-            double inner = t.m[0].zB * Xp[t.m[0].power];
-#pragma GCC unroll 2
-            for (int l = 1; l < t.count; ++l) inner += t.m[l].zB * Xp[t.m[l].power];
-            low = (low + inner) * beta;
-        }
-        double high = 0;
-#pragma GCC unroll 3
-        for (int mu = 6; mu <= 8; ++mu) {
-            const gibbs_term& t = terms[mu];
-            const double inner = (t.m[0].z - G[mu]) * t.m[0].B * Xp[t.m[0].power] +
-                                 (t.m[1].z - G[mu]) * t.m[1].B * Xp[t.m[1].power];
-            high += inner / D[mu];
-        }
-        double ninth = B9[6] * (J + lambda_b[6]) * Xp[6];
-#pragma GCC unroll 6
-        for (int l = 5; l >= 0; --l) ninth += B9[l] * (J + lambda_b[l]) * Xp[l];
-        const double sigma = B0 * k.ln_theta - I1 * k.ln_beta - B02 - 2 * B03 * theta -
-                             3 * B04 * theta * theta - 4 * B05 * theta * theta * theta -
-                             b * (low + high) + beta * Rr * ninth;
-        result = entropy_scale_btu_per_lbm_R * sigma;
-        break;
-    }
-    case code_enthalpy: {
-        const double q = b * theta;
-        double low = 0;
-#pragma GCC unroll 5
-        for (int mu = 5; mu >= 1; --mu) {
-            const gibbs_term& t = terms[mu];
-            double inner = (t.m[0].B + t.m[0].zB * q) * Xp[t.m[0].power];
-#pragma GCC unroll 2
-            for (int l = 1; l < t.count; ++l) inner += (t.m[l].B + t.m[l].zB * q) * Xp[t.m[l].power];
-            low = (low + inner) * beta;
-        }
-        double high = 0;
-#pragma GCC unroll 3
-        for (int mu = 6; mu <= 8; ++mu) {
-            const gibbs_term& t = terms[mu];
-            const double inner = (1 + t.m[0].z * q - q * G[mu]) * t.m[0].B * Xp[t.m[0].power] +
-                                 (1 + t.m[1].z * q - q * G[mu]) * t.m[1].B * Xp[t.m[1].power];
-            high += inner / D[mu];
-        }
-        double ninth = B9[6] * (1 + (J + lambda_b[6]) * theta) * Xp[6];
-#pragma GCC unroll 6
-        for (int l = 5; l >= 0; --l) ninth += B9[l] * (1 + (J + lambda_b[l]) * theta) * Xp[l];
-        const double theta2 = theta * theta;
-        const double epsilon = B0 * theta + B01 - B03 * theta2 - B04_2 * theta2 * theta -
-                               B05_3 * theta2 * theta2 - low - high + beta * Rr * ninth;
-        result = enthalpy_scale_btu_per_lbm * epsilon;
-        break;
-    }
-    default: {
-        double low = 0;  // sum mu beta^(mu-1) ..., Horner in beta
-#pragma GCC unroll 5
-        for (int mu = 5; mu >= 1; --mu) {
-            const gibbs_term& t = terms[mu];
-            double inner = t.m[0].B * Xp[t.m[0].power];
-#pragma GCC unroll 2
-            for (int l = 1; l < t.count; ++l) inner += t.m[l].B * Xp[t.m[l].power];
-            low = low * beta + mu * inner;
-        }
-        double high = 0;
-#pragma GCC unroll 3
-        for (int mu = 6; mu <= 8; ++mu) {
-            const gibbs_term& t = terms[mu];
-            const double N = t.m[0].B * Xp[t.m[0].power] + t.m[1].B * Xp[t.m[1].power];
-            high += (mu - 2) * N / (bp[mu - 1] * D[mu] * D[mu]);
-        }
-        double ninth = B9[6];
-#pragma GCC unroll 6
-        for (int l = 5; l >= 0; --l) ninth = ninth * Xp[1] + B9[l];
-        const double chi = I1 * theta / beta - low - high + 11 * Rr * ninth;
-        result = critical_volume_ft3_per_lbm * chi;
-        break;
-    }
-    }
+// A property's value as subregion2_property returns it.
+[[gnu::always_inline]] inline double checked(double result, double t_F) {
     if (!std::isfinite(result)) {
         temperature_out_of_range(t_F);
         return 0;
     }
     return result;
+}
+}  // namespace
+
+double subregion2_property(const subregion2_terms& k, double t_F, property_code code) {
+    switch (code) {
+    case code_entropy: return checked(entropy_of(k), t_F);
+    case code_enthalpy: return checked(enthalpy_of(k), t_F);
+    default: return checked(volume_of(k), t_F);
+    }
+}
+
+void subregion2_properties(const subregion2_terms& k, double t_F, double* v_ft3_per_lbm,
+                           double* h_btu_per_lbm, double* s_btu_per_lbm_R) {
+    if (v_ft3_per_lbm) *v_ft3_per_lbm = calc_error.flag != 0 ? 0 : checked(volume_of(k), t_F);
+    if (h_btu_per_lbm) *h_btu_per_lbm = calc_error.flag != 0 ? 0 : checked(enthalpy_of(k), t_F);
+    if (s_btu_per_lbm_R) *s_btu_per_lbm_R = calc_error.flag != 0 ? 0 : checked(entropy_of(k), t_F);
 }
 
 double SHVpt2(double p_psia, double t_F, property_code code) {

@@ -29,4 +29,10 @@ bool subregion2_prepare(double p_psia, double t_F, subregion2_terms& terms);
 // One property from prepared terms; message 9 and 0 for a non-finite result.
 double subregion2_property(const subregion2_terms& terms, double t_F, property_code code);
 
+// Volume, enthalpy and entropy, in that order, each as subregion2_property
+// gives it; once the record holds a failure the rest are 0. A null pointer
+// skips that property.
+void subregion2_properties(const subregion2_terms& terms, double t_F, double* v_ft3_per_lbm,
+                           double* h_btu_per_lbm, double* s_btu_per_lbm_R);
+
 }  // namespace engine

@@ -266,7 +266,9 @@ bool scan(const search& s, trial& found) {
 }
 // The fitted start of a search, for the sides and properties that have one:
 // at a known pressure all (the liquid's volume from 45 F: it turns back
-// near 39 F); at a known temperature all, the liquid's enthalpy from 550 F
+// near 39 F; the volume's tables in parts of the temperature bracket, the
+// others whole); at a known temperature all, in parts of the pressure
+// bracket, the liquid's enthalpy from 550 F
 // only: below about 545 F it falls and then rises again with pressure, two
 // pressures give one enthalpy, and the search keeps the one it has always
 // found.
@@ -303,10 +305,17 @@ bool fitted_start(const search& s, double& g0, double& dg_dy) {
     const bool logarithmic = s.code == code_volume;  // the volume's fits are in ln v
     const double y = logarithmic ? std::log(s.y) : s.y;
     if (s.known_variable == known_pressure) {
-        const bool liquid_volume = s.code == code_volume && s.quality_pct == 0;
+        const bool liquid = s.quality_pct == 0;
+        const bool liquid_volume = s.code == code_volume && liquid;
         const double t_low = liquid_volume ? fitted_starts::liquid_volume_low_temperature_F : s.low;
-        const fitted_starts::side_start start = fitted_starts::evaluate(
-            table.pieces[fitted_starts::side_piece_of(s.known_value)], s.known_value, y, t_low, s.high);
+        const int piece = fitted_starts::side_piece_of(s.known_value);
+        // The volume's start from its tables in parts of the bracket.
+        const fitted_starts::side_start start =
+            s.code == code_volume
+                ? fitted_starts::evaluate_temperature(liquid ? fitted_starts::temperature_liquid_volume
+                                                             : fitted_starts::temperature_vapour_volume,
+                                                      piece, s.known_value, y, t_low, s.high)
+                : fitted_starts::evaluate(table.pieces[piece], s.known_value, y, t_low, s.high);
         g0 = start.t_F;
         dg_dy = start.dt_dy;
     } else {

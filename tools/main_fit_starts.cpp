@@ -343,6 +343,19 @@ constexpr double liquid_enthalpy_low_temperature_F = 550;
 const std::vector<double> vapour_split_fractions = {0, 0.5, 0.72, 0.86, 0.94, 1};
 const std::vector<double> even_split_fractions = {0, 0.2, 0.4, 0.6, 0.8, 1};
 constexpr int pressure_split_count = 5;
+
+// The temperature from pressure and volume (P-v) in parts of the temperature
+// bracket as well: the liquid's narrow towards 45 F, where its volume hardly
+// changes with temperature, the steam's towards the line.
+const std::vector<double> liquid_volume_split_fractions = {0, 0.1, 0.25, 0.45, 0.7, 1};
+const std::vector<double> vapour_volume_split_fractions = {0, 0.05, 0.12, 0.25, 0.5, 1};
+constexpr int temperature_split_count = 5;
+const side_kind volume_split_sides[] = {
+    {"temperature_liquid_volume", "Liquid (quality 0), temperature from volume (fitted in ln v) from 45 F", true,
+     engine::code_volume, true},
+    {"temperature_vapour_volume", "Vapour (quality 100), temperature from volume (fitted in ln v)", false,
+     engine::code_volume, true},
+};
 const side_kind pressure_sides[] = {
     {"pressure_liquid_volume", "Liquid (quality 0), volume (fitted in ln v)", true, engine::code_volume, true, true, false},
     {"pressure_liquid_entropy", "Liquid (quality 0), entropy, from 50 F", true, engine::code_entropy, false, true, false},
@@ -678,16 +691,18 @@ void write_split_side(const side_kind& k, const std::vector<side_result>& parts)
             worst.worst[region] = std::max(worst.worst[region], r.worst[region]);
             worst.worst_near_critical[region] = std::max(worst.worst_near_critical[region], r.worst_near_critical[region]);
         }
-    std::printf("// %s, in %d parts of the pressure bracket. Largest start error on a grid\n"
-                "// of 17 x 41 states per piece and part:\n//  ", k.what, k.split_count());
+    const char* unit = k.known_temperature ? " (relative)" : " F";
+    std::printf("// %s, in %d parts of the %s bracket. Largest start error on a grid\n"
+                "// of 17 x 41 states per piece and part:\n//  ", k.what, k.split_count(),
+                k.known_temperature ? "pressure" : "temperature");
     for (int region = 1; region <= 3; ++region)
-        if (worst.worst[region] > 0) std::printf(" sub-region %d %.3g (relative);", region, worst.worst[region]);
-    std::printf(" from 700 to 712 F");
+        if (worst.worst[region] > 0) std::printf(" sub-region %d %.3g%s;", region, worst.worst[region], unit);
+    std::printf(k.known_temperature ? " from 700 to 712 F" : " from 3150 to 3300 psia");
     for (int region = 1; region <= 3; ++region)
         if (worst.worst_near_critical[region] > 0)
-            std::printf(" sub-region %d %.3g (relative);", region, worst.worst_near_critical[region]);
+            std::printf(" sub-region %d %.3g%s;", region, worst.worst_near_critical[region], unit);
     std::printf("\n");
-    std::printf("inline constexpr split_table %s = {\n  {", k.name);
+    std::printf("inline constexpr %s %s = {\n  {", k.known_temperature ? "split_table" : "temperature_split_table", k.name);
     for (std::size_t j = 0; j < k.split_fractions->size(); ++j)
         std::printf("%s%.17g", j ? ", " : "", (*k.split_fractions)[j]);
     std::printf("},\n  {\n");
@@ -772,6 +787,29 @@ void write_side_header() {
         "}\n"
         "// The start and the slope dt/dy of the fit there.\n"
         "struct side_start {\n    double t_F, dt_dy;\n};\n"
+        "inline side_start evaluate(const side_piece& pc, double p_psia, double y, double t_low_F, double t_high_F);\n"
+        "// The volume's tables for P-v come in temperature_split_count parts of the\n"
+        "// bracket t_low..t_high, cut at its fractions, each part with its own pieces;\n"
+        "// the volume rises with temperature, so the part of y is the last one\n"
+        "// whose low end lies at or below y.\n"
+        "inline constexpr int temperature_split_count = %d;\n"
+        "struct temperature_split_table {\n"
+        "    double fractions[temperature_split_count + 1];\n"
+        "    side_piece parts[temperature_split_count][side_piece_count];\n"
+        "};\n"
+        "inline side_start evaluate_temperature(const temperature_split_table& table, int piece, double p_psia,\n"
+        "                                       double y, double t_low_F, double t_high_F) {\n"
+        "    int part = 0;\n"
+        "    while (part + 1 < temperature_split_count &&\n"
+        "           y >= bracket_end_value(table.parts[part + 1][piece], p_psia, false))\n"
+        "        ++part;\n"
+        "    auto end = [&](int index) {\n"
+        "        return index == 0 ? t_low_F\n"
+        "               : index == temperature_split_count ? t_high_F\n"
+        "                                                  : t_low_F + (t_high_F - t_low_F) * table.fractions[index];\n"
+        "    };\n"
+        "    return evaluate(table.parts[part][piece], p_psia, y, end(part), end(part + 1));\n"
+        "}\n"
         "inline side_start evaluate(const side_piece& pc, double p_psia, double y, double t_low_F,\n"
         "                           double t_high_F) {\n"
         "    const double zp = (p_psia - pc.centre) * pc.inverse_half_width;\n"
@@ -795,7 +833,8 @@ void write_side_header() {
         "    return {t_low_F + (w + 1) * span, span * dw * 2 / (y_high - y_low)};\n"
         "}\n\n",
         side_piece_count, side_p_degree, side_u_degree, side_bound_degree, bounds.c_str(),
-        liquid_volume_low_temperature_F, saturated_fit_limit_psia, critical_isotherm_fit_from_psia);
+        liquid_volume_low_temperature_F, saturated_fit_limit_psia, critical_isotherm_fit_from_psia,
+        temperature_split_count);
 }
 void write_pressure_header() {
     std::string bounds;
@@ -946,6 +985,17 @@ int main() {
         std::fprintf(stderr, "%s: largest start error sub-region 1 %.3g, 2 %.3g, 3 %.3g F (3150..3300 psia: %.3g, %.3g, %.3g)\n",
                      k.name, r.worst[1], r.worst[2], r.worst[3], r.worst_near_critical[1], r.worst_near_critical[2],
                      r.worst_near_critical[3]);
+    }
+    for (side_kind k : volume_split_sides) {
+        k.split_fractions = k.liquid ? &liquid_volume_split_fractions : &vapour_volume_split_fractions;
+        if (k.split_count() != temperature_split_count) std::fprintf(stderr, "parts of %s\n", k.name), std::exit(1);
+        std::vector<side_result> parts;
+        for (k.split_index = 0; k.split_index < k.split_count(); ++k.split_index) parts.push_back(fit_side(k));
+        write_split_side(k, parts);
+        for (const side_result& r : parts)
+            std::fprintf(stderr, "%s: largest start error sub-region 1 %.3g, 2 %.3g, 3 %.3g F (3150..3300 psia: %.3g, %.3g, %.3g)\n",
+                         k.name, r.worst[1], r.worst[2], r.worst[3], r.worst_near_critical[1], r.worst_near_critical[2],
+                         r.worst_near_critical[3]);
     }
     write_pressure_header();
     for (side_kind k : pressure_sides) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "engine/bracket.h"
 #include "engine/error.h"
@@ -297,9 +296,72 @@ fitted_table fitted_table_of(const search& s) {
     }
 }
 
-// The fitted start of the unknown and the fit's own slope of it by the given
-// value (by ln v for the volume). False where there is none.
-bool fitted_start(const search& s, double& g0, double& dg_dy) {
+// The boundary line's temperature at p_psia on its rising branch (NaN below
+// its lowest pressure).
+double boundary_temperature_F(double p_psia) {
+    using namespace boundary_constants;
+    const double beta = p_psia / critical_pressure_psia;
+    const double root = L1 * L1 - 4 * L2 * (L0 - beta);
+    return (-L1 + std::sqrt(root)) / (2 * L2) * critical_temperature_R - absolute_offset_R;
+}
+
+// At a known pressure with h or s: the start from the table of the
+// sub-region the given value lies in. From the seam pressure up each side
+// crosses a seam (the liquid 662 F, the vapour the boundary line), where
+// the properties step and a value next to the step may be met on both
+// sides of it; the fitted value at the seam tells which part of the side
+// the value is in, and within four times the fit's error the seam's own
+// sub-region (1 for the liquid, 2 for the vapour) is tried first.
+bool fitted_start_by_subregion(const search& s, double& g0, double& dg_dy, double& part_low, double& part_high) {
+    using namespace fitted_starts;
+    const bool liquid = s.quality_pct == 0, enthalpy = s.code == code_enthalpy;
+    const double p = s.known_value;
+    const int piece = start_piece_of(p);
+    const start_piece* part = &(enthalpy ? (liquid ? start_liquid_enthalpy : start_vapour_enthalpy)
+                                         : (liquid ? start_liquid_entropy : start_vapour_entropy))[piece];
+    double t_low = s.low, t_high = s.high;
+    if (p >= seam_pressure_psia) {
+        const start_piece& part3 = (enthalpy ? (liquid ? start_liquid_enthalpy_3 : start_vapour_enthalpy_3)
+                                             : (liquid ? start_liquid_entropy_3 : start_vapour_entropy_3))[piece];
+        const double seam_margin =
+            4 * (enthalpy ? (liquid ? start_liquid_enthalpy_seam_error : start_vapour_enthalpy_seam_error)
+                          : (liquid ? start_liquid_entropy_seam_error : start_vapour_entropy_seam_error));
+        if (liquid) {
+            if (s.y > start_bracket_end_value(*part, p, true) + seam_margin) {
+                part = &part3;
+                t_low = subregion1_highest_temperature_F;
+            } else {
+                t_high = std::fmin(t_high, subregion1_highest_temperature_F);
+            }
+        } else {
+            const double seam_F = boundary_temperature_F(p);
+            if (!std::isfinite(seam_F)) return false;
+            if (s.y < start_bracket_end_value(*part, p, false) - seam_margin) {
+                part = &part3;
+                t_high = seam_F;
+            } else {
+                t_low = std::fmax(t_low, seam_F);
+            }
+        }
+        if (!(t_high > t_low)) return false;
+    }
+    const side_start start = evaluate_start(*part, p, s.y, t_low, t_high);
+    g0 = std::fmin(std::fmax(start.t_F, t_low), t_high);
+    dg_dy = start.dt_dy;
+    part_low = t_low;
+    part_high = t_high;
+    return std::isfinite(g0) && std::isfinite(dg_dy);
+}
+
+// The fitted start of the unknown, the fit's own slope of it by the given
+// value (by ln v for the volume) and the part of the bracket the fit covers
+// (the sub-region's, where the side crosses a seam). False where there is none.
+bool fitted_start(const search& s, double& g0, double& dg_dy, double& part_low, double& part_high) {
+    part_low = s.low;
+    part_high = s.high;
+    if (s.known_variable == known_pressure && s.code != code_volume && s.known_value >= fitted_starts::start_bounds[0] &&
+        s.known_value <= fitted_starts::start_bounds[fitted_starts::start_piece_count])
+        return fitted_start_by_subregion(s, g0, dg_dy, part_low, part_high);
     const fitted_table table = fitted_table_of(s);
     if (table.pieces == nullptr && table.parts == nullptr) return false;
     const bool logarithmic = s.code == code_volume;  // the volume's fits are in ln v
@@ -335,11 +397,11 @@ public:
     bool found() {
         if (!tried_) {
             tried_ = true;
-            found_ = fitted_start(s_, g0, dg_dy);
+            found_ = fitted_start(s_, g0, dg_dy, part_low, part_high);
         }
         return found_;
     }
-    double g0 = 0, dg_dy = 0;
+    double g0 = 0, dg_dy = 0, part_low = 0, part_high = 0;
 
 private:
     const search& s_;
@@ -361,7 +423,9 @@ bool fitted_search(const search& s, start_of_search& start, trial& found) {
         return true;
     }
     const double yc = logarithmic ? std::log(first.yc) : first.yc;
-    const double g = s.within(first.g + (y - yc) * dg_dy);
+    // The Newton step stays in the part of the bracket the fit belongs to: a
+    // value met on both sides of a seam is met in the fit's sub-region.
+    const double g = std::fmin(std::fmax(first.g + (y - yc) * dg_dy, start.part_low), start.part_high);
     trial second;
     if (!std::isfinite(g) || g == first.g || !s.try_at(g, second)) return false;
     found = polish(s, first, second);
@@ -407,86 +471,6 @@ bool secant_root(function f, double x0, double x1, double tolerance_f, double& r
     return false;
 }
 
-// Sub-region 3 at a known pressure with h or s given, where both v and T
-// are unknown: chord steps in (v, T) on p(v, T) = P and y(v, T) = the given
-// value, with a forward-difference Jacobian renewed where the residual
-// falls slowly, from the fitted start and its volume on the fitted
-// isotherm; the states at one temperature share their terms in t alone.
-// False, with the record as it was, where they do not settle.
-bool subregion3_pressure_and_value(const search& s, double t_start, double& t_found) {
-    using namespace fitted_starts;
-    constexpr double newton_tolerance = 1e-13;
-    constexpr int newton_steps = 12;
-    constexpr double v_low = 0.0207, v_high = 0.143;
-    const bool liquid = s.quality_pct == 0;
-    const int piece = volume_piece_of(t_start);
-    if (piece < 0) return false;
-    const side_piece& pc = (liquid ? volume_liquid : volume_vapour)[piece];
-    if (pc.inverse_half_width == 0) return false;
-    const double p_given = s.known_value;
-    double v = evaluate_volume(pc, t_start, std::log(p_given)).v_ft3_per_lbm;
-    double t = t_start;
-    if (!std::isfinite(v)) return false;
-    const subregion3_code code = subregion3_code_of(s.code);
-    const calc_error_record before = calc_error;
-    struct pressure_and_value {
-        double p = 0, y = 0;
-    };
-    std::optional<subregion3_temperature_once> temperature_terms;
-    double terms_t = 0;
-    auto at = [&](double v_at, double t_at, pressure_and_value& out) {
-        if (!(v_at >= v_low && v_at <= v_high)) return false;
-        if (!temperature_terms || terms_t != t_at) {
-            temperature_terms.emplace(t_at);
-            terms_t = t_at;
-        }
-        subregion3_terms terms;
-        if (!subregion3_prepare(v_at, t_at, *temperature_terms, terms)) {
-            calc_error = before;
-            return false;
-        }
-        out = {subregion3_property(terms, code_pressure), subregion3_property(terms, code)};
-        return std::isfinite(out.p) && std::isfinite(out.y);
-    };
-    const double y_scale = std::fabs(s.y);
-    double jpv = 0, jpt = 0, jyv = 0, jyt = 0, previous = 0;
-    bool have_jacobian = false;
-    pressure_and_value r;
-    for (int step = 0; step < newton_steps; ++step) {
-        if (!at(v, t, r)) return false;
-        const double rp = r.p - p_given, ry = r.y - s.y;
-        const double size = std::fmax(std::fabs(rp) / p_given, std::fabs(ry) / y_scale);
-        if (!std::isfinite(size)) return false;
-        if (size <= newton_tolerance) {
-            t_found = t;
-            return true;
-        }
-        if (have_jacobian && size > 0.03 * previous) have_jacobian = false;
-        if (!have_jacobian) {
-            const double dv = (v * (1 + 1e-7) > v_high ? -1e-7 : 1e-7) * v, dt = 1e-5;
-            pressure_and_value along_v, along_t;
-            if (!at(v + dv, t, along_v) || !at(v, t + dt, along_t)) return false;
-            jpv = (along_v.p - r.p) / dv;
-            jyv = (along_v.y - r.y) / dv;
-            jpt = (along_t.p - r.p) / dt;
-            jyt = (along_t.y - r.y) / dt;
-            have_jacobian = true;
-        }
-        previous = size;
-        const double det = jpv * jyt - jpt * jyv;
-        double step_v = (jpt * ry - jyt * rp) / det;
-        double step_t = (jyv * rp - jpv * ry) / det;
-        if (!std::isfinite(step_v) || !std::isfinite(step_t)) return false;
-        // Steps held to a fifth of the volume and 5 F (the start is within 1 F).
-        step_v = std::fmax(std::fmin(step_v, 0.2 * v), -0.2 * v);
-        step_t = std::fmax(std::fmin(step_t, 5.0), -5.0);
-        v = std::fmin(std::fmax(v + step_v, v_low), v_high);
-        t += step_t;
-        if (!(t >= s.low - 5 && t <= s.high + 5)) return false;
-    }
-    return false;
-}
-
 // Sub-region 3 in its own variables, where one of them is known: its
 // Helmholtz function gives p, h and s at a volume and temperature without
 // Vptx3's volume iteration. At a known temperature the pressure of a given
@@ -502,8 +486,10 @@ bool subregion3_search(const search& s, start_of_search& start, trial& found) {
     constexpr double root_tolerance = 1e-14;
     const bool liquid = s.quality_pct == 0;
     const bool pressure_known = s.known_variable == known_pressure;
-    // At a known pressure sub-region 3 lies above 2000 psia.
-    if (pressure_known && !(s.known_value > 2000)) return false;
+    // At a known pressure sub-region 3 lies above 2000 psia. With h or s
+    // given there, the fitted start of the sub-region's own part and the
+    // trials through Vptx3 cost less than any search in v and T.
+    if (pressure_known && !(s.known_value > 2000 && s.code == code_volume)) return false;
     // Both sides reach sub-region 3 only above 662 F; SHPvt3's volumes.
     if (!pressure_known && !(s.known_value > subregion1_highest_temperature_F)) return false;
     if (s.code == code_volume && !(s.y >= 0.0207 && s.y <= 0.143)) return false;
@@ -520,15 +506,11 @@ bool subregion3_search(const search& s, start_of_search& start, trial& found) {
         if (!start.found()) return false;
         const double t0 = s.within(start.g0);
         if (!in_subregion3(s, p, t0)) return false;
-        if (s.code != code_volume) {
-            if (!subregion3_pressure_and_value(s, t0, t)) return false;
-        } else {
-            auto f = [&](double trial_t) {
-                if (!(trial_t >= s.low && trial_t <= s.high)) return std::nan("");
-                return unless_failed(SHPvt3(s.y, trial_t, code_pressure) - p);
-            };
-            if (!secant_root(f, t0, t0 + 0.01, root_tolerance * p, t)) return false;
-        }
+        auto f = [&](double trial_t) {
+            if (!(trial_t >= s.low && trial_t <= s.high)) return std::nan("");
+            return unless_failed(SHPvt3(s.y, trial_t, code_pressure) - p);
+        };
+        if (!secant_root(f, t0, t0 + 0.01, root_tolerance * p, t)) return false;
     } else {
         t = s.known_value;
         if (s.code == code_volume) {

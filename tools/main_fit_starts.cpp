@@ -936,6 +936,334 @@ void write_volume_header() {
         static_cast<int>(volume_bounds.size()) - 1, bounds.c_str());
 }
 
+
+// ---- Starts of the searches at a known pressure with h or s, by sub-region ----
+// T(p, h) and T(p, s) on each side close enough that one Newton step from
+// them as a rule meets the search's tolerance: the placed value u split into
+// cells, each its own polynomial, and above the pressure where the boundary
+// line meets the saturation line (at 662 F) each side fitted on either side
+// of its seam (662 F for the liquid, the boundary line for the vapour), where
+// the properties jump and bend.
+
+constexpr int start_p_degree = 5, start_u_degree = 6, start_u_cells = 8, start_bound_degree = 10;
+
+// Where the seams enter the sides' brackets.
+double seam_pressure_psia() { return saturation_pressure_psia(662.0); }
+
+// The pieces of the side tables with the seam pressure as one more bound.
+std::vector<double> start_bounds() {
+    std::vector<double> bounds = side_bounds;
+    const double seam = seam_pressure_psia();
+    bounds.insert(std::upper_bound(bounds.begin(), bounds.end(), seam), seam);
+    return bounds;
+}
+
+// The boundary line's temperature at p on its rising branch (above 662 F):
+// the last temperature below it (sub-region 3 side) or the first at or
+// above it (sub-region 2 side), by bisection on the boundary pressure.
+double boundary_temperature_F(double p_psia, bool subregion2_side) {
+    double low = 662, high = 1100;
+    for (int i = 0; i < 200; ++i) {
+        const double middle = (low + high) / 2;
+        if (middle == low || middle == high) break;
+        engine::reset_calc_error();
+        (engine::boundary_pressure(middle) >= p_psia ? high : low) = middle;
+    }
+    return subregion2_side ? high : low;
+}
+
+struct start_kind {
+    const char* name;
+    const char* what;
+    bool liquid;
+    engine::property_code code;
+    bool subregion3_part;  // else the sub-region 1 or 2 part (all of the side below the seam pressure)
+};
+const start_kind start_kinds[] = {
+    {"start_liquid_enthalpy", "Liquid enthalpy, sub-region 1 (32.018 F to the line or 662 F)", true, engine::code_enthalpy, false},
+    {"start_liquid_enthalpy_3", "Liquid enthalpy, sub-region 3 (662 F to the line or 705.47 F)", true, engine::code_enthalpy, true},
+    {"start_liquid_entropy", "Liquid entropy, sub-region 1", true, engine::code_entropy, false},
+    {"start_liquid_entropy_3", "Liquid entropy, sub-region 3", true, engine::code_entropy, true},
+    {"start_vapour_enthalpy", "Vapour enthalpy, sub-region 2 (the line or the boundary line to 1600 F)", false, engine::code_enthalpy, false},
+    {"start_vapour_enthalpy_3", "Vapour enthalpy, sub-region 3 (the line or 705.47 F to the boundary line)", false, engine::code_enthalpy, true},
+    {"start_vapour_entropy", "Vapour entropy, sub-region 2", false, engine::code_entropy, false},
+    {"start_vapour_entropy_3", "Vapour entropy, sub-region 3", false, engine::code_entropy, true},
+};
+
+double start_t_low(const start_kind& k, double p) {
+    if (k.liquid) return k.subregion3_part ? std::nextafter(662.0, 1000.0) : 32.018;
+    const double line = saturation_end_F(p);
+    if (k.subregion3_part || p < seam_pressure_psia()) return line;
+    return std::max(line, boundary_temperature_F(p, true));
+}
+double start_t_high(const start_kind& k, double p) {
+    if (k.liquid) return k.subregion3_part ? saturation_end_F(p) : std::min(saturation_end_F(p), 662.0);
+    return k.subregion3_part ? boundary_temperature_F(p, false) : 1600.0;
+}
+double start_property(const start_kind& k, double p, double t) {
+    engine::reset_calc_error();
+    engine::reset_vptx3_state();
+    return engine::property_from_ptx(p, t, k.liquid ? 0.0 : 100.0, k.code);
+}
+// The temperature at which the part's property is y, by bisection.
+double start_unknown(const start_kind& k, double p, double y) {
+    double low = start_t_low(k, p), high = start_t_high(k, p);
+    for (int i = 0; i < 100 && high - low > 1e-12; ++i) {
+        const double middle = (low + high) / 2;
+        (start_property(k, p, middle) < y ? low : high) = middle;
+    }
+    return (low + high) / 2;
+}
+
+struct start_piece {
+    bool used = false;
+    double centre = 0, inverse_half_width = 0;
+    std::vector<double> low, high;                       // powers of zp
+    std::vector<std::vector<std::vector<double>>> a;     // a[cell][i][j]: zp^i uc^j
+};
+
+struct start_estimate_2 {
+    double t, dt_dy;
+};
+start_estimate_2 evaluate_start(const start_piece& pc, double p, double y, double t_low, double t_high) {
+    const double zp = (p - pc.centre) * pc.inverse_half_width;
+    const double y_low = horner(pc.low, zp), y_high = horner(pc.high, zp);
+    const double x = (y - y_low) / (y_high - y_low) * start_u_cells;
+    const int cell = !(x >= 0) ? 0 : x >= start_u_cells ? start_u_cells - 1 : static_cast<int>(x);
+    const double uc = 2 * (x - cell) - 1;
+    double w = 0, dw = 0;
+    for (int i = start_p_degree; i >= 0; --i) {
+        double wi = 0, dwi = 0;
+        for (int j = start_u_degree; j >= 0; --j) {
+            dwi = dwi * uc + wi;
+            wi = wi * uc + pc.a[cell][i][j];
+        }
+        w = w * zp + wi;
+        dw = dw * zp + dwi;
+    }
+    const double span = (t_high - t_low) / 2;
+    return {t_low + (w + 1) * span, span * dw * 2 * start_u_cells / (y_high - y_low)};
+}
+
+struct start_result {
+    std::vector<start_piece> pieces;
+    double worst = 0, worst_near_critical = 0;
+    double seam_error = 0;  // of the fitted value at the seam, from the seam pressure up
+};
+
+start_result fit_start(const start_kind& k) {
+    constexpr int p_nodes = 12, u_nodes = 16;
+    const std::vector<double> bounds = start_bounds();
+    const int count = static_cast<int>(bounds.size()) - 1;
+    const double seam = seam_pressure_psia();
+    start_result r;
+    r.pieces.assign(count, start_piece{});
+    for (int n = 0; n < count; ++n) {
+        const double a = bounds[n], b = bounds[n + 1];
+        if (k.subregion3_part && a < seam) continue;
+        start_piece& pc = r.pieces[n];
+        pc.used = true;
+        pc.centre = (a + b) / 2;
+        pc.inverse_half_width = 2 / (b - a);
+        const double half = (b - a) / 2;
+        auto y_low = [&](double p) { return start_property(k, p, start_t_low(k, p)); };
+        auto y_high = [&](double p) { return start_property(k, p, start_t_high(k, p)); };
+        pc.low = fit([&](double z) { return y_low(pc.centre + half * z); }, start_bound_degree);
+        pc.high = fit([&](double z) { return y_high(pc.centre + half * z); }, start_bound_degree);
+        std::vector<double> zp_node(p_nodes), u_node(u_nodes);
+        for (int i = 0; i < p_nodes; ++i) zp_node[i] = std::cos(std::numbers::pi * (i + 0.5) / p_nodes);
+        for (int j = 0; j < u_nodes; ++j) u_node[j] = std::cos(std::numbers::pi * (j + 0.5) / u_nodes);
+        pc.a.assign(start_u_cells, {});
+        for (int cell = 0; cell < start_u_cells; ++cell) {
+            // w at the nodes, u placed by the fitted ends as the engine places it.
+            std::vector<std::vector<double>> values(p_nodes, std::vector<double>(u_nodes));
+            for (int i = 0; i < p_nodes; ++i) {
+                const double p = pc.centre + half * zp_node[i];
+                const double lo = horner(pc.low, zp_node[i]), hi = horner(pc.high, zp_node[i]);
+                const double t_low = start_t_low(k, p), t_high = start_t_high(k, p);
+                for (int j = 0; j < u_nodes; ++j) {
+                    const double fraction = (cell + (u_node[j] + 1) / 2) / start_u_cells;
+                    const double y = lo + fraction * (hi - lo);
+                    values[i][j] = 2 * (start_unknown(k, p, y) - t_low) / (t_high - t_low) - 1;
+                }
+            }
+            std::vector<std::vector<double>> c(start_p_degree + 1, std::vector<double>(start_u_degree + 1, 0.0));
+            for (int di = 0; di <= start_p_degree; ++di)
+                for (int dj = 0; dj <= start_u_degree; ++dj) {
+                    double sum = 0;
+                    for (int i = 0; i < p_nodes; ++i)
+                        for (int j = 0; j < u_nodes; ++j)
+                            sum += values[i][j] * std::cos(std::numbers::pi * di * (i + 0.5) / p_nodes) *
+                                   std::cos(std::numbers::pi * dj * (j + 0.5) / u_nodes);
+                    c[di][dj] = (di == 0 ? 1.0 : 2.0) * (dj == 0 ? 1.0 : 2.0) * sum / (p_nodes * u_nodes);
+                }
+            for (auto& row : c) row = chebyshev_to_powers(row);
+            std::vector<std::vector<double>>& out = pc.a[cell];
+            out.assign(start_p_degree + 1, std::vector<double>(start_u_degree + 1, 0.0));
+            for (int dj = 0; dj <= start_u_degree; ++dj) {
+                std::vector<double> column(start_p_degree + 1);
+                for (int di = 0; di <= start_p_degree; ++di) column[di] = c[di][dj];
+                const std::vector<double> powers = chebyshev_to_powers(column);
+                for (int di = 0; di <= start_p_degree; ++di) out[di][dj] = powers[di];
+            }
+        }
+        // The coefficients as the table prints them (twelve digits), so
+        // that the errors below are those of the printed table.
+        for (auto& cell_rows : pc.a)
+            for (auto& row : cell_rows)
+                for (double& c : row) {
+                    char digits[32];
+                    std::snprintf(digits, sizeof digits, "%.12g", c);
+                    c = std::strtod(digits, nullptr);
+                }
+        // The sub-region 1 and 2 parts' ends at the seam.
+        for (int i = 0; !k.subregion3_part && a >= seam && i <= 400; ++i) {
+            const double p = a + (b - a) * i / 400.0;
+            const double zp = (p - pc.centre) * pc.inverse_half_width;
+            const double fitted = horner(k.liquid ? pc.high : pc.low, zp);
+            r.seam_error = std::max(r.seam_error, std::fabs(fitted - (k.liquid ? y_high(p) : y_low(p))));
+        }
+        // Largest start error on a grid of states of the part.
+        for (int i = 0; i <= 16; ++i) {
+            const double p = a + (b - a) * i / 16.0;
+            const double t_low = start_t_low(k, p), t_high = start_t_high(k, p);
+            // (Not where the part's bracket closes, at the seam pressure.)
+            for (int j = 0; t_high - t_low > 0.01 && j <= 80; ++j) {
+                const double t = t_low + (t_high - t_low) * j / 80.0;
+                const double y = start_property(k, p, t);
+                const double error = std::fabs(evaluate_start(pc, p, y, t_low, t_high).t - t);
+                double& worst = p >= 3150 && p <= 3300 ? r.worst_near_critical : r.worst;
+                worst = std::max(worst, error);
+                if (std::getenv("FIT_STARTS_VERBOSE") && error > 1e-4)
+                    std::fprintf(stderr, "%s %g psia %g F: %.3g\n", k.name, p, t, error);
+            }
+        }
+    }
+    return r;
+}
+
+void write_start_header() {
+    const std::vector<double> bounds = start_bounds();
+    std::string list;
+    for (double b : bounds) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.17g", b);
+        list += (list.empty() ? "" : ", ") + std::string(number);
+    }
+    std::printf(
+        "// Temperature (F) from pressure and h or s on one side of the line, by\n"
+        "// sub-region, for TPSHVX's searches at a known pressure: the pieces of\n"
+        "// side_bounds with the seam pressure (Psl at 662 F) as one more bound; in a\n"
+        "// piece, low(zp) and high(zp) as in side_piece, the placed value\n"
+        "// x = cells (y - low) / (high - low) in cells 0..cells-1 (the nearest one\n"
+        "// outside), uc = 2 (x - cell) - 1 and w = sum a[cell][i][j] zp^i uc^j places t in\n"
+        "// the part's bracket. From the seam pressure up each side has two parts: the\n"
+        "// liquid 32.018..662 F (sub-region 1) and 662 F..the line or 705.47 F\n"
+        "// (sub-region 3), the vapour the line or 705.47 F..the boundary line\n"
+        "// (sub-region 3) and the boundary line..1600 F (sub-region 2).\n"
+        "inline constexpr double seam_pressure_psia = %.17g;\n"
+        "inline constexpr int start_piece_count = %d;\n"
+        "inline constexpr int start_p_degree = %d, start_u_degree = %d, start_u_cells = %d, start_bound_degree = %d;\n"
+        "struct start_piece {\n"
+        "    double centre, inverse_half_width;\n"
+        "    double low[start_bound_degree + 1], high[start_bound_degree + 1];\n"
+        "    double a[start_u_cells][start_p_degree + 1][start_u_degree + 1];\n"
+        "};\n"
+        "inline constexpr double start_bounds[start_piece_count + 1] = {%s};\n"
+        "inline int start_piece_of(double p_psia) {\n"
+        "    if (!(p_psia >= start_bounds[0])) return 0;\n"
+        "    if (p_psia < 1024) {\n"
+        "        const int k = static_cast<int>(std::bit_cast<std::uint64_t>(p_psia) >> 52) - 1023 + 4;\n"
+        "        return k < 0 ? 0 : k;\n"
+        "    }\n"
+        "    int low = 14, high = start_piece_count;  // start_bounds[low] <= p < start_bounds[high]\n"
+        "    while (high - low > 1) {\n"
+        "        const int middle = (low + high) / 2;\n"
+        "        (p_psia < start_bounds[middle] ? high : low) = middle;\n"
+        "    }\n"
+        "    return low;\n"
+        "}\n"
+        "// The fitted value of the property at one end of the part's bracket.\n"
+        "inline double start_bracket_end_value(const start_piece& pc, double p_psia, bool high_end) {\n"
+        "    const double zp = (p_psia - pc.centre) * pc.inverse_half_width;\n"
+        "    const double* c = high_end ? pc.high : pc.low;\n"
+        "    double y = c[start_bound_degree];\n"
+        "    for (int j = start_bound_degree - 1; j >= 0; --j) y = y * zp + c[j];\n"
+        "    return y;\n"
+        "}\n"
+        "// The start and the slope dt/dy of the fit there.\n"
+        "inline side_start evaluate_start(const start_piece& pc, double p_psia, double y, double t_low_F,\n"
+        "                                 double t_high_F) {\n"
+        "    const double zp = (p_psia - pc.centre) * pc.inverse_half_width;\n"
+        "    double y_low = pc.low[start_bound_degree], y_high = pc.high[start_bound_degree];\n"
+        "    for (int j = start_bound_degree - 1; j >= 0; --j) {\n"
+        "        y_low = y_low * zp + pc.low[j];\n"
+        "        y_high = y_high * zp + pc.high[j];\n"
+        "    }\n"
+        "    const double x = (y - y_low) / (y_high - y_low) * start_u_cells;\n"
+        "    const int cell = !(x >= 0) ? 0 : x >= start_u_cells ? start_u_cells - 1 : static_cast<int>(x);\n"
+        "    const double uc = 2 * (x - cell) - 1;\n"
+        "    const auto& a = pc.a[cell];\n"
+        "    double w = 0, dw = 0;\n"
+        "    for (int i = start_p_degree; i >= 0; --i) {\n"
+        "        double wi = 0, dwi = 0;\n"
+        "        for (int j = start_u_degree; j >= 0; --j) {\n"
+        "            dwi = dwi * uc + wi;\n"
+        "            wi = wi * uc + a[i][j];\n"
+        "        }\n"
+        "        w = w * zp + wi;\n"
+        "        dw = dw * zp + dwi;\n"
+        "    }\n"
+        "    const double span = (t_high_F - t_low_F) / 2;\n"
+        "    return {t_low_F + (w + 1) * span, span * dw * (2 * start_u_cells) / (y_high - y_low)};\n"
+        "}\n\n",
+        seam_pressure_psia(), static_cast<int>(bounds.size()) - 1, start_p_degree, start_u_degree, start_u_cells, start_bound_degree,
+        list.c_str());
+}
+
+void write_start_table(const start_kind& k, const start_result& r) {
+    std::printf("// %s. Largest start error on a grid of 17 x 81 states per piece: %.3g F;\n"
+                "// from 3150 to 3300 psia %.3g F.\n",
+                k.what, r.worst, r.worst_near_critical);
+    if (!k.subregion3_part)
+        std::printf("// Largest error of its value at the seam, from the seam pressure up.\n"
+                    "inline constexpr double %s_seam_error = %.3g;\n",
+                    k.name, r.seam_error);
+    std::printf("inline constexpr start_piece %s[start_piece_count] = {\n", k.name);
+    for (const start_piece& pc : r.pieces) {
+        if (!pc.used) {
+            std::printf("    {},\n");
+            continue;
+        }
+        std::printf("    {%.17g, %.17g,\n     {", pc.centre, pc.inverse_half_width);
+        for (int j = 0; j <= start_bound_degree; ++j) std::printf("%s%.17g", j ? ", " : "", pc.low[j]);
+        std::printf("},\n     {");
+        for (int j = 0; j <= start_bound_degree; ++j) std::printf("%s%.17g", j ? ", " : "", pc.high[j]);
+        std::printf("},\n     {");
+        for (int cell = 0; cell < start_u_cells; ++cell) {
+            std::printf("%s{", cell ? ",\n      " : "");
+            for (int i = 0; i <= start_p_degree; ++i) {
+                std::printf("%s{", i ? ",\n       " : "");
+                for (int j = 0; j <= start_u_degree; ++j) std::printf("%s%.12g", j ? ", " : "", pc.a[cell][i][j]);
+                std::printf("}");
+            }
+            std::printf("}");
+        }
+        std::printf("}},\n");
+    }
+    std::printf("};\n\n");
+}
+
+void write_starts_by_subregion() {
+    write_start_header();
+    for (const start_kind& k : start_kinds) {
+        const start_result r = fit_start(k);
+        write_start_table(k, r);
+        std::fprintf(stderr, "%s: largest start error %.3g F (3150..3300 psia: %.3g F)\n", k.name, r.worst,
+                     r.worst_near_critical);
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -1016,6 +1344,7 @@ int main() {
         write_side(k, r);
         std::fprintf(stderr, "%s: largest relative start error %.3g\n", k.name, r.worst[3]);
     }
+    write_starts_by_subregion();
     std::printf("}  // namespace engine::fitted_starts\n");
     std::fprintf(stderr, "saturation temperature: largest start error %.3g F\n", tsl_worst);
     std::fprintf(stderr, "saturation temperature to %g psia: largest error %.2f units in the last place\n",

@@ -5,6 +5,7 @@
 #include "engine/steam.h"
 
 #include <cmath>
+#include <new>
 
 #include "engine/error.h"
 #include "engine/phs.h"
@@ -191,9 +192,15 @@ void Steam(double& T, double& P, double& X, double& v, double& h, double& s, dou
     drive(T, P, X, v, h, s, Tsat, Psat, superheat_F, subcooling_F, viscosity_lbf_s_per_ft2, detail_level);
 }
 
-void Steam(double (&table)[steam_table_size], std::int16_t detail_level) {
-    drive(table[0], table[1], table[2], table[3], table[4], table[5], table[6], table[7], table[8], table[9],
-          table[10], detail_level);
+void Steam_in_record(void* record, std::int16_t detail_level) {
+    // The double that lies at its place in the record (a double object is
+    // there, a member or a table's element; launder gives a pointer to it).
+    unsigned char* const bytes = static_cast<unsigned char*>(record);
+    auto value = [bytes](int place) -> double& {
+        return *std::launder(reinterpret_cast<double*>(bytes + place * sizeof(double)));
+    };
+    drive(value(0), value(1), value(2), value(3), value(4), value(5), value(6), value(7), value(8), value(9),
+          value(10), detail_level);
 }
 
 }  // namespace engine

@@ -19,9 +19,13 @@ void Steam(double& temperature_F, double& pressure_psia, double& quality_pct,
            double& subcooling_F, double& viscosity_lbf_s_per_ft2,
            double& critical_velocity_ft_per_s, std::int16_t detail_level);
 
-// The same on the twelve values as one table (critical velocity last), for a
-// caller that keeps them together: one address to pass instead of twelve.
-inline constexpr int steam_table_size = 12;
-void Steam(double (&table)[steam_table_size], std::int16_t detail_level);
+// The same on the first eleven of those values (critical velocity, which the
+// driver neither reads nor writes, left out) held by a caller's record as
+// doubles one after another from its start: a table of at least eleven
+// doubles, or a struct whose first eleven members are those doubles (no
+// padding between them). One address to pass instead of twelve, and the
+// completed values written where the caller keeps them.
+inline constexpr int steam_record_values = 11;
+void Steam_in_record(void* record, std::int16_t detail_level);
 
 }  // namespace engine

@@ -3,8 +3,10 @@
 // error record copied into the result.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "engine/constants.h"
@@ -78,18 +80,27 @@ inline int check_value(int property, double value, solve_error* error) {
     return 0;
 }
 
-// The driver's twelve values, in its order: T, P, quality, v, h, s, Tsat,
-// Psat, superheat, subcooling, viscosity, critical velocity.
-using driver_table = double[engine::steam_table_size];
+// The driver runs on the state itself (engine::Steam_in_record): its first
+// eleven members are the driver's values, in the driver's order, as doubles
+// one after another.
+static_assert(std::is_standard_layout_v<state>);
+static_assert(offsetof(state, temperature_F) == 0 * sizeof(double) &&
+              offsetof(state, pressure_psia) == 1 * sizeof(double) &&
+              offsetof(state, quality_pct) == 2 * sizeof(double) &&
+              offsetof(state, volume_cuft_per_lbm) == 3 * sizeof(double) &&
+              offsetof(state, enthalpy_btu_per_lbm) == 4 * sizeof(double) &&
+              offsetof(state, entropy_btu_per_lbm_R) == 5 * sizeof(double) &&
+              offsetof(state, saturation_temperature_F) == 6 * sizeof(double) &&
+              offsetof(state, saturation_pressure_psia) == 7 * sizeof(double) &&
+              offsetof(state, superheat_F) == 8 * sizeof(double) &&
+              offsetof(state, subcooling_F) == 9 * sizeof(double) &&
+              offsetof(state, viscosity_lbf_s_per_ft2) == 10 * sizeof(double) &&
+              engine::steam_record_values == 11);
 
-// A given value, checked, into its place in the driver's table (0 when not
-// given).
+// A given value, checked, into its place in the state, which holds 0 there.
 [[gnu::always_inline]] inline int take_input(int property, const std::optional<double>& field, double& place,
                                              solve_error* error) {
-    if (!field.has_value()) {
-        place = 0;
-        return 0;
-    }
+    if (!field.has_value()) return 0;
     const double value = *field;
     const tables::property_info& limits = tables::property_table[property];
     // Within the limits themselves, the common case, the value is taken as
@@ -102,16 +113,36 @@ using driver_table = double[engine::steam_table_size];
     return take_outside_limits(property, value, place, error);
 }
 
-// The given values into the table's first six places, the rest 0; the first
-// value that is not accepted stops it.
-[[gnu::always_inline]] inline int take_inputs(const inputs& given, driver_table& table, solve_error* error) {
-    for (int k = tables::prop_saturation_temperature; k < engine::steam_table_size; ++k) table[k] = 0;
-    int number = take_input(tables::prop_temperature, given.temperature_F, table[0], error);
-    if (number == 0) number = take_input(tables::prop_pressure, given.pressure_psia, table[1], error);
-    if (number == 0) number = take_input(tables::prop_quality, given.quality_pct, table[2], error);
-    if (number == 0) number = take_input(tables::prop_specific_volume, given.volume_cuft_per_lbm, table[3], error);
-    if (number == 0) number = take_input(tables::prop_specific_enthalpy, given.enthalpy_btu_per_lbm, table[4], error);
-    if (number == 0) number = take_input(tables::prop_specific_entropy, given.entropy_btu_per_lbm_R, table[5], error);
+// A caller's state to 0 field by field (a whole-record assignment compiles
+// to a string instruction, slow to start).
+[[gnu::always_inline]] inline void clear_fields(state& out) {
+    out.temperature_F = 0;
+    out.pressure_psia = 0;
+    out.quality_pct = 0;
+    out.volume_cuft_per_lbm = 0;
+    out.enthalpy_btu_per_lbm = 0;
+    out.entropy_btu_per_lbm_R = 0;
+    out.saturation_temperature_F = 0;
+    out.saturation_pressure_psia = 0;
+    out.superheat_F = 0;
+    out.subcooling_F = 0;
+    out.viscosity_lbf_s_per_ft2 = 0;
+    out.phase = phase::liquid;
+}
+
+// The given values into a state of 0 (the driver's other values stay 0); the
+// first value that is not accepted stops it (and leaves the state part
+// written, for the caller to clear).
+[[gnu::always_inline]] inline int take_inputs(const inputs& given, state& out, solve_error* error) {
+    int number = take_input(tables::prop_temperature, given.temperature_F, out.temperature_F, error);
+    if (number == 0) number = take_input(tables::prop_pressure, given.pressure_psia, out.pressure_psia, error);
+    if (number == 0) number = take_input(tables::prop_quality, given.quality_pct, out.quality_pct, error);
+    if (number == 0)
+        number = take_input(tables::prop_specific_volume, given.volume_cuft_per_lbm, out.volume_cuft_per_lbm, error);
+    if (number == 0)
+        number = take_input(tables::prop_specific_enthalpy, given.enthalpy_btu_per_lbm, out.enthalpy_btu_per_lbm, error);
+    if (number == 0)
+        number = take_input(tables::prop_specific_entropy, given.entropy_btu_per_lbm_R, out.entropy_btu_per_lbm_R, error);
     return number;
 }
 
@@ -133,25 +164,17 @@ phase phase_of(double quality_pct, double temperature_F, double pressure_psia) {
     return phase::vapour;
 }
 
-// The driver on the table of given values; the completed values and the
-// phase into the state, which a failure leaves as it was. The error number,
-// and the record left for the caller to copy.
-[[gnu::always_inline]] inline int run_driver(driver_table& table, state& out, const options& how) {
-    engine::calc_error.routine = library_routine;
-    engine::Steam(table, how.viscosity ? 1 : 0);
+std::int16_t detail_level(const options& how) { return how.viscosity ? 1 : 0; }
+
+// The driver on the given values in the state, which it completes; then the
+// phase. The error number, and the record left for the caller to copy; a
+// failure leaves the state part written, for the caller to clear. The
+// engine's record names the library as the caller already: Steam puts that
+// name back when it completes a state.
+[[gnu::always_inline]] inline int complete_state(state& out, std::int16_t detail) {
+    engine::Steam_in_record(&out, detail);
     if (engine::calc_error.flag != 0)
         return engine::calc_error.message_number != 0 ? engine::calc_error.message_number : error_not_enough_input;
-    out.temperature_F = table[0];
-    out.pressure_psia = table[1];
-    out.quality_pct = table[2];
-    out.volume_cuft_per_lbm = table[3];
-    out.enthalpy_btu_per_lbm = table[4];
-    out.entropy_btu_per_lbm_R = table[5];
-    out.saturation_temperature_F = table[6];
-    out.saturation_pressure_psia = table[7];
-    out.superheat_F = table[8];
-    out.subcooling_F = table[9];
-    out.viscosity_lbf_s_per_ft2 = table[10];
     out.phase = phase_of(out.quality_pct, out.temperature_F, out.pressure_psia);
     return 0;
 }
@@ -198,10 +221,14 @@ namespace {
 
 namespace {
 [[gnu::always_inline]] inline result solve_state(const inputs& given, const options& how) {
-    result r;  // a state of 0, which a failure leaves so
-    driver_table table;
-    if (take_inputs(given, table, &r.error)) return r;
-    if (run_driver(table, r.state, how)) {
+    result r;
+    if (take_inputs(given, r.state, &r.error)) {
+        clear(r.state);  // a result that is not ok carries no values
+        return r;
+    }
+    engine::calc_error.routine = library_routine;
+    if (complete_state(r.state, detail_level(how))) {
+        clear(r.state);
         copy_engine_error(r.error);
         return r;
     }
@@ -218,14 +245,22 @@ result solve(const inputs& given) { return solve_state(given, options{}); }
 namespace {
 std::size_t solve_range(std::span<const inputs> given, std::span<state> states, std::span<int> error_numbers,
                         const options& how) {
+    const std::int16_t detail = detail_level(how);
+    int* number_out = error_numbers.empty() ? nullptr : error_numbers.data();
+    state* out = states.data();
     std::size_t failed = 0;
-    for (std::size_t i = 0; i < given.size(); ++i) {
-        driver_table table;
-        int number = take_inputs(given[i], table, nullptr);
-        if (number == 0) number = run_driver(table, states[i], how);
-        if (number != 0) clear(states[i]);  // a failed state is all 0
-        if (!error_numbers.empty()) error_numbers[i] = number;
-        failed += number != 0;
+    engine::calc_error.routine = library_routine;
+    for (const inputs& in : given) {
+        clear_fields(*out);
+        int number = take_inputs(in, *out, nullptr);
+        if (number == 0) number = complete_state(*out, detail);
+        if (number != 0) [[unlikely]] {
+            clear(*out);  // a failed state is all 0
+            engine::calc_error.routine = library_routine;
+            ++failed;
+        }
+        if (number_out) *number_out++ = number;
+        ++out;
     }
     return failed;
 }

@@ -239,6 +239,39 @@ TEST(ifc67_solve_many, gives_what_solve_gives_for_each_state) {
     EXPECT_EQ(ifc67::solve_many(given, states, {}), failed);  // numbers not wanted
 }
 
+// The driver completes each state in the caller's buffer: whatever the
+// buffer held before (here values the driver would read as given, a
+// viscosity that the second pass does not compute) plays no part.
+TEST(ifc67_solve_many, a_buffer_holding_other_values_gives_what_solve_gives) {
+    const std::vector<ifc67::inputs> given = {
+        {.temperature_F = 1000, .pressure_psia = 1000},
+        {.temperature_F = 300, .pressure_psia = 1000},
+        {.temperature_F = 300, .quality_pct = 50},
+        {.temperature_F = 212},
+        {.pressure_psia = 100, .enthalpy_btu_per_lbm = 1200},
+        {.enthalpy_btu_per_lbm = 1400, .entropy_btu_per_lbm_R = 1.6},
+        {.temperature_F = 800},                                       // the engine fails
+        {.temperature_F = 300, .pressure_psia = nan},                 // the input check fails
+    };
+    for (bool viscosity : {true, false}) {
+        ifc67::state held;
+        for (double* v : {&held.temperature_F, &held.pressure_psia, &held.quality_pct, &held.volume_cuft_per_lbm,
+                          &held.enthalpy_btu_per_lbm, &held.entropy_btu_per_lbm_R, &held.saturation_temperature_F,
+                          &held.saturation_pressure_psia, &held.superheat_F, &held.subcooling_F,
+                          &held.viscosity_lbf_s_per_ft2})
+            *v = 1.5;
+        held.phase = ifc67::phase::supercritical;
+        std::vector<ifc67::state> states(given.size(), held);
+        std::vector<int> numbers(given.size(), -1);
+        ifc67::solve_many(given, states, numbers, {.viscosity = viscosity});
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            const ifc67::result r = ifc67::solve(given[i], {.viscosity = viscosity});
+            EXPECT_EQ(numbers[i], r.error.number) << i << " viscosity " << viscosity;
+            EXPECT_TRUE(same_state(states[i], r.state)) << i << " viscosity " << viscosity;
+        }
+    }
+}
+
 TEST(ifc67_solve_many, shared_among_threads_gives_the_one_thread_results_bit_for_bit) {
     std::vector<ifc67::inputs> given;
     for (double T = 33; T < 1600; T += 3.1)

@@ -497,49 +497,6 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
 }  // namespace
 
 namespace {
-// The enthalpy of the saturated liquid (or vapour) with entropy s, from the
-// fits: the pressure whose fitted saturated entropy is s, by Illinois steps
-// in ln p, and the fitted saturated enthalpy there, with the margin the two
-// fits' errors allow. False where s lies beyond the line below 3050 psia,
-// where the fitted saturated values end.
-bool fitted_line_enthalpy(double s, bool liquid, double& h_line, double& margin, double& ln_p_line) {
-    using namespace fitted_starts;
-    const side_piece* entropy = liquid ? liquid_entropy : vapour_entropy;
-    const side_piece* enthalpy = liquid ? liquid_enthalpy : vapour_enthalpy;
-    const double ln_low = std::log(lowest_pressure_psia);
-    const double ln_high = std::log(saturated_fit_limit_psia * 0.999);
-    // Positive where the line's entropy exceeds s: the liquid's rises with
-    // pressure, the vapour's falls.
-    auto excess = [&](double ln_p) {
-        const double p = std::exp(ln_p);
-        const double line = bracket_end_value(entropy[side_piece_of(p)], p, liquid);
-        return liquid ? line - s : s - line;
-    };
-    double a = ln_low, b = ln_high, fa = excess(a), fb = excess(b);
-    if (!(fa < 0 && fb > 0)) return false;
-    illinois_bracket bracket{a, fa, b, fb};
-    // The line is wanted to within its margin, about 1e-3 in ln p.
-    for (int step = 0; step < 30 && bracket.b - bracket.a > 1e-4; ++step) {
-        const double m = bracket.secant();
-        const double fm = excess(m);
-        // b is the end where the excess is positive.
-        bracket.take(m, fm, fm > 0);
-    }
-    ln_p_line = (bracket.a + bracket.b) / 2;
-    const double p = std::exp(ln_p_line);
-    h_line = bracket_end_value(enthalpy[side_piece_of(p)], p, liquid);
-    // Four times each fit's largest error, the entropy's turned into
-    // enthalpy along the line (dh = T ds there), and the step left in ln p.
-    const double t_R = evaluate(saturation_temperature_F[piece_of(p)], p) + absolute_offset_R;
-    margin = liquid ? 4 * (liquid_enthalpy_saturated_error + t_R * liquid_entropy_saturated_error)
-                    : 4 * (vapour_enthalpy_saturated_error + t_R * vapour_entropy_saturated_error);
-    margin += 1e-5 * std::fabs(h_line);
-    return std::isfinite(h_line);
-}
-
-// Wet steam lies below the saturated-liquid line of the h-s plane and below
-// the saturated-vapour line (along an isentrope h rises with pressure, and
-// the lines bound the wet region).
 // Wet steam: the pressure where the given h and s lie at one quality between
 // the saturated liquid and vapour, (h - hf)(sg - sf) = (s - sf)(hg - hf).
 // A start from the fitted saturated values (Illinois steps in ln p on the
@@ -636,32 +593,49 @@ bool wet_by_secant(double h, double s, double ln_p_below, double& p_found) {
     return false;
 }
 
-// Between the entropies the two lines reach below 3050 psia, the chord
-// between the liquid and the vapour of 3050 psia bounds the wet region from
-// below. Wet steam with entropy s lies below the pressure where the line has that
-// entropy (the liquid's rises with pressure, the vapour's falls): ln_p_below
-// is that pressure's logarithm where plainly_wet found it.
+// The chord of the saturation line at entropy s, between the two points of
+// the table around it, and the logarithm of the higher of their pressures;
+// false where s lies beyond the table. Each side's s is monotonic in p.
+bool line_chord(const fitted_starts::line_point* line, double s, double& h_chord, double& ln_p_higher) {
+    const int last = fitted_starts::line_point_count - 1;
+    const bool rising = line[last].s > line[0].s;
+    if (!(rising ? s >= line[0].s && s <= line[last].s : s <= line[0].s && s >= line[last].s)) return false;
+    int low = 0, high = last;  // s lies between the points low and high
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        ((line[middle].s < s) == rising ? low : high) = middle;
+    }
+    const fitted_starts::line_point& a = line[low];
+    const fitted_starts::line_point& b = line[high];
+    h_chord = a.h + (s - a.s) * (b.h - a.h) / (b.s - a.s);
+    ln_p_higher = b.ln_p;
+    return std::isfinite(h_chord);
+}
+
+// Wet steam lies below the saturation line of the h-s plane (along an
+// isentrope h rises with pressure, and the line bounds the wet region);
+// between the entropies the two sides reach below 3050 psia, the chord
+// between the liquid and the vapour of that pressure bounds it from below.
+// Wet steam with entropy s also lies below the pressure where the line has
+// that entropy: ln_p_below is a pressure at or above it (the upper end of
+// the wet crossing's bracket).
 bool plainly_wet(double h, double s, double& ln_p_below) {
-    double h_line = 0, margin = 0;
-    if (fitted_line_enthalpy(s, true, h_line, margin, ln_p_below)) return h < h_line - margin;
-    if (fitted_line_enthalpy(s, false, h_line, margin, ln_p_below)) return h < h_line - margin;
-    ln_p_below = std::log(fitted_starts::saturated_fit_limit_psia * 0.999);
     using namespace fitted_starts;
-    const double p_top = saturated_fit_limit_psia * 0.999;
-    const double s_liquid_top = bracket_end_value(liquid_entropy[side_piece_of(p_top)], p_top, true);
-    const double s_vapour_top = bracket_end_value(vapour_entropy[side_piece_of(p_top)], p_top, false);
-    if (!(s > s_liquid_top && s < s_vapour_top)) return false;
+    // Rounding of the table's values.
+    const double rounding = 1e-9 * std::fabs(h) + 1e-9;
+    double h_chord = 0;
+    if (line_chord(liquid_line, s, h_chord, ln_p_below)) return h < h_chord - liquid_line_below_chord - rounding;
+    if (line_chord(vapour_line, s, h_chord, ln_p_below)) return h < h_chord - vapour_line_below_chord - rounding;
+    const line_point& liquid_top = liquid_line[line_point_count - 1];
+    const line_point& vapour_top = vapour_line[line_point_count - 1];
+    ln_p_below = liquid_top.ln_p;
+    if (!(s > liquid_top.s && s < vapour_top.s)) return false;
     // There the lines rise from the liquid of 3050 psia to the critical point
     // faster than the chord to the vapour of 3050 psia (whose slope is the
     // saturation temperature, hfg = T sfg), and fall to that vapour more
     // slowly: the chord lies below the wet region's top.
-    const double h_liquid_top = bracket_end_value(liquid_enthalpy[side_piece_of(p_top)], p_top, true);
-    const double h_vapour_top = bracket_end_value(vapour_enthalpy[side_piece_of(p_top)], p_top, false);
-    const double h_chord = h_liquid_top + (s - s_liquid_top) * (h_vapour_top - h_liquid_top) / (s_vapour_top - s_liquid_top);
-    const double t_R = evaluate(saturation_temperature_F[piece_of(p_top)], p_top) + absolute_offset_R;
-    const double chord_margin = 4 * (liquid_enthalpy_saturated_error + vapour_enthalpy_saturated_error +
-                                     t_R * (liquid_entropy_saturated_error + vapour_entropy_saturated_error));
-    return h < h_chord - chord_margin;
+    h_chord = liquid_top.h + (s - liquid_top.s) * (vapour_top.h - liquid_top.h) / (vapour_top.s - liquid_top.s);
+    return h < h_chord - rounding;
 }
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -1266,6 +1267,69 @@ void write_starts_by_subregion() {
 
 }  // namespace
 
+// ---- The saturation line in the h-s plane, for h-s's wet-region test ----
+
+// Points of both sides of the line at pressures an eighth of an octave apart
+// from the triple point to just below saturated_fit_limit_psia, exact (t by
+// bisection on Psl); between neighbours the line is taken as the chord, and
+// its largest departure above and below the chord on each side is written
+// beside the table (from 16 states inside each interval).
+void write_saturation_line_points() {
+    struct point {
+        double s, h, ln_p;
+    };
+    auto at = [](double p, bool vapour) {
+        // Not below the lowest temperature of the tables (the bisection may end
+        // a last bit below it at the triple point).
+        const double t = std::max(saturation_temperature_F(p), 32.018);
+        double h = 0, s = 0;
+        engine::reset_calc_error();
+        engine::properties_from_ptx(p, t, vapour ? 100.0 : 0.0, nullptr, &h, &s);
+        if (engine::calc_error.flag != 0) {
+            std::fprintf(stderr, "no saturated value at %g psia\n", p);
+            std::exit(1);
+        }
+        return point{s, h, std::log(p)};
+    };
+    const double p_low = engine::triple_point_pressure_psia, p_high = saturated_fit_limit_psia * 0.999;
+    std::vector<double> pressures;
+    for (int k = 0; p_low * std::exp2(k / 8.0) < p_high; ++k) pressures.push_back(p_low * std::exp2(k / 8.0));
+    pressures.push_back(p_high);
+    const int count = static_cast<int>(pressures.size());
+    std::printf(
+        "// The saturation line in the h-s plane, for h-s's test of wet steam: both\n"
+        "// sides at pressures an eighth of an octave apart from the triple point to\n"
+        "// just below saturated_fit_limit_psia, exact (the liquid's s rises with p,\n"
+        "// the vapour's falls). Between neighbours the line lies within the given\n"
+        "// distances (btu/lbm) above and below the chord.\n"
+        "struct line_point {\n    double s, h, ln_p;\n};\n"
+        "inline constexpr int line_point_count = %d;\n",
+        count);
+    for (bool vapour : {false, true}) {
+        std::vector<point> points;
+        for (double p : pressures) points.push_back(at(p, vapour));
+        double above = 0, below = 0;
+        for (int k = 0; k + 1 < count; ++k) {
+            const point& a = points[k];
+            const point& b = points[k + 1];
+            for (int j = 1; j < 16; ++j) {
+                const point m = at(std::exp(a.ln_p + (b.ln_p - a.ln_p) * j / 16.0), vapour);
+                const double chord = a.h + (m.s - a.s) * (b.h - a.h) / (b.s - a.s);
+                above = std::max(above, m.h - chord);
+                below = std::max(below, chord - m.h);
+            }
+        }
+        const char* name = vapour ? "vapour" : "liquid";
+        std::printf("inline constexpr double %s_line_above_chord = %.3g, %s_line_below_chord = %.3g;\n", name,
+                    above * 1.01, name, below * 1.01);
+        std::printf("inline constexpr line_point %s_line[line_point_count] = {\n", name);
+        for (const point& q : points) std::printf("    {%.17g, %.17g, %.17g},\n", q.s, q.h, q.ln_p);
+        std::printf("};\n");
+        std::fprintf(stderr, "%s line: %d points, above the chord by at most %.3g, below by %.3g btu/lbm\n", name,
+                     count, above, below);
+    }
+}
+
 int main() {
     constexpr int degree = 6;
     std::vector<piece> tsl;
@@ -1345,6 +1409,7 @@ int main() {
         std::fprintf(stderr, "%s: largest relative start error %.3g\n", k.name, r.worst[3]);
     }
     write_starts_by_subregion();
+    write_saturation_line_points();
     std::printf("}  // namespace engine::fitted_starts\n");
     std::fprintf(stderr, "saturation temperature: largest start error %.3g F\n", tsl_worst);
     std::fprintf(stderr, "saturation temperature to %g psia: largest error %.2f units in the last place\n",

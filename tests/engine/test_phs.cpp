@@ -98,6 +98,27 @@ TEST_F(PhsTest, WetSteamAbove662FIsFoundAtItsOwnTemperatureAndQuality) {
     }
 }
 
+// Wet steam of low quality lies just below the saturated liquid of the h-s
+// plane, where the one-quality crossing also has a second root (quality
+// below 0); wet steam between 2000 and 2650 psia lies where the line's top
+// is bounded by a chord. Both must come out at their own state.
+TEST_F(PhsTest, WetSteamNearTheLiquidLineAndBelowTheTopIsFoundAtItsOwnState) {
+    const struct {
+        double t_F, quality;
+    } cases[] = {{40, 0.5}, {150, 1}, {300, 2}, {450, 1.5}, {600, 3}, {640, 30}, {650, 60}, {660, 85}};
+    for (const auto& c : cases) {
+        double slope = 0;
+        const double p = Psl(c.t_F, slope);
+        const double h = property_from_ptx(p, c.t_F, c.quality, code_enthalpy);
+        const double s = property_from_ptx(p, c.t_F, c.quality, code_entropy);
+        SCOPED_TRACE(::testing::Message() << c.t_F << " F quality " << c.quality);
+        const test_support::steam_values got = test_support::solved({.h = h, .s = s});
+        ASSERT_TRUE(test_support::calculation_succeeded());
+        EXPECT_NEAR(got.T, c.t_F, 1e-6);
+        EXPECT_NEAR(got.X, c.quality, 1e-6);
+    }
+}
+
 TEST_F(PhsTest, SlightlySuperheatedSteamFallsBackOnPhsw) {
     // PHSD's first trial for 217 F at 14.696 psia lies in the wet region,
     // where no steam has that enthalpy.

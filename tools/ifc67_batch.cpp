@@ -16,9 +16,11 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <thread>
 
 #include "ifc67/ifc67.h"
+#include "tables/derived_properties.h"
 #include "tables/limits.h"
 #include "tools/ifc67_records.h"
 
@@ -64,6 +66,8 @@ ifc67::state library_state(const solved_state& state) {
     s.viscosity_lbf_s_per_ft2 = v[10];
     return s;
 }
+
+const state_extras no_extras;
 
 // An unstable phase, like a state off the saturation line, leaves empty
 // fields, not an error.
@@ -181,6 +185,14 @@ struct output_step {
 };
 
 struct output_plan {
+    // Room for every field a line can write into the row buffer between two
+    // that go into the output directly (pass-through fields, messages):
+    // each property, derived and saturation column, the error and the
+    // message, each at most longest_number characters and a delimiter, and
+    // the room the writer's whole-word stores take past the last.
+    static constexpr int most_buffered_fields =
+        state_value_count + tables::derived_quantity_count + saturation_column_count + 2;
+    static constexpr std::size_t buffer_bytes = most_buffered_fields * (longest_number + 1) + number_room + 1;
     std::vector<output_step> steps;
     quality_convention single_phase_quality;
     char delimiter = ',';
@@ -235,68 +247,100 @@ output_plan plan_output(const column_layout& layout) {
                 break;
         }
     }
+    // (No header names a property twice, so this holds; the row buffer
+    // relies on it.)
+    if (std::count_if(plan.steps.begin(), plan.steps.end(),
+                      [](const output_step& step) { return step.kind != step_kind::pass_through; }) >
+        output_plan::most_buffered_fields)
+        throw std::logic_error("ifc67: more output columns than the row buffer holds");
     return plan;
+}
+
+// A field copied as it is: at most 16 bytes (a given value written as %.10g
+// writes it), in two overlapping pieces, not a library call of any length.
+[[gnu::always_inline]] inline char* copy_short_field(char* out, std::string_view text) {
+    const char* from = text.data();
+    const std::size_t size = text.size();
+    if (size >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + size - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + size - 8, &tail, 8);
+    } else if (size >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + size - 4, 4);
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + size - 4, &tail, 4);
+    } else {
+        for (std::size_t i = 0; i < size; ++i) out[i] = from[i];
+    }
+    return out + size;
 }
 
 void append_solved(const output_plan& plan, const std::vector<std::string_view>& fields, const record_values& values,
                    const solved_state& state, const state_extras& extras, std::string& out) {
-    // The numbers go through a buffer on the stack, into out at once.
-    char buffer[512];
+    // The numbers go through a buffer on the stack, into out at once. It
+    // holds the longest run of numbers a plan has between two columns that
+    // go straight into out (see plan_output), so the loop checks no room.
+    // Every field comes after a delimiter; the first one's is not written.
+    char buffer[output_plan::buffer_bytes];
     char* p = buffer;
+    const char* start = buffer + 1;
     auto flush = [&] {
-        out.append(buffer, static_cast<std::size_t>(p - buffer));
+        out.append(start, static_cast<std::size_t>(p - start));
         p = buffer;
+        start = buffer;
     };
+    // (Locals: each byte stored through p may alias the plan as far as the
+    // compiler knows, and it would load them again.)
     const bool comma = plan.decimal_comma;
+    const char delimiter = plan.delimiter;
     const auto& v = state.values;
-    bool first = true;
     for (const output_step& step : plan.steps) {
-        if (p - buffer > static_cast<long>(sizeof buffer) - number_room - 2) flush();
-        if (!first) *p++ = plan.delimiter;
-        first = false;
+        *p++ = delimiter;
+        // A field is empty (continue) or holds a number (break: written
+        // below, by the one copy of the writer in the loop).
         double value = 0.0;
         switch (step.kind) {
             case step_kind::value_if_positive:
                 if (!(v[step.index] > 0.0)) continue;
                 [[fallthrough]];
-            case step_kind::value: {
-                double shown = step.shown(v[step.index]);
+            case step_kind::value:
+                value = step.shown(v[step.index]);
                 // A given value comes back as it was typed when that is
                 // what %.10g writes (no copy of its digits to work out).
-                if (step.given_field >= 0 && (values.typed_as_g10 >> step.index & 1) && shown == values.typed[step.index]) {
-                    std::string_view text = fields[step.given_field];
-                    std::memcpy(p, text.data(), text.size());
-                    p += text.size();
+                if (step.given_field >= 0 && (values.typed_as_g10 >> step.index & 1) && value == values.typed[step.index]) {
+                    p = copy_short_field(p, fields[step.given_field]);
                     continue;
                 }
-                p = write_number(p, shown, comma);
-                continue;
-            }
+                break;
             case step_kind::quality:
                 if (v[superheat_index] > 0.0 || v[subcooling_index] > 0.0) {
                     if (!plan.single_phase_quality.written) continue;
                     value = plan.single_phase_quality.value_pct;
                     // A quality convention of -1 is no quantity: written as it is.
-                    p = write_number(p, value < 0.0 ? value : step.shown(value), comma);
-                    continue;
+                    if (value >= 0.0) value = step.shown(value);
+                    break;
                 }
-                value = v[quality_index];
+                value = step.shown(v[quality_index]);
                 break;
             case step_kind::superheat:
                 if (v[quality_index] != vapour_quality_pct) continue;
-                value = v[superheat_index];
+                value = step.shown(v[superheat_index]);
                 break;
             case step_kind::subcooling:
                 if (v[quality_index] != liquid_quality_pct) continue;
-                value = v[subcooling_index];
+                value = step.shown(v[subcooling_index]);
                 break;
             case step_kind::derived:
                 if (!extras.derived) continue;
-                value = derived_value(*extras.derived, step.index);
+                value = step.shown(derived_value(*extras.derived, step.index));
                 break;
             case step_kind::saturation:
                 if (!extras.saturation) continue;
-                value = saturation_value(*extras.saturation, step.index);
+                value = step.shown(saturation_value(*extras.saturation, step.index));
                 break;
             case step_kind::pass_through:
                 flush();
@@ -315,7 +359,7 @@ void append_solved(const output_plan& plan, const std::vector<std::string_view>&
                 append_quoted(out, state.message);
                 continue;
         }
-        p = write_number(p, step.shown(value), comma);
+        p = write_number(p, value, comma);
     }
     *p++ = '\n';
     flush();
@@ -458,7 +502,10 @@ record_outcome solve_record(std::string_view record, const column_layout& layout
         append_unsolved(layout, fields, given_fields::as_read, state.error, state.message, out, scratch);
         return {true, false};
     }
-    append_solved(plan, fields, values, state, extras_of(state, layout), out);
+    if (layout.wants_derived || layout.wants_saturation)
+        append_solved(plan, fields, values, state, extras_of(state, layout), out);
+    else
+        append_solved(plan, fields, values, state, no_extras, out);
     return {true, true};
 }
 

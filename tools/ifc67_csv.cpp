@@ -335,7 +335,7 @@ bool ten_digits_from_shortest(double value, char* digits, int& n, int& exponent)
     return true;
 }
 
-char* write_number(char* out, double value, bool decimal_comma) {
+char* write_any_number(char* out, double value, bool decimal_comma) {
     const char point = decimal_comma ? ',' : '.';
     const bool negative = std::signbit(value);
     digit_word digits = 0;

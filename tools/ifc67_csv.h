@@ -2,6 +2,10 @@
 // split as RFC 4180 quotes them, numbers read and written.
 #pragma once
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +46,11 @@ number_status read_number(std::string_view raw, bool decimal_comma, double& valu
 inline constexpr int longest_number = 24;
 inline constexpr int number_room = 40;
 void append_number(std::string& out, double value, bool decimal_comma = false);
-char* write_number(char* out, double value, bool decimal_comma = false);
+inline char* write_number(char* out, double value, bool decimal_comma = false);
+
+// Any value, out of line: write_number takes the common ones itself and
+// hands this the rest (0, values past its range, values near a midpoint).
+char* write_any_number(char* out, double value, bool decimal_comma);
 
 // A plain field read where it stands: [-]digits[.digits] (at most 19
 // digits, of a value one correctly rounded operation gives), or nothing,
@@ -69,5 +77,107 @@ void append_quoted(std::string& out, std::string_view text);
 // At most 40 characters of a field, for a message: longer ones are cut and
 // end in "..."; control bytes are shown escaped (\n, \r, \t, \x00).
 std::string quoted_excerpt(std::string_view text);
+
+// write_number's common case, inline: the row writer writes seven to twenty
+// numbers a row. A normal value from 2^-40 up to below 2^33 (about 9.1e-13
+// to 8.6e9) has a decimal exponent e from -13 to 9, so a times the exact
+// power 10^(9 - e) is rounded once: within half a unit in the last place of
+// a number below 2^34, a millionth, of the exact product. Its nearest integer
+// is then the exact product's, the ten digits printf rounds to, unless the
+// product lies within 1e-4 of a midpoint (then write_any_number's exact
+// path). The layout has no branch on the digits: plain numbers below 1 get
+// their zeros as digits before the first, so that one store pattern writes
+// every plain number.
+namespace number_writing {
+
+using digit_word = unsigned __int128;  // up to sixteen digit characters, the first in the lowest byte
+static_assert(std::endian::native == std::endian::little, "the digit word's first byte is its lowest");
+
+// 10^(i - 12): a value at least 10^(e + 1) has decimal exponent e + 1. These
+// are the nearest doubles; a value that lies between one and the power
+// itself gets ten 9s rounded up, which the carry below puts right.
+inline constexpr double boundaries[23] = {1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1,
+                                          1e0,   1e1,   1e2,   1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10};
+inline constexpr double exact_powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+// "", "0", "00", "000", "0000" as the low bytes of a word.
+inline constexpr std::uint32_t leading_zeros[5] = {0, 0x30, 0x3030, 0x303030, 0x30303030};
+
+inline void store_word(char* out, digit_word word) { std::memcpy(out, &word, 16); }
+
+}  // namespace number_writing
+
+[[gnu::always_inline]] inline char* write_number(char* out, double value, bool decimal_comma) {
+    using namespace number_writing;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const std::uint64_t magnitude_bits = bits & ~(std::uint64_t{1} << 63);
+    const int binary_exponent = static_cast<int>(magnitude_bits >> 52) - 1023;
+    // 0, subnormals, infinities and values outside the range fail here.
+    if (static_cast<unsigned>(binary_exponent + 40) > 72u) [[unlikely]]
+        return write_any_number(out, value, decimal_comma);
+    const double a = std::bit_cast<double>(magnitude_bits);
+    int e = (binary_exponent * 1233) >> 12;  // floor(binary_exponent * log10(2)): e or e - 1
+    e += a >= boundaries[e + 13];
+    const double scaled = a * exact_powers[9 - e];
+    // Rounded to the nearest integer by adding 2^52 (0 < scaled < 2^34: the
+    // sum, its difference and the fraction are exact).
+    constexpr double two52 = 4503599627370496.0;
+    const double rounded = scaled + two52;
+    if (std::fabs(scaled - (rounded - two52)) > 0.5 - 1e-4) [[unlikely]]
+        return write_any_number(out, value, decimal_comma);
+    std::uint64_t m = std::bit_cast<std::uint64_t>(rounded) - std::bit_cast<std::uint64_t>(two52);
+    if (m == 10000000000u) [[unlikely]] {  // ten 9s rounded up
+        m = 1000000000u;
+        ++e;
+    }
+    // The first two digits from the table; the other eight as one word, a
+    // digit a byte, from two halves of four by lane-wise steps (in each lane
+    // the product is exact: four digits times 5243 stays below 2^27, two
+    // times 103 below 2^14).
+    const auto first_two = static_cast<std::uint32_t>(m / 100000000u);
+    const auto rest = static_cast<std::uint32_t>(m - std::uint64_t{first_two} * 100000000u);
+    std::uint64_t lanes = (rest / 10000) | (std::uint64_t{rest % 10000} << 32);
+    const std::uint64_t hundreds = ((lanes * 5243) >> 19) & 0x0000007F0000007Fu;  // lane / 100
+    lanes = hundreds | ((lanes - hundreds * 100) << 16);
+    const std::uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000Fu;  // lane / 10
+    lanes = tens | ((lanes - tens * 10) << 8);
+    std::uint16_t first_pair;
+    std::memcpy(&first_pair, digit_pairs + 2 * first_two, 2);
+    const std::uint64_t last_eight = lanes + 0x3030303030303030u;
+    digit_word digits = digit_word{last_eight >> 48 | 0x3030303030300000u} << 64 | (first_pair | last_eight << 16);
+    // Without the trailing zeros: the zero bytes at the top of the word.
+    int n = lanes != 0 ? 10 - std::countl_zero(lanes) / 8 : (first_two % 10 == 0 ? 1 : 2);
+
+    const char point = decimal_comma ? ',' : '.';
+    *out = '-';
+    out += bits >> 63;
+    if (e >= -4) [[likely]] {
+        // Plain: 0.000ddd as the digits 0000ddd with one whole digit.
+        const int zeros = e < 0 ? -e : 0;
+        const int whole = e < 0 ? 1 : e + 1;
+        digits = digits << (8 * zeros) | leading_zeros[zeros];
+        n += zeros;
+        // The point and the fraction written whether or not there is one
+        // (past the end when not); the places past n hold '0'.
+        store_word(out, digits);
+        out[whole] = point;
+        store_word(out + whole + 1, digits >> (8 * whole));
+        return out + (n > whole ? n + 1 : whole);
+    }
+    // d.ddde-XX, e from -13 to -5.
+    out[0] = static_cast<char>(digits);
+    out[1] = point;
+    store_word(out + 2, digits >> 8);
+    out += n > 1 ? n + 1 : 1;
+    std::uint16_t exponent_digits;
+    std::memcpy(&exponent_digits, digit_pairs + 2 * -e, 2);
+    const std::uint32_t tail = 'e' | '-' << 8 | std::uint32_t{exponent_digits} << 16;
+    std::memcpy(out, &tail, 4);
+    return out + 4;
+}
 
 }  // namespace ifc67_tool

@@ -72,6 +72,19 @@ TEST(Ifc67Numbers, SameBytesAsPrintfOnMillionsOfValues) {
         c.check(std::nextafter(base, 0.0));
         c.check(std::nextafter(base, 1e300));
     }
+    // Powers of ten and their neighbours (the decimal exponent's edges), and
+    // the edges of the range the writer takes inline.
+    for (int e = -16; e <= 12; ++e) {
+        const double power = std::pow(10.0, e);
+        for (double value : {power, std::nextafter(power, 0.0), std::nextafter(power, 1e300)}) {
+            c.check(value);
+            c.check(-value);
+        }
+    }
+    for (int binary : {-41, -40, 32, 33, 34}) {
+        const double edge = std::ldexp(1.0, binary);
+        for (double value : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e300)}) c.check(value);
+    }
     for (double special : {0.0, -0.0, 1.0, 1e-5, 1e-4, 0.0001234567891, 1e9, 9999999999.0, 1e10, 12345678901.0,
                            5e-324, 1.7976931348623157e308, 2.2250738585072014e-308})
         c.check(special);

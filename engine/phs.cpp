@@ -260,7 +260,7 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
         return std::isfinite(out.h) && std::isfinite(out.s) && std::isfinite(out.p);
     };
     const double h_scale = std::fmax(std::fabs(h), 10.0), s_scale = std::fmax(std::fabs(s), 0.02);
-    double jhv = 0, jht = 0, jsv = 0, jst = 0, previous = 0;
+    double jhv = 0, jht = 0, jsv = 0, jst = 0, jpv = 0, jpt = 0, previous = 0;
     bool have_jacobian = false, settled = false;
     hsp r;
     for (int step = 0; step < newton_steps; ++step) {
@@ -272,15 +272,41 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
             settled = true;
             break;
         }
-        if (have_jacobian && size > 0.03 * previous) have_jacobian = false;
+        if (liquid && step == 0) {
+            // The liquid's start says little about its pressure, but its
+            // volume gives the pressure step all the same (dh = T ds + v dp):
+            // the fitted t(p, s) and isotherm of the new pressure start the
+            // steps (unless that lies outside the fitted volumes, in the
+            // band just below the critical temperature).
+            const double p_next = r.p - (rh - (t + absolute_offset_R) * rs) / (v * btu_per_psia_ft3);
+            if (!(p_next >= 2002.78 && p_next <= highest_pressure_psia)) return false;
+            const double t_next = fitted_temperature(fitted_starts::liquid_entropy, true, p_next, s);
+            // One well below 662 F belongs to sub-region 1.
+            if (!(t_next >= 657)) return false;
+            const int piece_next = fitted_starts::volume_piece_of(t_next);
+            if (piece_next >= 0 && fitted_starts::volume_liquid[piece_next].inverse_half_width != 0) {
+                const double v_next = fitted_starts::evaluate_volume(fitted_starts::volume_liquid[piece_next], t_next,
+                                                                     std::log(p_next))
+                                          .v_ft3_per_lbm;
+                if (std::isfinite(v_next) && v_next >= v_low && v_next <= v_high) {
+                    v = v_next;
+                    t = std::fmax(t_next, 662 + 1e-9);
+                    continue;
+                }
+            }
+        }
+        const double rate = previous > 0 ? size / previous : 1;
+        if (have_jacobian && size > 0.003 * previous) have_jacobian = false;
         if (!have_jacobian) {
             const double dv = (v * (1 + 1e-7) > v_high ? -1e-7 : 1e-7) * v, dt = 1e-5;
             hsp along_v, along_t;
             if (!at(v + dv, t, along_v) || !at(v, t + dt, along_t)) return false;
             jhv = (along_v.h - r.h) / dv;
             jsv = (along_v.s - r.s) / dv;
+            jpv = (along_v.p - r.p) / dv;
             jht = (along_t.h - r.h) / dt;
             jst = (along_t.s - r.s) / dt;
+            jpt = (along_t.p - r.p) / dt;
             have_jacobian = true;
         }
         previous = size;
@@ -288,6 +314,18 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
         double step_v = (jht * rs - jst * rh) / det;
         double step_t = (jsv * rh - jhv * rs) / det;
         if (!std::isfinite(step_v) || !std::isfinite(step_t)) return false;
+        // Where the steps have been falling so fast that this one will end
+        // far inside the tolerance, it is the last, and its state is not
+        // evaluated here: the driver evaluates it anyway (through Vptx3 at
+        // the pressure found, a volume of its own), and checks it there. Its
+        // pressure is the step's, to first order.
+        if (size * rate <= 0.01 * newton_tolerance && std::fabs(step_v) < 1e-6 * v && std::fabs(step_t) < 1e-4) {
+            r.p += jpv * step_v + jpt * step_t;
+            v += step_v;
+            t += step_t;
+            settled = true;
+            break;
+        }
         // Steps held to a fifth of the volume and 25 F.
         step_v = std::fmax(std::fmin(step_v, 0.2 * v), -0.2 * v);
         step_t = std::fmax(std::fmin(step_t, 25.0), -25.0);

@@ -9,21 +9,42 @@
 
 namespace engine {
 
+namespace {
+// The line's pressure at t and the terms of its exponent that the slope
+// takes again.
+struct line_point {
+    double theta, x, N, D1, D2, p;
+};
+[[gnu::always_inline]] inline line_point line_at(double t_F) {
+    using namespace saturation_constants;
+    line_point l;
+    l.theta = reduced_temperature(t_F);
+    l.x = 1 - l.theta;
+    const double x = l.x;
+    l.N = x * (k1 + x * (k2 + x * (k3 + x * (k4 + x * k5))));
+    l.D1 = 1 + k6 * x + k7 * x * x;
+    l.D2 = k8 * x * x + k9;
+    l.p = critical_pressure_psia * std::exp(l.N / (l.theta * l.D1) - x / l.D2);
+    return l;
+}
+
+// No lower bound in the formulation; at or below absolute zero the formula
+// has no value, and a non-finite input has none either.
+bool psl_in_range(double t_F) {
+    if (!(t_F <= 705.57) || !(t_F > -absolute_offset_R)) {
+        set_calc_error(msg_psl_temperature, "Psl - %10.3f F out of temperature range", t_F);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 double Psl(double t_F, double& slope_psia_per_F) {
     using namespace saturation_constants;
     if (calc_error.flag != 0) return 0;
-    // No lower bound in the formulation; at or below absolute zero the
-    // formula has no value, and a non-finite input has none either.
-    if (!(t_F <= 705.57) || !(t_F > -absolute_offset_R)) {
-        set_calc_error(msg_psl_temperature, "Psl - %10.3f F out of temperature range", t_F);
-        return 0;
-    }
-    const double theta = reduced_temperature(t_F);
-    const double x = 1 - theta;
-    const double N = x * (k1 + x * (k2 + x * (k3 + x * (k4 + x * k5))));
-    const double D1 = 1 + k6 * x + k7 * x * x;
-    const double D2 = k8 * x * x + k9;
-    const double p = critical_pressure_psia * std::exp(N / (theta * D1) - x / D2);
+    if (!psl_in_range(t_F)) return 0;
+    const line_point l = line_at(t_F);
+    const double theta = l.theta, x = l.x, N = l.N, D1 = l.D1, D2 = l.D2, p = l.p;
 
     // Exact derivative of the exponent with respect to theta, then d theta/dt.
     const double dN = -(k1 + x * (k2_2 + x * (k3_3 + x * (k4_4 + x * k5_5))));
@@ -37,6 +58,20 @@ double Psl(double t_F, double& slope_psia_per_F) {
         return 0;
     }
     slope_psia_per_F = slope;
+    return p;
+}
+
+double Psl(double t_F) {
+    if (calc_error.flag != 0) return 0;
+    if (!psl_in_range(t_F)) return 0;
+    const double p = line_at(t_F).p;
+    // Where the pressure is positive its exponent is above -745, theta above
+    // 0.01, and the slope is finite too; anywhere else Psl with its slope
+    // decides (and reports).
+    if (!(p > 0 && std::isfinite(p))) {
+        double slope_psia_per_F = 0;
+        return Psl(t_F, slope_psia_per_F);
+    }
     return p;
 }
 

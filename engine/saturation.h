@@ -8,6 +8,9 @@ namespace engine {
 // Message 3 above 705.57 F (slope then not written).
 double Psl(double t_F, double& slope_psia_per_F);
 
+// The same pressure (and message) without the slope.
+double Psl(double t_F);
+
 // Saturation temperature (F) at p_psia, never below 32.018 F.
 // Message 4 outside 0.08865..3208.23474 psia, message 5 without convergence.
 double Tsl(double p_psia);

@@ -38,10 +38,7 @@ double saturation_temperature(double p_psia) {
     return p_psia > critical_pressure_psia ? critical_temperature_F : Tsl(p_psia);
 }
 
-double saturation_pressure(double t_F) {
-    double slope_psia_per_F = 0;
-    return t_F <= critical_temperature_F ? Psl(t_F, slope_psia_per_F) : 0.0;
-}
+double saturation_pressure(double t_F) { return t_F <= critical_temperature_F ? Psl(t_F) : 0.0; }
 
 // A saturated state takes the quality it was given; the state routine mixes
 // only qualities of 0..100, and an absent (or NaN) one means liquid.

@@ -1,5 +1,9 @@
 // Saturation line Psl/Tsl and the boundary line between sub-regions 2 and 3.
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/constants.h"
 #include "engine/saturation.h"
@@ -61,6 +65,41 @@ TEST_F(saturation_line, psl_without_a_value_at_absolute_zero_reports_its_range) 
         EXPECT_EQ(slope, -1);
         EXPECT_EQ(calc_error.message_number, 3) << t;
     }
+}
+
+TEST_F(saturation_line, psl_without_its_slope_gives_the_same_pressure_and_message) {
+    for (double t : {std::nextafter(-459.67, 0.0), -459.0, -400.0, -50.0, 32.018, 212.0, 705.47, 705.57,
+                     std::nextafter(705.57, 1000.0), -459.67, -1000.0, not_a_number, infinity, -infinity}) {
+        reset_calc_error();
+        double slope = 0;
+        const double with_slope = Psl(t, slope);
+        const int number = calc_error.message_number;
+        const std::string text = message();
+        reset_calc_error();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(Psl(t)), std::bit_cast<std::uint64_t>(with_slope)) << t;
+        EXPECT_EQ(calc_error.message_number, number) << t;
+        EXPECT_EQ(message(), text) << t;
+    }
+}
+
+TEST_F(saturation_line, tsl_meets_psl_to_its_rounding_up_to_3000_psia) {
+    // Up to 3000 psia Tsl comes from fitted pieces of the line (sixteenth
+    // octaves of pressure): at the temperature found Psl gives the pressure
+    // back to Psl's own rounding. A wrong piece or coefficient is off by far
+    // more. Pressures spread over the range, and each piece's ends.
+    std::vector<double> pressures;
+    for (int i = 0; i <= 4000; ++i) pressures.push_back(0.08866 * std::pow(3000 / 0.08866, i / 4000.0));
+    for (int e = -4; e <= 11; ++e)
+        for (int j = 0; j < 16; ++j) {
+            const double edge = std::ldexp(1 + j / 16.0, e);
+            if (edge > 0.08866 && edge <= 3000) pressures.insert(pressures.end(), {edge, std::nextafter(edge, 0.0)});
+        }
+    for (double p : pressures) {
+        const double t = Tsl(p);
+        double slope = 0;
+        EXPECT_LT(std::fabs(Psl(t, slope) - p) / p, 2e-14) << p << " psia";
+    }
+    EXPECT_EQ(calc_error.flag, 0) << message();
 }
 
 TEST_F(saturation_line, tsl_inverts_psl) {

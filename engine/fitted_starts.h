@@ -5122,13 +5122,21 @@ inline constexpr temperature_split_table temperature_vapour_volume = {
 // little with pressure where the steam is nearly ideal).
 inline constexpr int temperature_piece_count = 30;
 inline constexpr double temperature_bounds[temperature_piece_count + 1] = {32.018000, 50.000000, 80.000000, 120.000000, 160.000000, 200.000000, 250.000000, 300.000000, 350.000000, 400.000000, 450.000000, 500.000000, 550.000000, 600.000000, 630.000000, 662.000000, 680.000000, 690.000000, 698.000000, 703.000000, 705.470000, 708.000000, 715.000000, 730.000000, 760.000000, 800.000000, 860.000000, 950.000000, 1100.000000, 1300.000000, 1600.000000};
+// Cells of temperature_cell_F from the first bound, each with the piece of its
+// low edge; no piece is narrower than a cell, so the piece of t is that one or
+// a neighbour. Below the bounds the first piece, above them (and a t without
+// a value) the last.
+inline constexpr double temperature_cell_F = 2;
+inline constexpr int temperature_cell_count = 784;
+inline constexpr unsigned char temperature_cells[temperature_cell_count] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 15, 15, 15, 15, 15, 15, 15, 15, 15, 16, 16, 16, 16, 16, 17, 17, 17, 17, 18, 18, 18, 19, 20, 21, 21, 21, 21, 22, 22, 22, 22, 22, 22, 22, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29};
 inline int temperature_piece_of(double t_F) {
-    int low = 0, high = temperature_piece_count;  // bounds[low] <= t < bounds[high]
-    while (high - low > 1) {
-        const int middle = (low + high) / 2;
-        (t_F < temperature_bounds[middle] ? high : low) = middle;
-    }
-    return low;
+    if (t_F < temperature_bounds[0]) return 0;
+    if (!(t_F < temperature_bounds[temperature_piece_count])) return temperature_piece_count - 1;
+    const int cell = static_cast<int>((t_F - temperature_bounds[0]) * (1 / temperature_cell_F));
+    int piece = temperature_cells[cell < temperature_cell_count ? cell : temperature_cell_count - 1];
+    if (t_F >= temperature_bounds[piece + 1]) ++piece;
+    else if (t_F < temperature_bounds[piece]) --piece;
+    return piece;
 }
 // The liquid's enthalpy table starts here: below, two pressures may give
 // one enthalpy.
@@ -5167,6 +5175,9 @@ inline pressure_start evaluate_pressure(const split_table& table, int piece, dou
 // Liquid (quality 0), volume (fitted in ln v), in 5 parts of the pressure bracket. Largest start error on a grid
 // of 17 x 41 states per piece and part:
 //   sub-region 1 0.000651 (relative); sub-region 3 5.3e-06 (relative); from 700 to 712 F sub-region 3 0.00221 (relative);
+// Largest error of its saturated value (the end of the bracket on the line, in ln v)
+// per piece, 0 where there is none.
+inline constexpr double pressure_liquid_volume_saturated_error[temperature_piece_count] = {1.4e-12, 3.65e-11, 8.26e-12, 4.93e-11, 2.81e-12, 9.15e-13, 6.08e-13, 1.28e-12, 4.69e-12, 1.45e-11, 5e-11, 2.52e-10, 2.65e-09, 1.2e-09, 8.67e-08, 0.000142, 1.12e-08, 1.41e-07, 1.98e-06, 0.0182, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 inline constexpr split_table pressure_liquid_volume = {
   {0, 0.20000000000000001, 0.40000000000000002, 0.59999999999999998, 0.80000000000000004, 1},
   {
@@ -6035,6 +6046,9 @@ inline constexpr split_table pressure_liquid_volume = {
 // Liquid (quality 0), entropy, from 50 F, in 5 parts of the pressure bracket. Largest start error on a grid
 // of 17 x 41 states per piece and part:
 //   sub-region 1 0.00079 (relative); sub-region 3 6.82e-05 (relative); from 700 to 712 F sub-region 3 0.00221 (relative);
+// Largest error of its saturated value (the end of the bracket on the line)
+// per piece, 0 where there is none.
+inline constexpr double pressure_liquid_entropy_saturated_error[temperature_piece_count] = {0, 1.6e-11, 2.87e-11, 7.38e-12, 2.56e-12, 2.97e-12, 1.17e-12, 1.63e-12, 1.44e-12, 5.02e-12, 1.18e-11, 4.25e-11, 4.52e-10, 2.26e-10, 1.7e-08, 1.97e-05, 2.19e-09, 2.8e-08, 3.98e-07, 0.00369, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 inline constexpr split_table pressure_liquid_entropy = {
   {0, 0.20000000000000001, 0.40000000000000002, 0.59999999999999998, 0.80000000000000004, 1},
   {
@@ -6868,6 +6882,9 @@ inline constexpr split_table pressure_liquid_entropy = {
 // Liquid (quality 0), enthalpy, from 550 F, in 5 parts of the pressure bracket. Largest start error on a grid
 // of 17 x 41 states per piece and part:
 //   sub-region 1 0.00222 (relative); sub-region 3 0.000132 (relative); from 700 to 712 F sub-region 3 0.00219 (relative);
+// Largest error of its saturated value (the end of the bracket on the line)
+// per piece, 0 where there is none.
+inline constexpr double pressure_liquid_enthalpy_saturated_error[temperature_piece_count] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5.38e-07, 2.61e-07, 1.97e-05, 0.0721, 2.57e-06, 3.27e-05, 0.000464, 4.3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 inline constexpr split_table pressure_liquid_enthalpy = {
   {0, 0.20000000000000001, 0.40000000000000002, 0.59999999999999998, 0.80000000000000004, 1},
   {
@@ -7316,6 +7333,9 @@ inline constexpr split_table pressure_liquid_enthalpy = {
 // Vapour (quality 100), enthalpy, in 5 parts of the pressure bracket. Largest start error on a grid
 // of 17 x 41 states per piece and part:
 //   sub-region 2 0.00117 (relative); sub-region 3 0.00097 (relative); from 700 to 712 F sub-region 2 0.902 (relative); sub-region 3 871 (relative);
+// Largest error of its saturated value (the end of the bracket on the line)
+// per piece, 0 where there is none.
+inline constexpr double pressure_vapour_enthalpy_saturated_error[temperature_piece_count] = {9.09e-13, 6.21e-11, 7.62e-10, 4.29e-10, 2.11e-10, 3.05e-09, 1.34e-09, 7.4e-09, 8.37e-09, 7.6e-09, 1.76e-08, 1.78e-07, 1.18e-06, 7.31e-07, 3.15e-06, 0.0222, 3.27e-06, 3.79e-05, 0.000484, 2.75, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 inline constexpr split_table pressure_vapour_enthalpy = {
   {0, 0.20000000000000001, 0.40000000000000002, 0.59999999999999998, 0.80000000000000004, 1},
   {
@@ -8534,6 +8554,9 @@ inline constexpr split_table pressure_vapour_enthalpy = {
 // Vapour (quality 100), entropy, in 5 parts of the pressure bracket. Largest start error on a grid
 // of 17 x 41 states per piece and part:
 //   sub-region 2 0.000462 (relative); sub-region 3 0.000568 (relative); from 700 to 712 F sub-region 2 0.883 (relative); sub-region 3 0.929 (relative);
+// Largest error of its saturated value (the end of the bracket on the line)
+// per piece, 0 where there is none.
+inline constexpr double pressure_vapour_entropy_saturated_error[temperature_piece_count] = {2.62e-14, 7.14e-13, 3.62e-12, 1.68e-12, 3.08e-13, 1.5e-12, 1.54e-12, 9.19e-12, 6.24e-12, 1.03e-11, 1.5e-11, 1.98e-10, 1.24e-09, 6.02e-10, 2.89e-09, 1.02e-06, 2.8e-09, 3.24e-08, 4.15e-07, 0.00236, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 inline constexpr split_table pressure_vapour_entropy = {
   {0, 0.5, 0.71999999999999997, 0.85999999999999999, 0.93999999999999995, 1},
   {
@@ -9752,6 +9775,9 @@ inline constexpr split_table pressure_vapour_entropy = {
 // Vapour (quality 100), volume (fitted in ln v), in 5 parts of the pressure bracket. Largest start error on a grid
 // of 17 x 41 states per piece and part:
 //   sub-region 2 0.000291 (relative); sub-region 3 0.000385 (relative); from 700 to 712 F sub-region 2 0.863 (relative); sub-region 3 0.975 (relative);
+// Largest error of its saturated value (the end of the bracket on the line, in ln v)
+// per piece, 0 where there is none.
+inline constexpr double pressure_vapour_volume_saturated_error[temperature_piece_count] = {2.27e-13, 5.6e-12, 2.52e-11, 1.36e-11, 7.45e-12, 1.82e-11, 1.49e-11, 2.75e-11, 2.29e-11, 2.87e-12, 7.57e-11, 2.2e-09, 8.38e-09, 1.17e-09, 3.1e-09, 7.79e-06, 1.35e-08, 1.58e-07, 2.04e-06, 0.0115, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 inline constexpr split_table pressure_vapour_volume = {
   {0, 0.5, 0.71999999999999997, 0.85999999999999999, 0.93999999999999995, 1},
   {

@@ -96,6 +96,70 @@ bool fitted_side_value(double p_psia, property_code code, bool vapour, saturatio
 }  // namespace
 
 namespace {
+// The saturated liquid or vapour value at t_F below the critical temperature
+// from the known-temperature tables (the end of their pressure bracket on the
+// line) in their piece of t_F (-1: none), with a margin of four times the
+// largest error the generator found in that piece (at least 1e-12 of the
+// value): false where there is none (the liquid's entropy below 50 F, its
+// enthalpy below 550 F).
+int saturated_piece_of(double t_F) {
+    using namespace fitted_starts;
+    if (!(t_F >= temperature_bounds[0] && t_F < critical_temperature_F)) return -1;
+    return temperature_piece_of(t_F);
+}
+bool fitted_saturated_value_at_temperature(double t_F, int piece, property_code code, bool vapour, double& value,
+                                           double& margin) {
+    using namespace fitted_starts;
+    if (piece < 0) return false;
+    constexpr double safety = 4;
+    const split_table* table = nullptr;
+    const double* errors = nullptr;
+    switch (code) {
+    case code_enthalpy:
+        table = vapour ? &pressure_vapour_enthalpy : &pressure_liquid_enthalpy;
+        errors = vapour ? pressure_vapour_enthalpy_saturated_error : pressure_liquid_enthalpy_saturated_error;
+        break;
+    case code_entropy:
+        table = vapour ? &pressure_vapour_entropy : &pressure_liquid_entropy;
+        errors = vapour ? pressure_vapour_entropy_saturated_error : pressure_liquid_entropy_saturated_error;
+        break;
+    default:
+        table = vapour ? &pressure_vapour_volume : &pressure_liquid_volume;
+        errors = vapour ? pressure_vapour_volume_saturated_error : pressure_liquid_volume_saturated_error;
+        break;
+    }
+    const double error = safety * errors[piece];
+    if (!(error > 0 && error < 1)) return false;
+    // The liquid's bracket starts on the line, the steam's ends there.
+    const double y = vapour ? bracket_end_value(table->parts[pressure_split_count - 1][piece], t_F, true)
+                            : bracket_end_value(table->parts[0][piece], t_F, false);
+    constexpr double least_relative_margin = 1e-12;
+    if (code == code_volume) {
+        // Fitted in ln v: e^e - 1 <= e (1 + e) while e is small.
+        value = std::exp(y);
+        const double relative = error * (1 + error);
+        margin = value * (relative > least_relative_margin ? relative : least_relative_margin);
+    } else {
+        value = y;
+        const double least = least_relative_margin * std::fabs(value);
+        margin = error > least ? error : least;
+    }
+    return std::isfinite(value);
+}
+
+// The same, kept in `found` for TPSHVX: from the known-temperature tables
+// where they have it, else from the known-pressure ones at the saturation
+// pressure p_psia of t_F.
+bool fitted_side_value_at_temperature(double t_F, int piece, double p_psia, property_code code, bool vapour,
+                                      saturation_found& found, double& value, double& margin) {
+    const bool known = fitted_saturated_value_at_temperature(t_F, piece, code, vapour, value, margin) ||
+                       fitted_saturated_value(p_psia, code, vapour, value, margin);
+    (vapour ? found.vapour_fitted_known : found.liquid_fitted_known) = known;
+    (vapour ? found.vapour_fitted : found.liquid_fitted) = value;
+    (vapour ? found.vapour_margin : found.liquid_margin) = margin;
+    return known;
+}
+
 // The liquid's h, s or v at 705.47 F above the critical pressure, from the fits.
 bool fitted_critical_isotherm_value(double p_psia, property_code code, double& value, double& margin) {
     using namespace fitted_starts;
@@ -169,13 +233,15 @@ double xtshv(double t_F, double value, property_code code, saturation_found& fou
         found.saturation = Psl(t_F, slope_psia_per_F);
         found.saturation_known = calc_error.flag == 0;
     }
-    // Plainly outside the wet region, as at a known pressure: the fitted
-    // saturated values at the saturation pressure are those at t.
+    // Plainly outside the wet region, as at a known pressure.
     double fitted = 0, margin = 0;
     if (calc_error.flag == 0 && found.saturation_known) {
-        if (fitted_side_value(found.saturation, code, true, found, fitted, margin) && value > fitted + margin)
+        const int piece = saturated_piece_of(t_F);
+        if (fitted_side_value_at_temperature(t_F, piece, found.saturation, code, true, found, fitted, margin) &&
+            value > fitted + margin)
             return vapour_quality;
-        if (fitted_side_value(found.saturation, code, false, found, fitted, margin) && value < fitted - margin)
+        if (fitted_side_value_at_temperature(t_F, piece, found.saturation, code, false, found, fitted, margin) &&
+            value < fitted - margin)
             return liquid_quality;
     }
     return quality_between(found.saturation, t_F, value, code, found);

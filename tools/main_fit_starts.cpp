@@ -532,6 +532,10 @@ struct side_result {
     double worst_near_critical[4] = {0, 0, 0, 0};  // 3150..3300 psia
     double saturated_error = 0;  // of the fitted saturated value, below the critical pressure
     double critical_isotherm_error = 0;  // of the liquid's value at 705.47 F from critical_isotherm_fit_from_psia
+    // At a known temperature, per piece: of the fitted saturated value (the
+    // bracket end on the line: the liquid's low end, the steam's high end
+    // below the critical temperature), 0 where there is none.
+    std::vector<double> saturated_end_error;
 };
 
 side_result fit_side(const side_kind& k) {
@@ -540,6 +544,7 @@ side_result fit_side(const side_kind& k) {
     const std::vector<double>& bounds = bounds_of(k);
     const int piece_count = static_cast<int>(bounds.size()) - 1;
     r.pieces.assign(piece_count, side_piece{});
+    r.saturated_end_error.assign(piece_count, 0.0);
     for (int n = 0; n < piece_count; ++n) {
         const double a = bounds[n], b = bounds[n + 1];
         // Liquid has no pieces above the critical temperature, nor its entropy below 50 F.
@@ -601,6 +606,17 @@ side_result fit_side(const side_kind& k) {
             for (int di = 0; di <= side_p_degree; ++di) column[di] = c[di][dj];
             const std::vector<double> powers = chebyshev_to_powers(column);
             for (int di = 0; di <= side_p_degree; ++di) pc.a[di][dj] = powers[di];
+        }
+
+        // At a known temperature, the end of the bracket on the line, in the
+        // part that has it, below the critical temperature.
+        const bool saturated_end_part = k.liquid ? k.split_index == 0 : k.split_index == k.split_count() - 1;
+        for (int i = 0; k.known_temperature && saturated_end_part && i <= 400; ++i) {
+            const double t = a + (b - a) * i / 400.0;
+            if (t >= 705.47) break;
+            const double exact = k.liquid ? y_low(t) : y_high(t);
+            const double fitted = horner(k.liquid ? pc.low : pc.high, (t - pc.centre) * pc.inverse_half_width);
+            r.saturated_end_error[n] = std::max(r.saturated_end_error[n], std::fabs(fitted - exact));
         }
 
         // The end of the bracket on the saturation line, below the critical pressure.
@@ -703,6 +719,16 @@ void write_split_side(const side_kind& k, const std::vector<side_result>& parts)
         if (worst.worst_near_critical[region] > 0)
             std::printf(" sub-region %d %.3g%s;", region, worst.worst_near_critical[region], unit);
     std::printf("\n");
+    if (k.known_temperature) {
+        const side_result& line = k.liquid ? parts.front() : parts.back();
+        std::printf("// Largest error of its saturated value (the end of the bracket on the line%s)\n"
+                    "// per piece, 0 where there is none.\n"
+                    "inline constexpr double %s_saturated_error[temperature_piece_count] = {",
+                    k.logarithmic ? ", in ln v" : "", k.name);
+        for (std::size_t n = 0; n < line.saturated_end_error.size(); ++n)
+            std::printf("%s%.3g", n ? ", " : "", line.saturated_end_error[n]);
+        std::printf("};\n");
+    }
     std::printf("inline constexpr %s %s = {\n  {", k.known_temperature ? "split_table" : "temperature_split_table", k.name);
     for (std::size_t j = 0; j < k.split_fractions->size(); ++j)
         std::printf("%s%.17g", j ? ", " : "", (*k.split_fractions)[j]);
@@ -840,6 +866,22 @@ void write_side_header() {
 void write_pressure_header() {
     std::string bounds;
     for (double b : temperature_bounds) bounds += (bounds.empty() ? "" : ", ") + std::to_string(b);
+    // The pieces by cells of temperature (the engine reads the bounds as printed).
+    constexpr double temperature_cell_F = 2;
+    std::vector<double> printed;
+    for (double b : temperature_bounds) printed.push_back(std::strtod(std::to_string(b).c_str(), nullptr));
+    for (std::size_t n = 0; n + 1 < printed.size(); ++n)
+        if (!(printed[n + 1] - printed[n] > temperature_cell_F))
+            std::fprintf(stderr, "temperature piece %zu narrower than a cell\n", n), std::exit(1);
+    std::vector<int> cells;
+    for (int c = 0; printed[0] + c * temperature_cell_F < printed.back(); ++c) {
+        const double edge = printed[0] + c * temperature_cell_F;
+        int piece = 0;
+        while (piece + 2 < static_cast<int>(printed.size()) && edge >= printed[piece + 1]) ++piece;
+        cells.push_back(piece);
+    }
+    std::string cell_text;
+    for (int c : cells) cell_text += (cell_text.empty() ? "" : ", ") + std::to_string(c);
     std::printf(
         "// Pressure (psia) from temperature and v, h or s on one side of the line, for\n"
         "// TPSHVX's searches at a known temperature: the same pieces (side_piece) in\n"
@@ -848,13 +890,21 @@ void write_pressure_header() {
         "// little with pressure where the steam is nearly ideal).\n"
         "inline constexpr int temperature_piece_count = %d;\n"
         "inline constexpr double temperature_bounds[temperature_piece_count + 1] = {%s};\n"
+        "// Cells of temperature_cell_F from the first bound, each with the piece of its\n"
+        "// low edge; no piece is narrower than a cell, so the piece of t is that one or\n"
+        "// a neighbour. Below the bounds the first piece, above them (and a t without\n"
+        "// a value) the last.\n"
+        "inline constexpr double temperature_cell_F = %g;\n"
+        "inline constexpr int temperature_cell_count = %d;\n"
+        "inline constexpr unsigned char temperature_cells[temperature_cell_count] = {%s};\n"
         "inline int temperature_piece_of(double t_F) {\n"
-        "    int low = 0, high = temperature_piece_count;  // bounds[low] <= t < bounds[high]\n"
-        "    while (high - low > 1) {\n"
-        "        const int middle = (low + high) / 2;\n"
-        "        (t_F < temperature_bounds[middle] ? high : low) = middle;\n"
-        "    }\n"
-        "    return low;\n"
+        "    if (t_F < temperature_bounds[0]) return 0;\n"
+        "    if (!(t_F < temperature_bounds[temperature_piece_count])) return temperature_piece_count - 1;\n"
+        "    const int cell = static_cast<int>((t_F - temperature_bounds[0]) * (1 / temperature_cell_F));\n"
+        "    int piece = temperature_cells[cell < temperature_cell_count ? cell : temperature_cell_count - 1];\n"
+        "    if (t_F >= temperature_bounds[piece + 1]) ++piece;\n"
+        "    else if (t_F < temperature_bounds[piece]) --piece;\n"
+        "    return piece;\n"
         "}\n"
         "// The liquid's enthalpy table starts here: below, two pressures may give\n"
         "// one enthalpy.\n"
@@ -887,8 +937,8 @@ void write_pressure_header() {
         "    const double p = std::exp(start.t_F);\n"
         "    return {p, p * start.dt_dy};\n"
         "}\n\n",
-        static_cast<int>(temperature_bounds.size()) - 1, bounds.c_str(), liquid_enthalpy_low_temperature_F,
-        pressure_split_count);
+        static_cast<int>(temperature_bounds.size()) - 1, bounds.c_str(), temperature_cell_F,
+        static_cast<int>(cells.size()), cell_text.c_str(), liquid_enthalpy_low_temperature_F, pressure_split_count);
 }
 
 void write_volume_header() {

@@ -483,7 +483,7 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
             // of the new pressure starts the temperature (unless that is at
             // the critical temperature, where the fit ends: dense fluid
             // beyond it takes the full step from here).
-            const double p_next = std::exp(within(std::log(std::fmax(p + dp, 0.02 * p))));
+            const double p_next = within_pressure_range(std::fmax(p + dp, 0.02 * p));
             const double t_next = fitted_temperature(entropy_table, true, p_next, s);
             if (t_next >= lowest_temperature_F && t_next < critical_temperature_F - 1) {
                 p = p_next;
@@ -515,8 +515,12 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
         // fiftieth of p at once.
         t = std::fmin(std::fmax(t + std::fmax(std::fmin(dt, 100.0), -100.0), lowest_temperature_F),
                       highest_temperature_F);
-        p = liquid ? std::exp(within(std::log(std::fmax(p + dp, 0.02 * p))))
-                   : std::exp(within(std::log(p) + std::fmax(std::fmin(dp / p, 2.0), -2.0)));
+        // Steam's steps are held to a factor e^2 in p (steps in ln p), the
+        // small ones near the end taken in p itself.
+        const double ratio = dp / p;
+        p = liquid || std::fabs(ratio) < 0.01 ? std::fmax(p + dp, 0.02 * p)
+                                              : p * std::exp(std::fmax(std::fmin(ratio, 2.0), -2.0));
+        p = within_pressure_range(p);
     }
     // Met to 1e-12, or to 1e-10 where rounding keeps the steps from doing better.
     if (best <= enough_tolerance) {

@@ -442,10 +442,12 @@ bool in_subregion3(const search& s, double p_psia, double t_F) {
     return p_psia > boundary_psia;
 }
 
-// Secant steps on f from x0 and a neighbour until |f| <= tolerance; false
-// where f has no value (NaN) or the steps stall first.
+// Secant steps on f from x0 and a second point until |f| <= tolerance; false
+// where f has no value (NaN) or the steps stall first. The second point is a
+// Newton step with the slope dx_df that the fits give, or x0 + step where
+// there is none. The last evaluation of f is the root's.
 template <typename function>
-bool secant_root(function f, double x0, double x1, double tolerance_f, double& root) {
+bool secant_root(function f, double x0, double dx_df, double step, double tolerance_f, double& root) {
     constexpr int step_limit = 12;
     double f0 = f(x0);
     if (!std::isfinite(f0)) return false;
@@ -453,6 +455,8 @@ bool secant_root(function f, double x0, double x1, double tolerance_f, double& r
         root = x0;
         return true;
     }
+    double x1 = x0 - f0 * dx_df;
+    if (!std::isfinite(x1) || x1 == x0) x1 = x0 + step;
     double f1 = f(x1);
     for (int step = 0; step < step_limit; ++step) {
         if (!std::isfinite(f1)) return false;
@@ -510,7 +514,7 @@ bool subregion3_search(const search& s, start_of_search& start, trial& found) {
             if (!(trial_t >= s.low && trial_t <= s.high)) return std::nan("");
             return unless_failed(SHPvt3(s.y, trial_t, code_pressure) - p);
         };
-        if (!secant_root(f, t0, t0 + 0.01, root_tolerance * p, t)) return false;
+        if (!secant_root(f, t0, std::nan(""), 0.01, root_tolerance * p, t)) return false;
     } else {
         t = s.known_value;
         if (s.code == code_volume) {
@@ -523,7 +527,10 @@ bool subregion3_search(const search& s, start_of_search& start, trial& found) {
             if (piece < 0) return false;
             const side_piece& pc = (liquid ? volume_liquid : volume_vapour)[piece];
             if (pc.inverse_half_width == 0) return false;
-            const double v0 = evaluate_volume(pc, t, std::log(p0)).v_ft3_per_lbm;
+            const volume_start start_volume = evaluate_volume(pc, t, std::log(p0));
+            const double v0 = start_volume.v_ft3_per_lbm;
+            // dv/dy = dv/d(ln p) (the volume's fit) times d(ln p)/dy (the start's).
+            const double dv_dy = start_volume.dv_dlnp * start.dg_dy / p0;
             subregion3_temperature_once temperature(t);
             const subregion3_code code = subregion3_code_of(s.code);
             auto f = [&](double v) {
@@ -534,9 +541,9 @@ bool subregion3_search(const search& s, start_of_search& start, trial& found) {
                 return subregion3_property(terms, code) - s.y;
             };
             double v = 0;
-            if (!std::isfinite(v0) || !secant_root(f, v0, v0 * (1 + 1e-4), root_tolerance * std::fabs(s.y), v))
+            // The secant's last evaluation is the root's, and leaves its pressure.
+            if (!std::isfinite(v0) || !secant_root(f, v0, dv_dy, v0 * 1e-4, root_tolerance * std::fabs(s.y), v))
                 return false;
-            f(v);  // its pressure
         }
     }
     if (pressure_known && !(t >= s.low && t <= s.high)) return false;

@@ -170,14 +170,20 @@ bool fitted_volume(double p_psia, double t_F, bool liquid, const subregion3_temp
     if (piece < 0) return false;
     const fitted_starts::side_piece& pc = (liquid ? fitted_starts::volume_liquid : fitted_starts::volume_vapour)[piece];
     if (pc.inverse_half_width == 0) return false;
-    const fitted_starts::volume_start start = fitted_starts::evaluate_volume(pc, t_F, std::log(p_psia));
-    const double high = std::fmin(vmax, 0.143);
-    auto within = [&](double v) { return std::fmin(std::fmax(v, vmin), high); };
+    const double ln_p = std::log(p_psia);
+    const fitted_starts::volume_start start = fitted_starts::evaluate_volume(pc, t_F, ln_p);
+    // std::fmin(std::fmax(v, vmin), high) without the library calls: a trial
+    // without a value goes to vmin.
+    const double high = vmax < 0.143 ? vmax : 0.143;
+    auto within = [&](double v) {
+        const double above = v > vmin ? v : vmin;
+        return above < high ? above : high;
+    };
     if (!std::isfinite(start.v_ft3_per_lbm) || !std::isfinite(start.dv_dlnp)) return false;
     const calc_error_record before = calc_error;
     double v0 = within(start.v_ft3_per_lbm);
     double p0 = subregion3_pressure(terms, v0, t_F);
-    double v1 = within(v0 + (std::log(p_psia) - std::log(p0)) * start.dv_dlnp);
+    double v1 = within(v0 + (ln_p - std::log(p0)) * start.dv_dlnp);
     double p1 = subregion3_pressure(terms, v1, t_F);
     for (int step = 0; step < 8 && calc_error.flag == 0; ++step) {
         if (std::fabs(p1 - p_psia) <= 1e-13 * p_psia) break;

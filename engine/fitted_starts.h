@@ -11246,7 +11246,9 @@ inline double start_bracket_end_value(const start_piece& pc, double p_psia, bool
     for (int j = start_bound_degree - 1; j >= 0; --j) y = y * zp + c[j];
     return y;
 }
-// The start and the slope dt/dy of the fit there.
+// The start and the slope dt/dy of the fit there: the cell's columns summed
+// in zp first (independent of each other), then the polynomial in uc and
+// its derivative.
 inline side_start evaluate_start(const start_piece& pc, double p_psia, double y, double t_low_F,
                                  double t_high_F) {
     const double zp = (p_psia - pc.centre) * pc.inverse_half_width;
@@ -11259,15 +11261,16 @@ inline side_start evaluate_start(const start_piece& pc, double p_psia, double y,
     const int cell = !(x >= 0) ? 0 : x >= start_u_cells ? start_u_cells - 1 : static_cast<int>(x);
     const double uc = 2 * (x - cell) - 1;
     const auto& a = pc.a[cell];
-    double w = 0, dw = 0;
-    for (int i = start_p_degree; i >= 0; --i) {
-        double wi = 0, dwi = 0;
-        for (int j = start_u_degree; j >= 0; --j) {
-            dwi = dwi * uc + wi;
-            wi = wi * uc + a[i][j];
-        }
-        w = w * zp + wi;
-        dw = dw * zp + dwi;
+    double b[start_u_degree + 1];
+    for (int j = 0; j <= start_u_degree; ++j) {
+        double column = a[start_p_degree][j];
+        for (int i = start_p_degree - 1; i >= 0; --i) column = column * zp + a[i][j];
+        b[j] = column;
+    }
+    double w = b[start_u_degree], dw = 0;
+    for (int j = start_u_degree - 1; j >= 0; --j) {
+        dw = dw * uc + w;
+        w = w * uc + b[j];
     }
     const double span = (t_high_F - t_low_F) / 2;
     return {t_low_F + (w + 1) * span, span * dw * (2 * start_u_cells) / (y_high - y_low)};

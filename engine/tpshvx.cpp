@@ -323,9 +323,11 @@ bool fitted_start_by_subregion(const search& s, double& g0, double& dg_dy, doubl
     if (p >= seam_pressure_psia) {
         const start_piece& part3 = (enthalpy ? (liquid ? start_liquid_enthalpy_3 : start_vapour_enthalpy_3)
                                              : (liquid ? start_liquid_entropy_3 : start_vapour_entropy_3))[piece];
+        // (And the rounding of the sum, which the generator adds up in another order.)
         const double seam_margin =
             4 * (enthalpy ? (liquid ? start_liquid_enthalpy_seam_error : start_vapour_enthalpy_seam_error)
-                          : (liquid ? start_liquid_entropy_seam_error : start_vapour_entropy_seam_error));
+                          : (liquid ? start_liquid_entropy_seam_error : start_vapour_entropy_seam_error)) +
+            1e-13 * std::fabs(s.y);
         if (liquid) {
             if (s.y > start_bracket_end_value(*part, p, true) + seam_margin) {
                 part = &part3;

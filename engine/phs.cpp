@@ -3,6 +3,7 @@
 // TPSHVX and property_from_ptx in psia, F, btu/lbm, btu/lbm/R.
 #include "engine/phs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -539,13 +540,71 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
 }  // namespace
 
 namespace {
+// The one-quality crossing from the points of the saturation line: the gap
+// (h - hf)/hfg - (s - sf)/sfg at the table's pressures (its liquid and
+// vapour points share them) changes sign between two of them, below
+// ln_p_below; a cubic through four neighbours places the crossing in ln p
+// and gives its slope there. False where the gap has one sign at both
+// ends of the table below ln_p_below.
+bool table_crossing(double h, double s, double ln_p_below, double& ln_p, double& slope) {
+    using namespace fitted_starts;
+    auto gap = [&](int k) {
+        const line_point& f = liquid_line[k];
+        const line_point& g = vapour_line[k];
+        return (h - f.h) / (g.h - f.h) - (s - f.s) / (g.s - f.s);
+    };
+    int high = line_point_count - 1;
+    while (high > 0 && liquid_line[high].ln_p > ln_p_below) --high;
+    int low = 0;
+    const double g_low = gap(low), g_high = gap(high);
+    if (!(g_low * g_high < 0)) return false;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        ((gap(middle) > 0) == (g_low > 0) ? low : high) = middle;
+    }
+    // Four neighbours around the two (fewer at the ends of the table): a
+    // cubic in Newton's form through them.
+    const int first = std::max(0, std::min(low - 1, line_point_count - 4));
+    double xs[4], ys[4];
+    for (int j = 0; j < 4; ++j) {
+        xs[j] = liquid_line[first + j].ln_p;
+        ys[j] = gap(first + j);
+    }
+    // Divided differences: c[j] = y[x0..xj].
+    double c[4] = {ys[0], ys[1], ys[2], ys[3]};
+    for (int order = 1; order < 4; ++order)
+        for (int j = 3; j >= order; --j) c[j] = (c[j] - c[j - 1]) / (xs[j] - xs[j - order]);
+    auto cubic = [&](double x, double& derivative) {
+        double value = c[3], d = 0;
+        for (int j = 2; j >= 0; --j) {
+            d = d * (x - xs[j]) + value;
+            value = value * (x - xs[j]) + c[j];
+        }
+        derivative = d;
+        return value;
+    };
+    const double a = liquid_line[low].ln_p, b = liquid_line[low + 1].ln_p;
+    const double ya = gap(low), yb = gap(low + 1);
+    double x = a - ya * (b - a) / (yb - ya), derivative = 0;
+    for (int step = 0; step < 3; ++step) {
+        const double value = cubic(x, derivative);
+        x -= value / derivative;
+    }
+    if (!(x >= a && x <= b)) return false;
+    cubic(x, derivative);
+    ln_p = x;
+    slope = derivative;
+    return std::isfinite(slope) && slope != 0;
+}
+
 // Wet steam: the pressure where the given h and s lie at one quality between
 // the saturated liquid and vapour, (h - hf)(sg - sf) = (s - sf)(hg - hf).
-// A start from the fitted saturated values (Illinois steps in ln p on the
-// fits alone), then secant steps in ln p on the exact saturated values until
-// the two qualities agree to 1e-12. False, with the record as it was, where
-// that does not end at a quality within 0..100 %, or above the fits' reach
-// (near the critical point): PHSW then takes over.
+// A start from the points of the line (table_crossing), or where they do
+// not bracket it from the fitted saturated values (Illinois steps in ln p on
+// the fits alone), then secant steps in ln p on the exact saturated values
+// until s comes back to 1e-12. False, with the record as it was, where that
+// does not end at a quality within 0..100 %, or above the fits' reach (near
+// the critical point): PHSW then takes over.
 bool wet_by_secant(double h, double s, double ln_p_below, double& p_found) {
     const calc_error_record before = calc_error;
     // Relative to the vapour-liquid differences, so that the residual reads as
@@ -579,29 +638,34 @@ bool wet_by_secant(double h, double s, double ln_p_below, double& p_found) {
     // Below ln_p_below where that brackets the gap's sign change: at low
     // qualities the gap changes sign again above the line's entropy, where
     // the quality would be below 0.
-    double a = ln_low, b = std::fmin(ln_p_below, ln_high), fa = 0, fb = 0;
-    if (!fitted_gap(a, fa) || !fitted_gap(b, fb)) return false;
-    if (!(fa * fb < 0)) {
-        b = ln_high;
-        if (!fitted_gap(b, fb) || !(fa * fb < 0)) return false;
-    }
-    illinois_bracket bracket{a, fa, b, fb};
-    for (int step = 0; step < 30 && bracket.b - bracket.a > 1e-5; ++step) {
-        const double m = bracket.secant();
-        double fm = 0;
-        if (!fitted_gap(m, fm)) return false;
-        bracket.take(m, fm);
+    double crossing = 0, crossing_slope = 0;
+    const bool from_table = table_crossing(h, s, ln_p_below, crossing, crossing_slope);
+    if (!from_table) {
+        double a = ln_low, b = std::fmin(ln_p_below, ln_high), fa = 0, fb = 0;
+        if (!fitted_gap(a, fa) || !fitted_gap(b, fb)) return false;
+        if (!(fa * fb < 0)) {
+            b = ln_high;
+            if (!fitted_gap(b, fb) || !(fa * fb < 0)) return false;
+        }
+        illinois_bracket bracket{a, fa, b, fb};
+        for (int step = 0; step < 30 && bracket.b - bracket.a > 1e-5; ++step) {
+            const double m = bracket.secant();
+            double fm = 0;
+            if (!fitted_gap(m, fm)) return false;
+            bracket.take(m, fm);
+        }
+        crossing = (bracket.a + bracket.b) / 2;
     }
     // The secant's first slope is the fits' own (they follow the line's
     // shape far better than its values), so the exact values are worked out
     // at the crossing alone before the first step. Steps until s comes back
     // to 1e-12, the best trial kept.
     constexpr double closeness = 1e-12;
-    double x1 = (bracket.a + bracket.b) / 2, x0 = x1 + 1e-4, g0 = 0, g1 = 0, off = 0;
+    double x1 = crossing, x0 = x1 + 1e-4, g0 = 0, g1 = 0, off = 0;
     double fitted_at_x1 = 0, fitted_at_x0 = 0;
     bool met = false;
-    if (fitted_gap(x1, fitted_at_x1) && fitted_gap(x0, fitted_at_x0) && exact_gap(x1, g1, off)) {
-        g0 = g1 + (fitted_at_x0 - fitted_at_x1);
+    if ((from_table || (fitted_gap(x1, fitted_at_x1) && fitted_gap(x0, fitted_at_x0))) && exact_gap(x1, g1, off)) {
+        g0 = g1 + (from_table ? crossing_slope * (x0 - x1) : fitted_at_x0 - fitted_at_x1);
         double best_x = x1, best_off = off;
         for (int step = 0; step < 10 && best_off > closeness; ++step) {
             if (g1 == g0) break;

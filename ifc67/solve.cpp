@@ -104,9 +104,12 @@ static_assert(offsetof(state, temperature_F) == 0 * sizeof(double) &&
     const double value = *field;
     const tables::property_info& limits = tables::property_table[property];
     // Within the limits themselves, the common case, the value is taken as
-    // it is (the tests below would pass and leave it so): two comparisons.
-    if (value >= limits.minimum && value <= limits.maximum &&
-        (property == tables::prop_quality || limits.minimum > 0 || value > 0)) [[likely]] {
+    // it is (the tests below would pass and leave it so): two comparisons,
+    // the lower one "above 0" where the minimum is 0 but 0 means not given,
+    // and NaN failing the lower one.
+    const bool above_minimum = property == tables::prop_quality || limits.minimum > 0 ? value >= limits.minimum
+                                                                                       : value > 0;
+    if (above_minimum && !(value > limits.maximum)) [[likely]] {
         place = value;
         return 0;
     }
@@ -155,13 +158,17 @@ void copy_engine_error(solve_error& error) {
     error.line3 = record.line3 ? record.line3 : "";
 }
 
-// The phase of a completed state, from its quality.
+// The phase of a completed state, from its quality: 0 liquid, below 100
+// wet, else (100, or NaN) vapour or, above the critical point,
+// supercritical. Vapour is tested first, in two comparisons and no branch
+// for the critical point.
 phase phase_of(double quality_pct, double temperature_F, double pressure_psia) {
-    if (quality_pct == 0) return phase::liquid;
-    if (quality_pct < 100) return phase::wet;
-    if (temperature_F > engine::critical_temperature_F && pressure_psia > engine::critical_pressure_psia)
-        return phase::supercritical;
-    return phase::vapour;
+    if (!(quality_pct < 100)) {
+        const bool above_critical_point =
+            (temperature_F > engine::critical_temperature_F) & (pressure_psia > engine::critical_pressure_psia);
+        return above_critical_point ? phase::supercritical : phase::vapour;
+    }
+    return quality_pct == 0 ? phase::liquid : phase::wet;
 }
 
 std::int16_t detail_level(const options& how) { return how.viscosity ? 1 : 0; }

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,73 @@ void api_solve_T_P(benchmark::State& state) {
 }
 BENCHMARK(api_solve_T_P)->Apply(single_phase);
 
+// The two rows above in turn, in bursts, within one benchmark: the time of
+// each burst and their ratio burst by burst, whose median holds when the
+// machine's speed drifts between two rows run one after the other (on a
+// shared machine it moves by 10 % and more within a minute). The order of
+// the two alternates. Counters: the median ns per call of each, and solve's
+// time over Steam's in per cent.
+using burst_clock = std::chrono::steady_clock;
+
+double median_of(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// after_pair runs between pairs, untimed.
+template <typename First, typename Second, typename After = void (*)()>
+void paired_bursts(benchmark::State& state, double calls_per_burst, First first, Second second,
+                   After after_pair = [] {}) {
+    std::vector<double> first_ns, second_ns, ratios;
+    bool first_first = true;
+    for (auto _ : state) {
+        double ns[2];
+        for (int k = 0; k < 2; ++k) {
+            const bool run_first = (k == 0) == first_first;
+            const auto start = burst_clock::now();
+            if (run_first)
+                first();
+            else
+                second();
+            ns[run_first ? 0 : 1] = std::chrono::duration<double, std::nano>(burst_clock::now() - start).count();
+        }
+        first_first = !first_first;
+        after_pair();
+        first_ns.push_back(ns[0] / calls_per_burst);
+        second_ns.push_back(ns[1] / calls_per_burst);
+        ratios.push_back(ns[1] / ns[0]);
+        state.SetIterationTime((ns[0] + ns[1]) * 1e-9);
+    }
+    state.counters["steam_ns"] = median_of(first_ns);
+    state.counters["solve_ns"] = median_of(second_ns);
+    state.counters["solve_over_steam_pct"] = 100 * (median_of(ratios) - 1);
+}
+
+void paired_steam_solve_T_P(benchmark::State& state) {
+    const int index = static_cast<int>(state.range(0));
+    const steam_values& c = completed_states()[index];
+    const steam_values steam_inputs = row_inputs(c, TP);
+    const ifc67::inputs in{.temperature_F = c.T, .pressure_psia = c.P};
+    constexpr int burst = 1000;
+    paired_bursts(
+        state, burst,
+        [&] {
+            for (int i = 0; i < burst; ++i) {
+                steam_values s = steam_inputs;
+                run_steam(s, 1);
+                benchmark::DoNotOptimize(s);
+            }
+        },
+        [&] {
+            for (int i = 0; i < burst; ++i) {
+                ifc67::result r = ifc67::solve(in);
+                benchmark::DoNotOptimize(r);
+            }
+        });
+    state.SetLabel(region_states[index].name);
+}
+BENCHMARK(paired_steam_solve_T_P)->Apply(single_phase)->UseManualTime()->MinTime(0.5);
+
 // 1,000,000 T-P states over the whole range (every sub-region, a few
 // failures), the same list for the driver in a loop and for solve_many;
 // the time is per state.
@@ -193,6 +262,38 @@ void solve_many_1e6_T_P(benchmark::State& state) {
 }
 // In the calling thread, and shared among one thread per core (0).
 BENCHMARK(solve_many_1e6_T_P)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The Steam loop and solve_many in one thread in turn, as above, on the
+// same slice of the 1,000,000 states each time (5,000 states, the slices
+// taken in turn through the whole set): time per state.
+void paired_steam_loop_solve_many_1e6_T_P(benchmark::State& state) {
+    const std::vector<steam_values>& steam_given = batch_states();
+    std::vector<ifc67::inputs> given;
+    given.reserve(batch_size);
+    for (const steam_values& s : steam_given) given.push_back({.temperature_F = s.T, .pressure_psia = s.P});
+    std::vector<steam_values> steam_out(given.size());
+    std::vector<ifc67::state> out(given.size());
+    std::vector<int> numbers(given.size());
+    constexpr std::size_t slice = 5000;
+    std::size_t begin = 0;
+    paired_bursts(
+        state, slice,
+        [&] {
+            for (std::size_t i = begin; i < begin + slice; ++i) {
+                steam_out[i] = steam_given[i];
+                run_steam(steam_out[i]);
+            }
+            benchmark::DoNotOptimize(steam_out.data());
+        },
+        [&] {
+            benchmark::DoNotOptimize(ifc67::solve_many(std::span(given).subspan(begin, slice),
+                                                       std::span(out).subspan(begin, slice),
+                                                       std::span(numbers).subspan(begin, slice), {.threads = 1}));
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] { begin = (begin + slice) % batch_size; });
+}
+BENCHMARK(paired_steam_loop_solve_many_1e6_T_P)->UseManualTime()->MinTime(2);
 
 // Code: engine::property_code for SHVpt1 and SHVpt2, engine::subregion3_code for SHPvt3.
 template <typename Code>

@@ -379,9 +379,16 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
     const fitted_starts::side_piece* entropy_table =
         liquid ? fitted_starts::liquid_entropy : fitted_starts::vapour_entropy;
 
+    // (The bracket and the piece of p worked out once for both fits.)
     auto gap = [&](double ln_p) {
+        using namespace fitted_starts;
         const double p = std::exp(ln_p);
-        return fitted_temperature(enthalpy_table, liquid, p, h) - fitted_temperature(entropy_table, liquid, p, s);
+        const double t_sat = p < critical_pressure_psia ? evaluate(saturation_temperature_F[piece_of(p)], p)
+                                                        : critical_temperature_F;
+        const double t_low = liquid ? 32.018 : t_sat, t_high = liquid ? t_sat : 1600.0;
+        const int piece = side_piece_of(p);
+        return evaluate(enthalpy_table[piece], p, h, t_low, t_high).t_F -
+               evaluate(entropy_table[piece], p, s, t_low, t_high).t_F;
     };
     const double ln_low = std::log(lowest_pressure_psia), ln_high = std::log(highest_pressure_psia);
     auto within = [&](double x) { return std::fmin(std::fmax(x, ln_low), ln_high); };

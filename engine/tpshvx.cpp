@@ -413,6 +413,62 @@ private:
 // From the fitted start, one Newton step with the fit's own slope, then
 // secant steps to polish_tolerance. False, with the record as it was, where
 // that does not meet the search's tolerance: the search then runs.
+bool in_subregion3(const search& s, double p_psia, double t_F);
+
+// At a known pressure in sub-region 3, the trial at t next to the trial at
+// t_previous whose volume Vptx3 has just found (its cache holds it): the
+// isotherms hardly move between the two, so Newton steps on SHPvt3's
+// pressure from that volume meet the pressure to Vptx3's own 1e-13 in two
+// or three evaluations at t where Vptx3 starts afresh from its fitted
+// volume. The volume goes into Vptx3's cache for (p, t), where the trial
+// (and the completion after it) take it as Vptx3's. False, with the record
+// as it was, where the steps do not settle on the same side.
+bool seeded_subregion3_trial(const search& s, double t_previous, double t, trial& out) {
+    const bool liquid = s.quality_pct == 0;
+    const double p = s.known_value;
+    // Between 705 F and the critical temperature Vptx3 keeps no volume.
+    if (t >= 705 && t <= critical_temperature_F) return false;
+    const bool cached = liquid ? volume_cache.liquid_valid && volume_cache.liquid_p_psia == p &&
+                                     volume_cache.liquid_t_F == t_previous
+                               : volume_cache.vapour_valid && volume_cache.vapour_p_psia == p &&
+                                     volume_cache.vapour_t_F == t_previous;
+    if (!cached || !in_subregion3(s, p, t_previous) || !in_subregion3(s, p, t)) return false;
+    const double v_previous = liquid ? volume_cache.liquid_volume : volume_cache.vapour_volume;
+    const calc_error_record before = calc_error;
+    subregion3_temperature_once temperature(t);
+    const subregion3_temperature_terms& terms = temperature.terms();
+    double v0 = v_previous, p0 = subregion3_pressure(terms, v0, t);
+    double v1 = v0 * (1 + 1e-7), p1 = subregion3_pressure(terms, v1, t);
+    bool met = std::fabs(p0 - p) <= 1e-13 * p;
+    if (met) v1 = v0;
+    for (int step = 0; step < 6 && !met && calc_error.flag == 0; ++step) {
+        if (p1 == p0) break;
+        const double v2 = v1 + (v1 - v0) * (p - p1) / (p1 - p0);
+        if (!std::isfinite(v2) || v2 == v1) break;
+        v0 = v1;
+        p0 = p1;
+        v1 = v2;
+        p1 = subregion3_pressure(terms, v1, t);
+        met = std::fabs(p1 - p) <= 1e-13 * p;
+    }
+    if (!met || calc_error.flag != 0 || !(std::fabs(std::log(v1 / v_previous)) < 0.3)) {
+        calc_error = before;
+        return false;
+    }
+    if (liquid) {
+        volume_cache.liquid_volume = v1;
+        volume_cache.liquid_t_F = t;
+    } else {
+        volume_cache.vapour_volume = v1;
+        volume_cache.vapour_t_F = t;
+    }
+    const double yc = property_from_ptx(p, t, s.quality_pct, s.code);
+    out = {t, yc, (s.y - yc) / s.y};
+    if (calc_error.flag == 0 && std::isfinite(out.err)) return true;
+    calc_error = before;
+    return false;
+}
+
 bool fitted_search(const search& s, start_of_search& start, trial& found) {
     if (!start.found()) return false;
     const double g0 = start.g0, dg_dy = start.dg_dy;
@@ -429,7 +485,10 @@ bool fitted_search(const search& s, start_of_search& start, trial& found) {
     // value met on both sides of a seam is met in the fit's sub-region.
     const double g = std::fmin(std::fmax(first.g + (y - yc) * dg_dy, start.part_low), start.part_high);
     trial second;
-    if (!std::isfinite(g) || g == first.g || !s.try_at(g, second)) return false;
+    if (!std::isfinite(g) || g == first.g) return false;
+    const bool seeded = s.known_variable == known_pressure && s.code != code_volume &&
+                        seeded_subregion3_trial(s, first.g, g, second);
+    if (!seeded && !s.try_at(g, second)) return false;
     found = polish(s, first, second);
     return std::fabs(found.err) < tolerance;
 }

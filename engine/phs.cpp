@@ -427,10 +427,11 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
     t = std::fmin(std::fmax(t, lowest_temperature_F), highest_temperature_F);
     // A liquid lies above its saturation pressure: a crossing that says less
     // than that starts there (sub-region 3's liquid has no value below it).
-    if (liquid) {
+    // (Up to 540 F the saturation pressure is below 962 psia, and the start
+    // at 1000 psia stands.)
+    if (liquid && !(t <= 540 && p >= 1000 * 0.999)) {
         t = std::fmin(t, critical_temperature_F);
-        double slope = 0;
-        p = std::exp(within(std::log(std::fmax(p, 1.02 * Psl(t, slope)))));
+        p = std::exp(within(std::log(std::fmax(p, 1.02 * Psl(t)))));
         if (calc_error.flag != 0) {
             calc_error = before;
             return false;

@@ -60,6 +60,9 @@ bool fitted_saturated_value(double p_psia, property_code code, bool vapour, doub
     if (!(p_psia < saturated_fit_limit_psia && p_psia >= triple_point_pressure_psia)) return false;
     // Four times the largest error the generator found on its grid.
     constexpr double safety = 4;
+    // The volume's, fitted in ln v, relative: e^x - 1 <= x (1 + x) while x is small.
+    constexpr double vapour_volume_margin = safety * vapour_volume_saturated_error * (1 + safety * vapour_volume_saturated_error);
+    constexpr double liquid_volume_margin = safety * liquid_volume_saturated_error * (1 + safety * liquid_volume_saturated_error);
     const int piece = side_piece_of(p_psia);
     switch (code) {
     case code_enthalpy:
@@ -78,7 +81,7 @@ bool fitted_saturated_value(double p_psia, property_code code, bool vapour, doub
         if (!vapour && liquid_volume[piece].inverse_half_width == 0) return false;
         value = std::exp(vapour ? bracket_end_value(vapour_volume[piece], p_psia, false)
                                 : bracket_end_value(liquid_volume[piece], p_psia, true));
-        margin = value * std::expm1(safety * (vapour ? vapour_volume_saturated_error : liquid_volume_saturated_error));
+        margin = value * (vapour ? vapour_volume_margin : liquid_volume_margin);
         return true;
     }
 }

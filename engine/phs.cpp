@@ -370,7 +370,7 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
 // of the side meeting h and s to 1e-12: PHSD or PHSW then take over.
 bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& p_found, double& t_found) {
     constexpr double lowest_temperature_F = 32.018, highest_temperature_F = 1600.0;
-    constexpr double newton_tolerance = 1e-12, rounding_tolerance = 1e-11, enough_tolerance = 1e-10;
+    constexpr double newton_tolerance = 1e-12, enough_tolerance = 1e-10;
     constexpr int start_steps = 16, newton_steps = 12;
     const calc_error_record before = calc_error;
     const double quality = liquid ? 0.0 : vapour_quality;
@@ -472,7 +472,7 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
             best_p = p;
             best_t = t;
             without_progress = 0;
-        } else if (++without_progress == 3 || best <= rounding_tolerance) {
+        } else if (++without_progress == 3) {
             // Within a few times 1e-12 the steps only stir the rounding.
             break;
         }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "engine/bracket.h"
 #include "engine/error.h"
@@ -81,6 +83,40 @@ void report_iteration_limit(double known_value, double trial, double property_va
                           property_value);
 }
 
+// The error record as a trial finds it, to be put back where the trial
+// fails. As a rule its messages are empty then (the driver starts every
+// calculation so), and putting it back takes its numbers, lines and the
+// messages' first characters; a record with text in it is kept whole.
+class record_before_trial {
+public:
+    record_before_trial()
+        : flag_(calc_error.flag), number_(calc_error.message_number), line1_(calc_error.line1),
+          line2_(calc_error.line2), line3_(calc_error.line3), routine_(calc_error.routine),
+          empty_(calc_error.message_buffers[0][0] == '\0' && calc_error.message_buffers[1][0] == '\0' &&
+                 calc_error.message_buffers[2][0] == '\0') {
+        if (!empty_) whole_.emplace(calc_error);
+    }
+    void put_back() const {
+        if (whole_) {
+            calc_error = *whole_;
+            return;
+        }
+        calc_error.flag = flag_;
+        calc_error.message_number = number_;
+        calc_error.line1 = line1_;
+        calc_error.line2 = line2_;
+        calc_error.line3 = line3_;
+        calc_error.routine = routine_;
+        for (auto& buffer : calc_error.message_buffers) buffer[0] = '\0';
+    }
+
+private:
+    std::int16_t flag_, number_;
+    const char *line1_, *line2_, *line3_, *routine_;
+    bool empty_;
+    std::optional<calc_error_record> whole_;
+};
+
 // One trial of the search: the property at g and its relative error, signed
 // so that a positive error asks for a larger g (T raises the property, P
 // lowers it).
@@ -105,10 +141,10 @@ struct search {
     // A trial beyond the search proper: a sub-region that rejects it makes
     // it unusable, not the state unsolvable, so the record is put back.
     bool try_at(double g, trial& out) const {
-        const calc_error_record before = calc_error;
+        const record_before_trial before;
         out = at(g);
         if (calc_error.flag == 0 && std::isfinite(out.err)) return true;
-        calc_error = before;
+        before.put_back();
         return false;
     }
 

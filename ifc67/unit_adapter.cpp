@@ -113,6 +113,24 @@ int given_to_engine(const unit_request& request, std::array<double, input_value_
     return take_inputs(request, converted, taken.data(), error);
 }
 
+void check_unit_request(const unit_request& request) { check_request(request); }
+
+int solve_given_in_units(const unit_request& request, steam_table& table, const options& how, solve_error* error) {
+    table.fill(0.0);
+    std::array<double, input_value_count> converted;
+    if (int number = take_inputs(request, converted, table.data(), error)) return number;
+    const std::span<double> values = request.values;
+    const std::size_t solved = std::min<std::size_t>(values.size(), table_value_count);
+    for (std::size_t p = input_value_count; p < solved; ++p)
+        if (values[p] != 0.0) table[p] = value_to_engine(*request.units[p], values[p]);
+    const int number = solve_table(table, how, request.caller_routine);
+    if (number != 0) {
+        if (error) engine_error(*error);
+        engine::clear_calc_error_after_report();
+    }
+    return number;
+}
+
 int solve_in_units(const unit_request& request, const options& how,
                    const std::function<void(const solve_error&)>& on_failure, solve_error* error,
                    steam_table* engine_values) {

@@ -81,6 +81,23 @@ int solve_in_units(const unit_request& request, const options& how = {},
                    const std::function<void(const solve_error&)>& on_failure = {}, solve_error* error = nullptr,
                    steam_table* engine_values = nullptr);
 
+// For a caller that solves many states of one request (the batch tool, a
+// row at a time): the request's spans checked once, as solve_in_units
+// checks them (std::invalid_argument when they do not fit); then, while
+// the spans stay as they are and only the values change, each state by
+// solve_given_in_units.
+void check_unit_request(const unit_request& request);
+
+// solve_in_units for such a request without result units or a failure
+// hook: the given values checked in their units, converted and solved on
+// table, which holds the driver's values afterwards in engine units (after
+// a limit error only what was taken by then, after a failure as the driver
+// left them). The request's values are read only. Returns the error number
+// (0 when solved), the error itself in *error when asked for; this thread's
+// engine record is clean again afterwards.
+int solve_given_in_units(const unit_request& request, steam_table& table, const options& how = {},
+                         solve_error* error = nullptr);
+
 // The first step alone: the given values checked in their units and
 // converted as the driver is given them (0 for an input not given), into
 // taken. Returns 0, or the limit error (reject_outside_limits) in *error.

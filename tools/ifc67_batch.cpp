@@ -279,6 +279,18 @@ output_plan plan_output(const column_layout& layout) {
     return out + size;
 }
 
+// What a solved row's field holds, worked out for all of a row's fields
+// before any is written: the numbers' digits, each a long chain of
+// dependent steps, are then worked out side by side by the processor,
+// where one number after another, each laid out before the next is begun,
+// would leave it waiting on each chain in turn.
+enum class field_content : unsigned char { empty, number, given_text, pass_through, error, message };
+struct row_field {
+    field_content content;
+    double value;  // a number's
+    number_writing::scaled_number scaled;
+};
+
 void append_solved(const output_plan& plan, const std::vector<std::string_view>& fields, const record_values& values,
                    const solved_state& state, const state_extras& extras, std::string& out) {
     // The numbers go through a buffer on the stack, into out at once. It
@@ -295,71 +307,105 @@ void append_solved(const output_plan& plan, const std::vector<std::string_view>&
     };
     // (Locals: each byte stored through p may alias the plan as far as the
     // compiler knows, and it would load them again.)
-    const bool comma = plan.decimal_comma;
+    const char point = plan.decimal_comma ? ',' : '.';
     const char delimiter = plan.delimiter;
     const auto& v = state.values;
-    for (const output_step& step : plan.steps) {
-        *p++ = delimiter;
-        // A field is empty (continue) or holds a number (break: written
-        // below, by the one copy of the writer in the loop).
-        double value = 0.0;
-        switch (step.kind) {
-            case step_kind::value_if_positive:
-                if (!(v[step.index] > 0.0)) continue;
-                [[fallthrough]];
-            case step_kind::value:
-                value = step.shown(v[step.index]);
-                // A given value comes back as it was typed when that is
-                // what %.10g writes (no copy of its digits to work out).
-                if (step.given_field >= 0 && (values.typed_as_g10 >> step.index & 1) && value == values.typed[step.index]) {
-                    p = copy_short_field(p, fields[step.given_field]);
-                    continue;
-                }
-                break;
-            case step_kind::quality:
-                if (v[superheat_index] > 0.0 || v[subcooling_index] > 0.0) {
-                    if (!plan.single_phase_quality.written) continue;
-                    value = plan.single_phase_quality.value_pct;
-                    // A quality convention of -1 is no quantity: written as it is.
-                    if (value >= 0.0) value = step.shown(value);
+    constexpr std::size_t most_at_once = 32;
+    row_field row[most_at_once];
+    for (std::size_t first = 0; first < plan.steps.size(); first += most_at_once) {
+        const std::size_t count = std::min(most_at_once, plan.steps.size() - first);
+        const output_step* const steps = plan.steps.data() + first;
+        for (std::size_t i = 0; i < count; ++i) {
+            const output_step& step = steps[i];
+            row_field& field = row[i];
+            // An empty field (continue), or a number (break: scaled below).
+            field.content = field_content::empty;
+            double value = 0.0;
+            switch (step.kind) {
+                case step_kind::value_if_positive:
+                    if (!(v[step.index] > 0.0)) continue;
+                    [[fallthrough]];
+                case step_kind::value:
+                    value = step.shown(v[step.index]);
+                    // A given value comes back as it was typed when that is
+                    // what %.10g writes (no copy of its digits to work out).
+                    if (step.given_field >= 0 && (values.typed_as_g10 >> step.index & 1) &&
+                        value == values.typed[step.index]) {
+                        field.content = field_content::given_text;
+                        continue;
+                    }
                     break;
-                }
-                value = step.shown(v[quality_index]);
-                break;
-            case step_kind::superheat:
-                if (v[quality_index] != vapour_quality_pct) continue;
-                value = step.shown(v[superheat_index]);
-                break;
-            case step_kind::subcooling:
-                if (v[quality_index] != liquid_quality_pct) continue;
-                value = step.shown(v[subcooling_index]);
-                break;
-            case step_kind::derived:
-                if (!extras.derived) continue;
-                value = step.shown(derived_value(*extras.derived, step.index));
-                break;
-            case step_kind::saturation:
-                if (!extras.saturation) continue;
-                value = step.shown(saturation_value(*extras.saturation, step.index));
-                break;
-            case step_kind::pass_through:
-                flush();
-                if (static_cast<std::size_t>(step.index) < fields.size()) append_raw_field(out, fields[step.index]);
-                continue;
-            case step_kind::error:
-                p = std::to_chars(p, p + 16, state.error).ptr;
-                continue;
-            case step_kind::message:
-                if (state.message.empty()) {
-                    std::memcpy(p, "\"\"", 2);
-                    p += 2;
+                case step_kind::quality:
+                    if (v[superheat_index] > 0.0 || v[subcooling_index] > 0.0) {
+                        if (!plan.single_phase_quality.written) continue;
+                        value = plan.single_phase_quality.value_pct;
+                        // A quality convention of -1 is no quantity: written as it is.
+                        if (value >= 0.0) value = step.shown(value);
+                        break;
+                    }
+                    value = step.shown(v[quality_index]);
+                    break;
+                case step_kind::superheat:
+                    if (v[quality_index] != vapour_quality_pct) continue;
+                    value = step.shown(v[superheat_index]);
+                    break;
+                case step_kind::subcooling:
+                    if (v[quality_index] != liquid_quality_pct) continue;
+                    value = step.shown(v[subcooling_index]);
+                    break;
+                case step_kind::derived:
+                    if (!extras.derived) continue;
+                    value = step.shown(derived_value(*extras.derived, step.index));
+                    break;
+                case step_kind::saturation:
+                    if (!extras.saturation) continue;
+                    value = step.shown(saturation_value(*extras.saturation, step.index));
+                    break;
+                case step_kind::pass_through:
+                    field.content = field_content::pass_through;
                     continue;
-                }
-                flush();
-                append_quoted(out, state.message);
-                continue;
+                case step_kind::error:
+                    field.content = field_content::error;
+                    continue;
+                case step_kind::message:
+                    field.content = field_content::message;
+                    continue;
+            }
+            field.content = field_content::number;
+            field.value = value;
+            field.scaled = number_writing::scale(value);
         }
-        p = write_number(p, value, comma);
+        for (std::size_t i = 0; i < count; ++i) {
+            const row_field& field = row[i];
+            *p++ = delimiter;
+            switch (field.content) {
+                case field_content::empty:
+                    break;
+                case field_content::number:
+                    p = number_writing::place(p, field.value, field.scaled, point);
+                    break;
+                case field_content::given_text:
+                    p = copy_short_field(p, fields[steps[i].given_field]);
+                    break;
+                case field_content::pass_through:
+                    flush();
+                    if (static_cast<std::size_t>(steps[i].index) < fields.size())
+                        append_raw_field(out, fields[steps[i].index]);
+                    break;
+                case field_content::error:
+                    p = std::to_chars(p, p + 16, state.error).ptr;
+                    break;
+                case field_content::message:
+                    if (state.message.empty()) {
+                        std::memcpy(p, "\"\"", 2);
+                        p += 2;
+                        break;
+                    }
+                    flush();
+                    append_quoted(out, state.message);
+                    break;
+            }
+        }
     }
     *p++ = '\n';
     flush();
@@ -439,7 +485,8 @@ struct record_outcome {
 
 // A record of plain fields (no quote, blank or exponent, one field per
 // column) split and read in one pass; false for any other (the general way
-// then reads it, with the same values).
+// then reads it, with the same values). The record has
+// plain_number_padding bytes readable past its end (solve_block's blocks).
 bool read_plain_record(std::string_view record, const column_layout& layout, std::vector<std::string_view>& fields,
                        record_values& result) {
     fields.clear();
@@ -455,7 +502,7 @@ bool read_plain_record(std::string_view record, const column_layout& layout, std
         const char* field_end;
         if (column.property) {
             plain_number number;
-            if (!read_plain_number(p, end, delimiter, layout.dialect.decimal_comma, number)) return false;
+            if (!read_padded_plain_number(p, end, delimiter, layout.dialect.decimal_comma, number)) return false;
             result.typed[column.index] = number.value;
             if (number.as_g10) result.typed_as_g10 |= 1u << column.index;
             field_end = number.end;
@@ -497,7 +544,8 @@ record_outcome solve_record(std::string_view record, const column_layout& layout
     // The limits checked, the values converted and solved by the unit
     // adapter; a limit error, like the engine's, writes the given values
     // back as read.
-    solved_state state = solve_state(values.typed, layout.units, scratch.error);
+    if (!scratch.request || scratch.request->units != &layout.units) scratch.request.emplace(layout.units);
+    solved_state state = solve_state(values.typed, *scratch.request, scratch.error);
     if (!state.ok()) {
         append_unsolved(layout, fields, given_fields::as_read, state.error, state.message, out, scratch);
         return {true, false};
@@ -563,6 +611,8 @@ bool is_blank(std::string_view record) {
 
 void solve_block(block& b, const column_layout& layout, const output_plan& plan, std::size_t limit_bytes,
                  record_scratch& scratch) {
+    // Room past the last record for the plain reader's whole-word loads.
+    b.input.append(plain_number_padding, '\0');
     auto solve = [&](std::string_view record) {
         record_outcome outcome = solve_record(record, layout, plan, b.output, scratch);
         b.unread = b.unread || !outcome.read;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@ struct record_scratch {
     std::vector<std::string_view> fields;
     std::string text;
     ifc67::solve_error error;
+    std::optional<solve_request> request;  // for the header's units, made at the first row
 };
 
 // A data record read into the engine's given values: each field a number,

@@ -66,6 +66,14 @@ struct plain_number {
 };
 bool read_plain_number(const char* p, const char* end, char delimiter, bool decimal_comma, plain_number& number);
 
+// The same for a field that has plain_number_padding bytes readable past
+// the end of its record (the batch tool's blocks hold that many more): the
+// common fields, up to seven digits before the point and seven after, read
+// in whole words, the rest by read_plain_number.
+inline constexpr std::size_t plain_number_padding = 32;
+bool read_padded_plain_number(const char* p, const char* end, char delimiter, bool decimal_comma,
+                              plain_number& number);
+
 // Appends a raw field as it is, unless it opens a quote it never closes (a
 // record cut at the end of the input): then closed, so that the columns
 // after it stay columns.
@@ -90,8 +98,11 @@ std::string quoted_excerpt(std::string_view text);
 // every plain number.
 namespace number_writing {
 
-using digit_word = unsigned __int128;  // up to sixteen digit characters, the first in the lowest byte
-static_assert(std::endian::native == std::endian::little, "the digit word's first byte is its lowest");
+// Up to sixteen digit characters in two words, the first character in the
+// lowest byte of the first: written with whole 8-byte stores. (Not one
+// 128-bit value: the compiler keeps such a value on the stack and reads it
+// back with one load over two fresh stores, which waits for both.)
+static_assert(std::endian::native == std::endian::little, "a word's first character is its lowest byte");
 
 // 10^(i - 12): a value at least 10^(e + 1) has decimal exponent e + 1. These
 // are the nearest doubles; a value that lies between one and the power
@@ -107,33 +118,54 @@ inline constexpr char digit_pairs[] =
 // "", "0", "00", "000", "0000" as the low bytes of a word.
 inline constexpr std::uint32_t leading_zeros[5] = {0, 0x30, 0x3030, 0x303030, 0x30303030};
 
-inline void store_word(char* out, digit_word word) { std::memcpy(out, &word, 16); }
+inline void store_words(char* out, std::uint64_t low, std::uint64_t high) {
+    std::memcpy(out, &low, 8);
+    std::memcpy(out + 8, &high, 8);
+}
 
 }  // namespace number_writing
 
-[[gnu::always_inline]] inline char* write_number(char* out, double value, bool decimal_comma) {
-    using namespace number_writing;
+namespace number_writing {
+
+// The first step: the ten digits as an integer m (10^9 to 10^10 - 1) and
+// the decimal exponent e, or fast false (write_any_number's values). No
+// branch: a row's values go through this one after another, and each is
+// worked out while the others are, before any is laid out.
+struct scaled_number {
+    std::uint64_t m;
+    int e;
+    bool fast;
+};
+
+[[gnu::always_inline]] inline scaled_number scale(double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const std::uint64_t magnitude_bits = bits & ~(std::uint64_t{1} << 63);
     const int binary_exponent = static_cast<int>(magnitude_bits >> 52) - 1023;
-    // 0, subnormals, infinities and values outside the range fail here.
-    if (static_cast<unsigned>(binary_exponent + 40) > 72u) [[unlikely]]
-        return write_any_number(out, value, decimal_comma);
-    const double a = std::bit_cast<double>(magnitude_bits);
-    int e = (binary_exponent * 1233) >> 12;  // floor(binary_exponent * log10(2)): e or e - 1
+    // 0, subnormals, infinities and values outside the range are not fast;
+    // they go on as 1 (in the tables' range), for nothing.
+    const bool in_range = static_cast<unsigned>(binary_exponent + 40) <= 72u;
+    const double a = in_range ? std::bit_cast<double>(magnitude_bits) : 1.0;
+    int e = ((in_range ? binary_exponent : 0) * 1233) >> 12;  // floor(binary_exponent * log10(2)): e or e - 1
     e += a >= boundaries[e + 13];
     const double scaled = a * exact_powers[9 - e];
     // Rounded to the nearest integer by adding 2^52 (0 < scaled < 2^34: the
     // sum, its difference and the fraction are exact).
     constexpr double two52 = 4503599627370496.0;
     const double rounded = scaled + two52;
-    if (std::fabs(scaled - (rounded - two52)) > 0.5 - 1e-4) [[unlikely]]
-        return write_any_number(out, value, decimal_comma);
+    const bool clear_of_midpoint = std::fabs(scaled - (rounded - two52)) <= 0.5 - 1e-4;
     std::uint64_t m = std::bit_cast<std::uint64_t>(rounded) - std::bit_cast<std::uint64_t>(two52);
-    if (m == 10000000000u) [[unlikely]] {  // ten 9s rounded up
-        m = 1000000000u;
-        ++e;
-    }
+    const bool carried = m == 10000000000u;  // ten 9s rounded up
+    m = carried ? 1000000000u : m;
+    return {m, e + carried, static_cast<bool>(in_range & clear_of_midpoint)};
+}
+
+// The second: value laid out from its scaled form (at most longest_number
+// characters, number_room bytes at out).
+[[gnu::always_inline]] inline char* place(char* out, double value, scaled_number number, char point) {
+    if (!number.fast) [[unlikely]]
+        return write_any_number(out, value, point == ',');
+    const std::uint64_t m = number.m;
+    const int e = number.e;
     // The first two digits from the table; the other eight as one word, a
     // digit a byte, from two halves of four by lane-wise steps (in each lane
     // the product is exact: four digits times 5243 stays below 2^27, two
@@ -148,36 +180,46 @@ inline void store_word(char* out, digit_word word) { std::memcpy(out, &word, 16)
     std::uint16_t first_pair;
     std::memcpy(&first_pair, digit_pairs + 2 * first_two, 2);
     const std::uint64_t last_eight = lanes + 0x3030303030303030u;
-    digit_word digits = digit_word{last_eight >> 48 | 0x3030303030300000u} << 64 | (first_pair | last_eight << 16);
+    std::uint64_t low = first_pair | last_eight << 16, high = last_eight >> 48 | 0x3030303030300000u;
     // Without the trailing zeros: the zero bytes at the top of the word.
     int n = lanes != 0 ? 10 - std::countl_zero(lanes) / 8 : (first_two % 10 == 0 ? 1 : 2);
 
-    const char point = decimal_comma ? ',' : '.';
     *out = '-';
-    out += bits >> 63;
+    out += std::bit_cast<std::uint64_t>(value) >> 63;
     if (e >= -4) [[likely]] {
         // Plain: 0.000ddd as the digits 0000ddd with one whole digit.
         const int zeros = e < 0 ? -e : 0;
         const int whole = e < 0 ? 1 : e + 1;
-        digits = digits << (8 * zeros) | leading_zeros[zeros];
+        const int shift = 8 * zeros;  // 0 to 32
+        high = high << shift | (low >> 1) >> (63 - shift);
+        low = low << shift | leading_zeros[zeros];
         n += zeros;
         // The point and the fraction written whether or not there is one
         // (past the end when not); the places past n hold '0'.
-        store_word(out, digits);
+        store_words(out, low, high);
         out[whole] = point;
-        store_word(out + whole + 1, digits >> (8 * whole));
+        const int at = 8 * whole;  // 8 to 80
+        const std::uint64_t fraction_low = at < 64 ? low >> at | high << (64 - at) : high >> (at - 64);
+        const std::uint64_t fraction_high = at < 64 ? high >> at : 0;
+        store_words(out + whole + 1, fraction_low, fraction_high);
         return out + (n > whole ? n + 1 : whole);
     }
     // d.ddde-XX, e from -13 to -5.
-    out[0] = static_cast<char>(digits);
+    out[0] = static_cast<char>(low);
     out[1] = point;
-    store_word(out + 2, digits >> 8);
+    store_words(out + 2, low >> 8 | high << 56, high >> 8);
     out += n > 1 ? n + 1 : 1;
     std::uint16_t exponent_digits;
     std::memcpy(&exponent_digits, digit_pairs + 2 * -e, 2);
     const std::uint32_t tail = 'e' | '-' << 8 | std::uint32_t{exponent_digits} << 16;
     std::memcpy(out, &tail, 4);
     return out + 4;
+}
+
+}  // namespace number_writing
+
+[[gnu::always_inline]] inline char* write_number(char* out, double value, bool decimal_comma) {
+    return number_writing::place(out, value, number_writing::scale(value), decimal_comma ? ',' : '.');
 }
 
 }  // namespace ifc67_tool

@@ -31,10 +31,14 @@ int given_in_engine_units(const given_values& given, const solve_units& units, g
     return 0;
 }
 
-solved_state solve_state(const given_values& given, const solve_units& units, ifc67::solve_error& error) {
+solve_request::solve_request(const solve_units& units) : units(&units), request(request_for(units, values)) {
+    ifc67::check_unit_request(request);
+}
+
+solved_state solve_state(const given_values& given, solve_request& request, ifc67::solve_error& error) {
     solved_state result;
-    given_values values = given;
-    result.error = ifc67::solve_in_units(request_for(units, values), {.viscosity = true}, {}, &error, &result.values);
+    request.values = given;
+    result.error = ifc67::solve_given_in_units(request.request, result.values, {.viscosity = true}, &error);
     if (!result.ok()) result.message = std::move(error.message);
     return result;
 }

@@ -36,11 +36,23 @@ struct solved_state {
     bool ok() const { return error == 0; }
 };
 
+// A header's units as one request of the unit adapter, made and checked
+// once for the rows a thread solves; each row's given values go into
+// values. (The request points into it: neither copied nor moved.)
+struct solve_request {
+    explicit solve_request(const solve_units& units);
+    solve_request(const solve_request&) = delete;
+    solve_request& operator=(const solve_request&) = delete;
+    const solve_units* units;
+    given_values values{};
+    ifc67::unit_request request;
+};
+
 // Solves the given values (each in its column's unit, checked against its
-// limits there in the header's order first).
+// limits there in the header's order first) by request.
 // error is scratch space (kept between calls, so that a solved state makes
 // no strings).
-solved_state solve_state(const given_values& given, const solve_units& units, ifc67::solve_error& error);
+solved_state solve_state(const given_values& given, solve_request& request, ifc67::solve_error& error);
 
 // The check and conversion alone: given in engine units, or the limit
 // error's number with its message.

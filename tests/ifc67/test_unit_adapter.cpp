@@ -159,6 +159,38 @@ TEST(unit_adapter, limits_are_checked_in_the_given_order_and_unit) {
     EXPECT_EQ(engine::calc_error.flag, 0);
 }
 
+// The batch form, one request checked once and solved state after state,
+// gives solve_in_units' table and error, and leaves the values as given.
+TEST(unit_adapter, a_request_checked_once_solves_as_solve_in_units) {
+    exact_request batch(0, 0);
+    ifc67::check_unit_request(batch.request);
+    const std::array<double, 2> rows[] = {{300, 10}, {900, 100}, {300, 0}, {871.1115, 10}, {100, 0.1}, {0, 0}};
+    for (const auto& given : rows) {
+        exact_request single(given[0], given[1]);
+        ifc67::solve_error expected, got;
+        ifc67::steam_table expected_table, table;
+        const int expected_number = ifc67::solve_in_units(single.request, {}, {}, &expected, &expected_table);
+        batch.values[0] = given[0];
+        batch.values[1] = given[1];
+        const int number = ifc67::solve_given_in_units(batch.request, table, {.viscosity = true}, &got);
+        EXPECT_EQ(number, expected_number) << given[0] << " " << given[1];
+        if (number == 0) {
+            for (int p = 0; p < ifc67::table_value_count; ++p) EXPECT_TRUE(same_bits(table[p], expected_table[p])) << p;
+        } else {
+            EXPECT_EQ(got.number, expected.number);
+            EXPECT_EQ(std::string(got.message), std::string(expected.message));
+            EXPECT_EQ(std::string(got.routine), std::string(expected.routine));
+        }
+        EXPECT_EQ(batch.values[0], given[0]);
+        EXPECT_EQ(batch.values[1], given[1]);
+        EXPECT_EQ(batch.values[4], 0);
+        EXPECT_EQ(engine::calc_error.flag, 0);
+    }
+    exact_request bad_order(300, 10);
+    bad_order.order = {0, 6};
+    EXPECT_THROW(ifc67::check_unit_request(bad_order.request), std::invalid_argument);
+}
+
 TEST(unit_adapter, a_request_whose_spans_do_not_fit_is_refused) {
     exact_request too_few(300, 10);
     too_few.request.values = std::span<double>(too_few.values.data(), 5);

@@ -167,9 +167,30 @@ TEST(Ifc67Numbers, PlainFieldsReadAsReadNumberReads) {
     int mismatches = 0;
     auto check = [&](const std::string& text, bool comma) {
         const std::string record = text + (comma ? ";" : ",") + "9";
+        const char delimiter = comma ? ';' : ',';
         ifc67_tool::plain_number plain;
-        if (!ifc67_tool::read_plain_number(record.data(), record.data() + record.size(), comma ? ';' : ',', comma, plain))
-            return;
+        const bool read =
+            ifc67_tool::read_plain_number(record.data(), record.data() + record.size(), delimiter, comma, plain);
+        // The padded reader, which loads whole words past the field: the same
+        // answer with digits after the record's end (as another record's
+        // may be), and with the delimiter and padding after the field.
+        const std::string next_record = "75,5";
+        for (const std::string& padded : {text + next_record + std::string(ifc67_tool::plain_number_padding, '\0'),
+                                          record + std::string(ifc67_tool::plain_number_padding, '\0')}) {
+            const bool at_record_end = padded.size() == text.size() + next_record.size() + ifc67_tool::plain_number_padding;
+            ifc67_tool::plain_number whole_words;
+            const bool read_too = ifc67_tool::read_padded_plain_number(
+                padded.data(), padded.data() + (at_record_end ? text.size() : record.size()), delimiter, comma,
+                whole_words);
+            if ((read_too != read ||
+                 (read && (std::bit_cast<std::uint64_t>(whole_words.value) != std::bit_cast<std::uint64_t>(plain.value) ||
+                           whole_words.end - padded.data() != plain.end - record.data() ||
+                           whole_words.as_g10 != plain.as_g10))) &&
+                ++mismatches <= 5)
+                ADD_FAILURE() << '"' << text << "\": the padded reader reads " << whole_words.value << " (as %.10g "
+                              << whole_words.as_g10 << ") against " << plain.value << " (" << plain.as_g10 << ")";
+        }
+        if (!read) return;
         double general = -1;
         auto status = ifc67_tool::read_number(text, comma, general);
         bool same_value = status == ifc67_tool::number_status::empty
@@ -199,7 +220,8 @@ TEST(Ifc67Numbers, PlainFieldsReadAsReadNumberReads) {
     }
     for (const char* t : {"", "0", "-0", "0.0", "5.", ".5", "-", "0.0001", "0.00001", "0.0001234567891", "1234567890",
                           "12345678901", "1234567890.5", "123456789.5", "0.1234567891", "0.12345678912", "00.5",
-                          "9007199254740993", "1e5", "+5", " 5", "5 ", "\"5\""})
+                          "9007199254740993", "1e5", "+5", " 5", "5 ", "\"5\"", "1234567.1234567", "12345678.5",
+                          "5.12345678", "-0.0000123", "0000001", "7;5", "5x"})
         check(t, false);
     EXPECT_EQ(mismatches, 0);
 }

@@ -360,14 +360,15 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
     return true;
 }
 
-// One side of the line (liquid, or steam) by Newton steps on (ln p, t)
+// One side of the line (liquid, or steam) by Newton steps on (p, t)
 // together: the start where the fitted isenthalp and isentrope of the side
 // cross (the fitted t(p, h) and t(p, s) agree, found by secant steps in ln p
-// on the fits alone), the Jacobian of h and s from their analytic
-// derivatives (dh/dt = cp, ds/dt = cp/T, and the pressure derivatives), kept
-// from step to step while the residual falls fast and renewed when it does
-// not. False, with the record as it was, where that does not end at a state
-// of the side meeting h and s to 1e-12: PHSD or PHSW then take over.
+// on the fits alone); each step's pressure part from the state's own volume,
+// its temperature part from slopes of one more evaluation, kept from step to
+// step while the residual falls fast and renewed when it does not.
+// Sub-region 3 takes its own steps in (v, t) first. False, with the record
+// as it was, where that does not end at a state of the side meeting h and s
+// to 1e-12: PHSD or PHSW then take over.
 bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& p_found, double& t_found) {
     constexpr double lowest_temperature_F = 32.018, highest_temperature_F = 1600.0;
     constexpr double newton_tolerance = 1e-12, enough_tolerance = 1e-10;
@@ -473,7 +474,8 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
             best_t = t;
             without_progress = 0;
         } else if (++without_progress == 3) {
-            // Within a few times 1e-12 the steps only stir the rounding.
+            // Near 1e-12 the steps only stir the rounding: three in a row
+            // without gain end them.
             break;
         }
         if (size <= newton_tolerance) break;

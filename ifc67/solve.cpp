@@ -98,9 +98,17 @@ static_assert(offsetof(state, temperature_F) == 0 * sizeof(double) &&
               engine::steam_record_values == 11);
 
 // A given value, checked, into its place in the state, which holds 0 there.
-[[gnu::always_inline]] inline int take_input(int property, const std::optional<double>& field, double& place,
-                                             solve_error* error) {
-    if (!field.has_value()) return 0;
+// Nearly every state is given a temperature or a pressure, few the others:
+// the code for the usual case runs straight through.
+template <int property>
+[[gnu::always_inline]] inline int take_input(const std::optional<double>& field, double& place, solve_error* error) {
+    if constexpr (property == tables::prop_temperature || property == tables::prop_pressure) {
+        if (!field.has_value()) [[unlikely]]
+            return 0;
+    } else {
+        if (!field.has_value()) [[likely]]
+            return 0;
+    }
     const double value = *field;
     const tables::property_info& limits = tables::property_table[property];
     // Within the limits themselves, the common case, the value is taken as
@@ -116,9 +124,10 @@ static_assert(offsetof(state, temperature_F) == 0 * sizeof(double) &&
     return take_outside_limits(property, value, place, error);
 }
 
-// A caller's state to 0 field by field (a whole-record assignment compiles
-// to a string instruction, slow to start).
-[[gnu::always_inline]] inline void clear_fields(state& out) {
+// The driver's values of a caller's state to 0, field by field (a
+// whole-record assignment compiles to a string instruction, slow to start).
+// The phase is written after the driver, or the state cleared whole.
+[[gnu::always_inline]] inline void clear_values(state& out) {
     out.temperature_F = 0;
     out.pressure_psia = 0;
     out.quality_pct = 0;
@@ -130,22 +139,23 @@ static_assert(offsetof(state, temperature_F) == 0 * sizeof(double) &&
     out.superheat_F = 0;
     out.subcooling_F = 0;
     out.viscosity_lbf_s_per_ft2 = 0;
-    out.phase = phase::liquid;
 }
 
 // The given values into a state of 0 (the driver's other values stay 0); the
 // first value that is not accepted stops it (and leaves the state part
 // written, for the caller to clear).
 [[gnu::always_inline]] inline int take_inputs(const inputs& given, state& out, solve_error* error) {
-    int number = take_input(tables::prop_temperature, given.temperature_F, out.temperature_F, error);
-    if (number == 0) number = take_input(tables::prop_pressure, given.pressure_psia, out.pressure_psia, error);
-    if (number == 0) number = take_input(tables::prop_quality, given.quality_pct, out.quality_pct, error);
+    int number = take_input<tables::prop_temperature>(given.temperature_F, out.temperature_F, error);
+    if (number == 0) number = take_input<tables::prop_pressure>(given.pressure_psia, out.pressure_psia, error);
+    if (number == 0) number = take_input<tables::prop_quality>(given.quality_pct, out.quality_pct, error);
     if (number == 0)
-        number = take_input(tables::prop_specific_volume, given.volume_cuft_per_lbm, out.volume_cuft_per_lbm, error);
+        number = take_input<tables::prop_specific_volume>(given.volume_cuft_per_lbm, out.volume_cuft_per_lbm, error);
     if (number == 0)
-        number = take_input(tables::prop_specific_enthalpy, given.enthalpy_btu_per_lbm, out.enthalpy_btu_per_lbm, error);
+        number = take_input<tables::prop_specific_enthalpy>(given.enthalpy_btu_per_lbm, out.enthalpy_btu_per_lbm,
+                                                            error);
     if (number == 0)
-        number = take_input(tables::prop_specific_entropy, given.entropy_btu_per_lbm_R, out.entropy_btu_per_lbm_R, error);
+        number = take_input<tables::prop_specific_entropy>(given.entropy_btu_per_lbm_R, out.entropy_btu_per_lbm_R,
+                                                           error);
     return number;
 }
 
@@ -250,15 +260,17 @@ result solve(const inputs& given, const options& how) { return solve_state(given
 result solve(const inputs& given) { return solve_state(given, options{}); }
 
 namespace {
-std::size_t solve_range(std::span<const inputs> given, std::span<state> states, std::span<int> error_numbers,
-                        const options& how) {
+// The states one after another; with_numbers: each error number written too
+// (two forms, so that the common loop has no test for it).
+template <bool with_numbers>
+std::size_t solve_each(std::span<const inputs> given, std::span<state> states, int* number_out,
+                       const options& how) {
     const std::int16_t detail = detail_level(how);
-    int* number_out = error_numbers.empty() ? nullptr : error_numbers.data();
     state* out = states.data();
     std::size_t failed = 0;
     engine::calc_error.routine = library_routine;
     for (const inputs& in : given) {
-        clear_fields(*out);
+        clear_values(*out);
         int number = take_inputs(in, *out, nullptr);
         if (number == 0) number = complete_state(*out, detail);
         if (number != 0) [[unlikely]] {
@@ -266,10 +278,16 @@ std::size_t solve_range(std::span<const inputs> given, std::span<state> states, 
             engine::calc_error.routine = library_routine;
             ++failed;
         }
-        if (number_out) *number_out++ = number;
+        if constexpr (with_numbers) *number_out++ = number;
         ++out;
     }
     return failed;
+}
+
+std::size_t solve_range(std::span<const inputs> given, std::span<state> states, std::span<int> error_numbers,
+                        const options& how) {
+    return error_numbers.empty() ? solve_each<false>(given, states, nullptr, how)
+                                 : solve_each<true>(given, states, error_numbers.data(), how);
 }
 }  // namespace
 

@@ -533,9 +533,9 @@ bool fitted_search(const search& s, start_of_search& start, trial& found) {
 // above 662 F, the vapour above the boundary line.
 bool in_subregion3(const search& s, double p_psia, double t_F) {
     if (s.quality_pct == 0) return t_F > subregion1_highest_temperature_F;
-    const calc_error_record before = calc_error;
+    const record_before_trial before;
     const double boundary_psia = boundary_pressure(t_F);
-    calc_error = before;
+    before.put_back();
     return p_psia > boundary_psia;
 }
 
@@ -595,10 +595,10 @@ bool subregion3_search(const search& s, start_of_search& start, trial& found) {
     if (!pressure_known && !(s.known_value > subregion1_highest_temperature_F)) return false;
     if (s.code == code_volume && !(s.y >= 0.0207 && s.y <= 0.143)) return false;
     // The sub-region's own messages belong to the searches behind.
-    const calc_error_record before = calc_error;
+    const record_before_trial before;
     auto unless_failed = [&](double value) {
         if (calc_error.flag == 0) return value;
-        calc_error = before;
+        before.put_back();
         return std::nan("");
     };
     double p = 0, t = 0;

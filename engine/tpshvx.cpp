@@ -525,6 +525,11 @@ bool fitted_search(const search& s, start_of_search& start, trial& found) {
     const bool seeded = s.known_variable == known_pressure && s.code != code_volume &&
                         seeded_subregion3_trial(s, first.g, g, second);
     if (!seeded && !s.try_at(g, second)) return false;
+    // As a rule the Newton step meets the polish's tolerance at once.
+    if (std::fabs(second.err) <= s.polish_met) {
+        found = second;
+        return true;
+    }
     found = polish(s, first, second);
     return std::fabs(found.err) < tolerance;
 }

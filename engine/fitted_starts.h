@@ -11218,6 +11218,8 @@ inline constexpr side_piece volume_vapour[volume_piece_count] = {
 // (sub-region 3) and the boundary line..1600 F (sub-region 2).
 inline constexpr double seam_pressure_psia = 2398.2169723275974;
 inline constexpr int start_piece_count = 37;
+// The piece that starts at the seam pressure: the sub-region 3 parts' first.
+inline constexpr int seam_piece = 18;
 inline constexpr int start_p_degree = 5, start_u_degree = 6, start_u_cells = 8, start_bound_degree = 10;
 struct start_piece {
     double centre, inverse_half_width;
@@ -13172,25 +13174,7 @@ inline constexpr start_piece start_liquid_enthalpy[start_piece_count] = {
 
 // Liquid enthalpy, sub-region 3 (662 F to the line or 705.47 F). Largest start error on a grid of 17 x 81 states per piece: 0.000226 F;
 // from 3150 to 3300 psia 0.688 F.
-inline constexpr start_piece start_liquid_enthalpy_3[start_piece_count] = {
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
+inline constexpr start_piece start_liquid_enthalpy_3[start_piece_count - seam_piece] = {
     {2424.1084861637987, 0.038622693378469394,
      {718.02927336222479, -0.6954397591221948, 0.012344154672312868, -0.00032309850362821635, 1.0163142917463119e-05, -3.5289161814944237e-07, 1.296473328693537e-08, -5.9867488744203001e-10, 1.4006218407303095e-10, 3.637978807091713e-11, -6.3664629124104977e-11},
      {721.95954249488364, 3.2932410395802449, 0.042520488217483887, -0.021099074591191425, 0.005968674794786466, -0.0012532467890196131, 0.0002134489627678704, -3.0385449235836859e-05, 3.6951942092855461e-06, -3.9814403862692416e-07, 3.6712663131766021e-08},
@@ -16058,25 +16042,7 @@ inline constexpr start_piece start_liquid_entropy[start_piece_count] = {
 
 // Liquid entropy, sub-region 3. Largest start error on a grid of 17 x 81 states per piece: 0.000207 F;
 // from 3150 to 3300 psia 0.69 F.
-inline constexpr start_piece start_liquid_entropy_3[start_piece_count] = {
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
+inline constexpr start_piece start_liquid_entropy_3[start_piece_count - seam_piece] = {
     {2424.1084861637987, 0.038622693378469394,
      {0.90211930773012361, -0.00073877751429720848, 1.1172953576478462e-05, -2.9010013513630639e-07, 9.1020815329301286e-09, -3.1568764269351846e-10, 1.1580958414469933e-11, -5.0759396685862157e-13, 1.3367085216486885e-13, 2.042810365310288e-14, -6.0396132539608516e-14},
      {0.90562076084454812, 0.0028122146141650733, 3.5519171876059741e-05, -1.8814717333823228e-05, 5.3334866896292965e-06, -1.1217638464233737e-06, 1.9135646867063372e-07, -2.728544079566575e-08, 3.3239619945391041e-09, -3.58870266836675e-10, 3.3169911262120877e-11},
@@ -18944,25 +18910,7 @@ inline constexpr start_piece start_vapour_enthalpy[start_piece_count] = {
 
 // Vapour enthalpy, sub-region 3 (the line or 705.47 F to the boundary line). Largest start error on a grid of 17 x 81 states per piece: 0.00186 F;
 // from 3150 to 3300 psia 0.311 F.
-inline constexpr start_piece start_vapour_enthalpy_3[start_piece_count] = {
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
+inline constexpr start_piece start_vapour_enthalpy_3[start_piece_count - seam_piece] = {
     {2424.1084861637987, 0.038622693378469394,
      {1101.2966779077294, -2.6437678725588469, -0.02350607503845481, 0.02443272806132768, -0.041417547029539037, -0.083198744702144722, 0.14214201507707003, 0.1013625507944198, -0.17418285450457915, -0.041472925622656476, 0.071407552826713072},
      {1107.1829748367079, 3.0061462419319227, -0.24378010811193462, 0.01804880844406398, -0.0012983954478613668, 9.3821706059316057e-05, -7.174777010732214e-06, 5.9704689192585647e-07, -5.6314092944376171e-08, 5.8735167840495706e-09, 5.347828846424818e-10},
@@ -21830,25 +21778,7 @@ inline constexpr start_piece start_vapour_entropy[start_piece_count] = {
 
 // Vapour entropy, sub-region 3. Largest start error on a grid of 17 x 81 states per piece: 0.00211 F;
 // from 3150 to 3300 psia 0.311 F.
-inline constexpr start_piece start_vapour_entropy_3[start_piece_count] = {
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
+inline constexpr start_piece start_vapour_entropy_3[start_piece_count - seam_piece] = {
     {2424.1084861637987, 0.038622693378469394,
      {1.2432891638993675, -0.0029436552870134719, -1.3093522856055806e-05, 2.339270408191485e-05, -3.964775871551085e-05, -7.9645617701240567e-05, 0.00013607169995166757, 9.7033762097353815e-05, -0.00016674420256812539, -3.9701783032697335e-05, 6.8358022296877152e-05},
      {1.2485261682199753, 0.0020725426179481476, -0.000219194884808524, 1.6609041928405954e-05, -1.2014877756594267e-06, 8.7004970339421561e-08, -6.6493135442158291e-09, 5.5200244375441798e-10, -5.1811888113206805e-11, 5.3805848665433587e-12, 4.4764192352886312e-13},

@@ -357,8 +357,9 @@ bool fitted_start_by_subregion(const search& s, double& g0, double& dg_dy, doubl
                                          : (liquid ? start_liquid_entropy : start_vapour_entropy))[piece];
     double t_low = s.low, t_high = s.high;
     if (p >= seam_pressure_psia) {
+        if (piece < seam_piece) return false;
         const start_piece& part3 = (enthalpy ? (liquid ? start_liquid_enthalpy_3 : start_vapour_enthalpy_3)
-                                             : (liquid ? start_liquid_entropy_3 : start_vapour_entropy_3))[piece];
+                                             : (liquid ? start_liquid_entropy_3 : start_vapour_entropy_3))[piece - seam_piece];
         // (And the rounding of the sum, which the generator adds up in another order.)
         const double seam_margin =
             4 * (enthalpy ? (liquid ? start_liquid_enthalpy_seam_error : start_vapour_enthalpy_seam_error)

@@ -1214,6 +1214,8 @@ void write_start_header() {
         "// (sub-region 3) and the boundary line..1600 F (sub-region 2).\n"
         "inline constexpr double seam_pressure_psia = %.17g;\n"
         "inline constexpr int start_piece_count = %d;\n"
+        "// The piece that starts at the seam pressure: the sub-region 3 parts' first.\n"
+        "inline constexpr int seam_piece = %d;\n"
         "inline constexpr int start_p_degree = %d, start_u_degree = %d, start_u_cells = %d, start_bound_degree = %d;\n"
         "struct start_piece {\n"
         "    double centre, inverse_half_width;\n"
@@ -1271,7 +1273,8 @@ void write_start_header() {
         "    const double span = (t_high_F - t_low_F) / 2;\n"
         "    return {t_low_F + (w + 1) * span, span * dw * (2 * start_u_cells) / (y_high - y_low)};\n"
         "}\n\n",
-        seam_pressure_psia(), static_cast<int>(bounds.size()) - 1, start_p_degree, start_u_degree, start_u_cells, start_bound_degree,
+        seam_pressure_psia(), static_cast<int>(bounds.size()) - 1,
+        static_cast<int>(std::find(bounds.begin(), bounds.end(), seam_pressure_psia()) - bounds.begin()), start_p_degree, start_u_degree, start_u_cells, start_bound_degree,
         list.c_str());
 }
 
@@ -1283,8 +1286,11 @@ void write_start_table(const start_kind& k, const start_result& r) {
         std::printf("// Largest error of its value at the seam, from the seam pressure up.\n"
                     "inline constexpr double %s_seam_error = %.3g;\n",
                     k.name, r.seam_error);
-    std::printf("inline constexpr start_piece %s[start_piece_count] = {\n", k.name);
+    // The sub-region 3 parts from the seam pressure's piece up only.
+    std::printf("inline constexpr start_piece %s[%s] = {\n", k.name,
+                k.subregion3_part ? "start_piece_count - seam_piece" : "start_piece_count");
     for (const start_piece& pc : r.pieces) {
+        if (k.subregion3_part && !pc.used) continue;
         if (!pc.used) {
             std::printf("    {},\n");
             continue;

@@ -105,6 +105,31 @@ void write_number(benchmark::State& state) {
 }
 BENCHMARK(write_number);
 
+// The numbers a T-P row writes, in row order (v, h, s, Tsat, Psat where
+// there is one, the superheat or the subcooling, viscosity): their layouts
+// and exponents change from column to column as the writer meets them.
+void write_row_numbers(benchmark::State& state) {
+    std::vector<double> values;
+    for (const auto& in : make_rows(true).inputs) {
+        const ifc67::state s = ifc67::solve(in).state;
+        for (double v : {s.volume_cuft_per_lbm, s.enthalpy_btu_per_lbm, s.entropy_btu_per_lbm_R,
+                         s.saturation_temperature_F, s.saturation_pressure_psia, s.superheat_F + s.subcooling_F,
+                         s.viscosity_lbf_s_per_ft2})
+            if (v != 0.0) values.push_back(v);
+    }
+    std::vector<char> out(values.size() * (ifc67_tool::longest_number + 1) + ifc67_tool::number_room);
+    for (auto _ : state) {
+        char* p = out.data();
+        for (double v : values) {
+            p = ifc67_tool::write_number(p, v);
+            *p++ = ',';
+        }
+        benchmark::DoNotOptimize(p);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(write_row_numbers);
+
 void printf_number(benchmark::State& state) {
     std::mt19937_64 random(1);
     std::vector<double> values(4096);

@@ -202,8 +202,10 @@ const char* version() { return IFC67_VERSION_STRING; }
 
 int solve_table(steam_table& table, const options& how, const char* caller_routine) {
     engine::calc_error.routine = caller_routine;
-    engine::Steam(table[0], table[1], table[2], table[3], table[4], table[5], table[6], table[7], table[8],
-                  table[9], table[10], table[11], how.viscosity ? 1 : 0);
+    // The driver on the table itself: one address instead of twelve
+    // references (the twelfth value, critical velocity, it leaves alone).
+    static_assert(std::tuple_size_v<steam_table> >= engine::steam_record_values);
+    engine::Steam_in_record(table.data(), how.viscosity ? 1 : 0);
     if (engine::calc_error.flag == 0) return 0;
     return engine::calc_error.message_number != 0 ? engine::calc_error.message_number : error_not_enough_input;
 }

@@ -305,8 +305,8 @@ bool scan(const search& s, trial& found) {
 // others whole); at a known temperature all, in parts of the pressure
 // bracket, the liquid's enthalpy from 550 F
 // only: below about 545 F it falls and then rises again with pressure, two
-// pressures give one enthalpy, and the search keeps the one it has always
-// found.
+// pressures may give one enthalpy, and the search keeps the one it has
+// always found (but see lower_branch_start).
 struct fitted_table {
     const fitted_starts::side_piece* pieces = nullptr;  // at a known pressure
     const fitted_starts::split_table* parts = nullptr;  // at a known temperature
@@ -392,6 +392,30 @@ bool fitted_start_by_subregion(const search& s, double& g0, double& dg_dy, doubl
     return std::isfinite(g0) && std::isfinite(dg_dy);
 }
 
+// The liquid's enthalpy at a known temperature from about 507 F up to the
+// fitted table's 550 F: it falls from hf at the line to its least value
+// along the isotherm, then rises again to h(6000 psia) < hf. An enthalpy
+// plainly between h(6000 psia) and hf (the fitted ends with four times their
+// error) is met once only, on the falling branch, and takes that branch's
+// start; any other may be met twice and keeps the search from the middle
+// of the bracket, which finds the pressure it always has.
+bool lower_branch_start(const search& s, double& g0, double& dg_dy) {
+    using namespace fitted_starts;
+    const double t = s.known_value;
+    int piece = 0;
+    while (piece + 1 < lower_branch_piece_count && t >= lower_branch_bounds[piece + 1]) ++piece;
+    const side_piece& pc = pressure_liquid_enthalpy_lower_branch[piece];
+    const double relative_margin = 1e-12 * std::fabs(s.y);
+    const double hf = bracket_end_value(pc, t, false), h_6000 = bracket_end_value(pc, t, true);
+    if (!(s.y < hf - 4 * lower_branch_saturated_error[piece] - relative_margin &&
+          s.y > h_6000 + 4 * lower_branch_high_error[piece] + relative_margin))
+        return false;
+    const side_start start = evaluate(pc, t, s.y, s.low, s.high);
+    g0 = start.t_F;
+    dg_dy = start.dt_dy;
+    return std::isfinite(g0) && std::isfinite(dg_dy);
+}
+
 // The fitted start of the unknown, the fit's own slope of it by the given
 // value (by ln v for the volume) and the part of the bracket the fit covers
 // (the sub-region's, where the side crosses a seam). False where there is none.
@@ -401,6 +425,10 @@ bool fitted_start(const search& s, double& g0, double& dg_dy, double& part_low, 
     if (s.known_variable == known_pressure && s.code != code_volume && s.known_value >= fitted_starts::start_bounds[0] &&
         s.known_value <= fitted_starts::start_bounds[fitted_starts::start_piece_count])
         return fitted_start_by_subregion(s, g0, dg_dy, part_low, part_high);
+    if (s.known_variable == known_temperature && s.code == code_enthalpy && s.quality_pct == 0 &&
+        s.known_value >= fitted_starts::lower_branch_bounds[0] &&
+        s.known_value < fitted_starts::pressure_liquid_enthalpy_low_temperature_F)
+        return lower_branch_start(s, g0, dg_dy);
     const fitted_table table = fitted_table_of(s);
     if (table.pieces == nullptr && table.parts == nullptr) return false;
     const bool logarithmic = s.code == code_volume;  // the volume's fits are in ln v

@@ -321,6 +321,9 @@ struct side_kind {
     // the placed variable), each fitted on its own; split_index is the part.
     const std::vector<double>* split_fractions = nullptr;
     int split_index = 0;
+    // The liquid's enthalpy on the branch where it falls from the line (see
+    // lower_branch_bounds).
+    bool lower_branch = false;
     int split_count() const { return split_fractions ? static_cast<int>(split_fractions->size()) - 1 : 1; }
 };
 const side_kind sides[] = {
@@ -337,6 +340,13 @@ const side_kind sides[] = {
 // pressure up to 6000 psia. Its entropy turns near 39 F, so its pieces start
 // at 50 F.
 constexpr double liquid_enthalpy_low_temperature_F = 550;
+// From about 507 F, where h(6000 psia) falls below the saturated liquid's hf,
+// an enthalpy between the two is met once only, on the branch that falls
+// from the line to the minimum of h along the isotherm (beyond it h rises
+// again, but no higher than h(6000 psia)). Its own table covers those
+// enthalpies up to liquid_enthalpy_low_temperature_F: the pressure placed in
+// the whole bracket, the line to 6000 psia, the enthalpy in hf .. h(6000).
+const std::vector<double> lower_branch_bounds = {508, 520, 535, liquid_enthalpy_low_temperature_F};
 // Each known-temperature table is fitted in parts of its pressure bracket
 // (in ln p where the pressure is placed in ln p), at these fractions of it:
 // the steam's parts narrow towards the saturation line and the dense fluid
@@ -378,6 +388,7 @@ const side_kind volume_sides[] = {
 
 const std::vector<double>& bounds_of(const side_kind& k) {
     if (k.subregion3_volume) return volume_bounds;
+    if (k.lower_branch) return lower_branch_bounds;
     return k.known_temperature ? temperature_bounds : side_bounds;
 }
 
@@ -460,9 +471,27 @@ double bracket_high(const side_kind& k, double x) { return split_end(k, x, k.spl
 
 // The sought value at which the side's property is y, by bisection (the
 // property rises with t at fixed p and falls with p at fixed t).
+// The pressure of the least enthalpy along the liquid's isotherm at t (6000
+// psia where it falls all the way), by golden sections; the last one kept.
+double enthalpy_minimum_pressure_psia(double t) {
+    static double last_t = std::nan(""), last_p = 0;
+    if (t == last_t) return last_p;
+    double a = saturation_pressure_psia(t), b = 6000;
+    auto h = [&](double p) { return property_at(side_kind{"", "", true, engine::code_enthalpy, false, true}, t, p); };
+    for (int i = 0; i < 200 && b - a > 1e-9 * b; ++i) {
+        const double m1 = a + (b - a) * 0.381966011250105, m2 = a + (b - a) * 0.618033988749895;
+        (h(m1) < h(m2) ? b : a) = h(m1) < h(m2) ? m2 : m1;
+    }
+    last_t = t;
+    last_p = (a + b) / 2;
+    return last_p;
+}
+
 double unknown_of(const side_kind& k, double x, double y) {
     if (k.subregion3_volume) return volume_at(k, std::exp(y), x);
     double low = placed(k, bracket_low(k, x)), high = placed(k, bracket_high(k, x));
+    // On the falling branch only.
+    if (k.lower_branch) high = enthalpy_minimum_pressure_psia(x);
     const double tolerance = k.known_temperature ? 1e-13 : 1e-11;
     for (int i = 0; i < 100 && high - low > tolerance; ++i) {
         const double middle = (low + high) / 2;
@@ -550,7 +579,7 @@ side_result fit_side(const side_kind& k) {
         // Liquid has no pieces above the critical temperature, nor its entropy below 50 F.
         if (k.known_temperature && k.liquid &&
             (a >= 705.47 || (k.code == engine::code_entropy && b <= 50) ||
-             (k.code == engine::code_enthalpy && a < liquid_enthalpy_low_temperature_F)))
+             (k.code == engine::code_enthalpy && !k.lower_branch && a < liquid_enthalpy_low_temperature_F)))
             continue;
         // Sub-region 3's volumes: the liquid below the critical temperature, the
         // vapour where the boundary line lies below the line (or 6000 psia); none
@@ -644,6 +673,7 @@ side_result fit_side(const side_kind& k) {
                 const double t = unplaced(k, placed(k, t_low) + (placed(k, t_high) - placed(k, t_low)) * j / 40.0);
                 const double y = property_at(k, p, t);
                 if (!(y >= std::min(lo, hi) && y <= std::max(lo, hi))) continue;
+                if (k.lower_branch && t > enthalpy_minimum_pressure_psia(p)) continue;
                 // In psia relative to the pressure where the pressure is sought.
                 const double found = evaluate_side(k, pc, p, y, t_low, t_high).g;
                 const double error = k.known_temperature ? std::fabs(found - t) / t : std::fabs(found - t);
@@ -939,6 +969,50 @@ void write_pressure_header() {
         "}\n\n",
         static_cast<int>(temperature_bounds.size()) - 1, bounds.c_str(), temperature_cell_F,
         static_cast<int>(cells.size()), cell_text.c_str(), liquid_enthalpy_low_temperature_F, pressure_split_count);
+}
+
+// The liquid's enthalpy on its lower branch (lower_branch_bounds), with the
+// largest errors of its fitted ends hf and h(6000 psia) per piece: the engine
+// takes the start only for an enthalpy plainly between them.
+void write_liquid_enthalpy_lower_branch() {
+    side_kind k{"pressure_liquid_enthalpy_lower_branch", "", true, engine::code_enthalpy, false, true, false};
+    k.lower_branch = true;
+    const side_result r = fit_side(k);
+    std::vector<double> high_error(r.pieces.size(), 0.0);
+    for (std::size_t n = 0; n < r.pieces.size(); ++n) {
+        const side_piece& pc = r.pieces[n];
+        for (int i = 0; i <= 400; ++i) {
+            const double t = lower_branch_bounds[n] + (lower_branch_bounds[n + 1] - lower_branch_bounds[n]) * i / 400.0;
+            const double fitted = horner(pc.high, (t - pc.centre) * pc.inverse_half_width);
+            high_error[n] = std::max(high_error[n], std::fabs(fitted - property_at(k, t, 6000.0)));
+        }
+    }
+    std::string bounds, low_errors, high_errors;
+    for (double b : lower_branch_bounds) bounds += (bounds.empty() ? "" : ", ") + std::to_string(b);
+    for (std::size_t n = 0; n < r.pieces.size(); ++n) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s%.3g", n ? ", " : "", r.saturated_end_error[n]);
+        low_errors += text;
+        std::snprintf(text, sizeof text, "%s%.3g", n ? ", " : "", high_error[n]);
+        high_errors += text;
+    }
+    std::printf("// Liquid (quality 0), enthalpy from %g F to pressure_liquid_enthalpy_low_temperature_F\n"
+                "// on the branch that falls from the line: an enthalpy between h(6000 psia) and\n"
+                "// hf is met there only. The pressure placed in the whole bracket (the line to\n"
+                "// 6000 psia), in p itself; low and high of a piece are hf and h(6000 psia).\n"
+                "// Largest start error on a grid of 17 x 41 states per piece: sub-region 1 %.3g\n"
+                "// (relative).\n"
+                "inline constexpr int lower_branch_piece_count = %d;\n"
+                "inline constexpr double lower_branch_bounds[lower_branch_piece_count + 1] = {%s};\n"
+                "// Largest errors of the fitted hf and h(6000 psia) per piece, in btu/lbm.\n"
+                "inline constexpr double lower_branch_saturated_error[lower_branch_piece_count] = {%s};\n"
+                "inline constexpr double lower_branch_high_error[lower_branch_piece_count] = {%s};\n"
+                "inline constexpr side_piece pressure_liquid_enthalpy_lower_branch[lower_branch_piece_count] = {\n",
+                lower_branch_bounds.front(), r.worst[1], static_cast<int>(r.pieces.size()), bounds.c_str(),
+                low_errors.c_str(), high_errors.c_str());
+    write_pieces(r);
+    std::fprintf(stderr, "%s: largest relative start error sub-region 1 %.3g, ends %s / %s\n", k.name, r.worst[1],
+                 low_errors.c_str(), high_errors.c_str());
 }
 
 void write_volume_header() {
@@ -1461,6 +1535,7 @@ int main() {
                          k.name, r.worst[1], r.worst[2], r.worst[3], r.worst_near_critical[1], r.worst_near_critical[2],
                          r.worst_near_critical[3]);
     }
+    write_liquid_enthalpy_lower_branch();
     write_volume_header();
     for (const side_kind& k : volume_sides) {
         const side_result r = fit_side(k);

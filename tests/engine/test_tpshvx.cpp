@@ -128,13 +128,39 @@ TEST_F(TpshvxTest, HugePropertyValueIsCutTo80Characters) {
 
 TEST_F(TpshvxTest, MidpointOfTheBracketReturnsAtOnce) {
     // The search without a fitted start begins at the middle of its bracket:
-    // the liquid's enthalpy at a known temperature below 550 F (it falls and
-    // rises again with pressure there, so it has none). Liquid at 500 F:
-    // bracket Psl(500) .. 6000 psia.
-    double slope = 0;
-    const double mid = (Psl(500, slope) + 6000) / 2;
-    const double h = SHVpt1(mid, 500, code_enthalpy);
-    EXPECT_DOUBLE_EQ(TPSHVX(500, h, 0, code_enthalpy, known_temperature), mid);
+    // the liquid's enthalpy at a known temperature below 550 F where two
+    // pressures may give it (it falls and rises again with pressure there).
+    // At 500 F every such enthalpy; at 510 and 520 F the middle's, below
+    // h(6000 psia). Bracket Psl(t) .. 6000 psia.
+    for (const double t_F : {500.0, 510.0, 520.0}) {
+        SCOPED_TRACE(t_F);
+        double slope = 0;
+        const double mid = (Psl(t_F, slope) + 6000) / 2;
+        const double h = SHVpt1(mid, t_F, code_enthalpy);
+        ASSERT_LT(h, SHVpt1(6000, t_F, code_enthalpy));
+        EXPECT_DOUBLE_EQ(TPSHVX(t_F, h, 0, code_enthalpy, known_temperature), mid);
+    }
+}
+
+TEST_F(TpshvxTest, LiquidEnthalpyOnTheBranchFallingFromTheLine) {
+    // From about 507 F to 550 F an enthalpy between h(6000 psia) and hf is met
+    // once only, on the branch that falls from the line; there the fitted
+    // start finds that pressure, also next to the line and next to where the
+    // branch meets h(6000 psia).
+    const struct {
+        double t_F, p_psia;
+    } cases[] = {{510, 1000}, {520, 2000}, {530, 1000}, {530, 4000}, {535, 5000}, {545, 1100}, {545, 5500}, {549.9, 5990}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t_F);
+        SCOPED_TRACE(c.p_psia);
+        test_support::clear_record();
+        const double h = SHVpt1(c.p_psia, c.t_F, code_enthalpy);
+        ASSERT_GT(h, SHVpt1(6000, c.t_F, code_enthalpy));
+        const double p = TPSHVX(c.t_F, h, 0, code_enthalpy, known_temperature);
+        ASSERT_EQ(calc_error.flag, 0);
+        EXPECT_NEAR(p, c.p_psia, 1e-6 * c.p_psia);
+        EXPECT_NEAR(SHVpt1(p, c.t_F, code_enthalpy), h, 1e-12 * h);
+    }
 }
 
 TEST_F(TpshvxTest, LiquidEnthalpyAtAKnownTemperatureFindsItsOnlyPressure) {

@@ -146,10 +146,79 @@ double pressure_from_terms(const subregion3_temperature_terms& k, double v_ft3_p
     return critical_pressure_psia * -psi_chi;
 }
 
-// The volume at p_psia on one side from the fitted start, then secant steps
-// on the pressure until it meets p to 1e-13 (as the iteration below ends
-// after its polish). False where that does not happen within a few steps
-// near the start, or outside the fitted pieces: the iteration then runs.
+// k (k + 1) fnk, for the second chi-derivatives of F0..F3.
+template <int K>
+constexpr derivative_coefficients<K> times_k_k1(const double (&f)[K + 1]) {
+    derivative_coefficients<K> c{};
+    for (int k = 1; k <= K; ++k) c.kf[k] = k * (k + 1) * f[k];
+    return c;
+}
+constexpr auto kkf0 = times_k_k1<10>(subregion3_constants::f0);
+constexpr auto kkf1 = times_k_k1<5>(subregion3_constants::f1);
+constexpr auto kkf2 = times_k_k1<6>(subregion3_constants::f2);
+constexpr auto kkf3 = times_k_k1<8>(subregion3_constants::f3);
+
+// The pressure as pressure_from_terms gives it (the same operations in the
+// same order, so the same bits), with its slope (dp/dv)_T from the second
+// chi-derivative of psi, worked out in the same pass for Vptx3's first step.
+struct pressure_and_slope {
+    double p_psia, dp_dv;
+};
+pressure_and_slope pressure_with_slope(const subregion3_temperature_terms& k, double v_ft3_per_lbm) {
+    using namespace subregion3_constants;
+    const double chi = v_ft3_per_lbm / critical_volume_ft3_per_lbm;
+    const double tau = k.tau, tau2 = k.tau2, tau3 = k.tau3;
+    const double chi2 = chi * chi;
+    const double chi5 = chi2 * chi2 * chi;
+    const double chi_m5 = 1 / chi5;
+    const double inv = 1 / chi;
+    double d0 = 0, d1 = 0, d2 = 0, d3 = 0;  // sum k fnk chi^-k, as in F_derivatives
+    double e0 = 0, e1 = 0, e2 = 0, e3 = 0;  // sum k (k + 1) fnk chi^-k
+    for (int kk = 10; kk >= 1; --kk) {
+        d0 = (d0 + kf0.kf[kk]) * inv;
+        e0 = (e0 + kkf0.kf[kk]) * inv;
+        if (kk <= 8) {
+            d3 = (d3 + kf3.kf[kk]) * inv;
+            e3 = (e3 + kkf3.kf[kk]) * inv;
+        }
+        if (kk <= 6) {
+            d2 = (d2 + kf2.kf[kk]) * inv;
+            e2 = (e2 + kkf2.kf[kk]) * inv;
+        }
+        if (kk <= 5) {
+            d1 = (d1 + kf1.kf[kk]) * inv;
+            e1 = (e1 + kkf1.kf[kk]) * inv;
+        }
+    }
+    const double F0 = w0 + z0 * inv - d0 * inv, F1 = w1 + z1 * inv - d1 * inv,
+                 F2 = w2 + z2 * inv - d2 * inv, F3 = w3 + z3 * inv - d3 * inv;
+    // Fn'' = -zn / chi^2 + sum k (k + 1) fnk chi^-(k+2).
+    const double inv2 = inv * inv;
+    double psi_chi = F0 + tau * F1 + tau2 * F2 + tau3 * F3;
+    double psi_chi_chi = ((e0 - z0) + tau * (e1 - z1) + tau2 * (e2 - z2) + tau3 * (e3 - z3)) * inv2;
+    const double mixed = E1 * tau * k.theta_m23 * chi_m5 * inv;  // E1 tau theta^-23 chi^-6
+    psi_chi += -5 * E1 * tau * k.theta_m23 * chi_m5 / chi;
+    psi_chi_chi += 30 * mixed * inv;
+    psi_chi += 6 * chi5 * k.g;
+    psi_chi_chi += 30 * chi2 * chi2 * k.g;
+    if (correction_applies(k, chi)) {
+        double dPv = 0, dQv = 0, ePv = 0, eQv = 0;
+        const double inv_chi = 1 / chi;
+        for (int i = 4; i >= 1; --i) {
+            dPv = (dPv + i * P[i]) * inv_chi;
+            dQv = (dQv + i * Q[i]) * inv_chi;
+            ePv = (ePv + i * (i + 1) * P[i]) * inv_chi;
+            eQv = (eQv + i * (i + 1) * Q[i]) * inv_chi;
+        }
+        dPv = -dPv * inv_chi;
+        dQv = -dQv * inv_chi;
+        psi_chi += k.y3 * dPv + k.y4 * dQv + k.y32 * (R[1] + 2 * R[2] * chi);
+        psi_chi_chi += (k.y3 * ePv + k.y4 * eQv) * inv2 + k.y32 * 2 * R[2];
+    }
+    return {critical_pressure_psia * -psi_chi,
+            -critical_pressure_psia * psi_chi_chi / critical_volume_ft3_per_lbm};
+}
+
 void store_volume(bool liquid, double v, double p_psia, double t_F) {
     if (liquid) {
         volume_cache.liquid_volume = v;
@@ -164,8 +233,11 @@ void store_volume(bool liquid, double v, double p_psia, double t_F) {
     }
 }
 
-bool fitted_volume(double p_psia, double t_F, bool liquid, const subregion3_temperature_terms& terms,
-                   double vmin, double vmax, double& v_found, double& p_found) {
+// Where Newton steps from the start do not settle (next to the critical
+// point, where the start can be off by a sixth and the isotherm is nearly
+// flat), secant steps from the start with the fit's own slope, which do.
+bool fitted_volume_by_secant(double p_psia, double t_F, bool liquid, const subregion3_temperature_terms& terms,
+                             double vmin, double vmax, double& v_found) {
     const int piece = fitted_starts::volume_piece_of(t_F);
     if (piece < 0) return false;
     const fitted_starts::side_piece& pc = (liquid ? fitted_starts::volume_liquid : fitted_starts::volume_vapour)[piece];
@@ -200,10 +272,64 @@ bool fitted_volume(double p_psia, double t_F, bool liquid, const subregion3_temp
     if (calc_error.flag == 0 && std::fabs(p1 - p_psia) <= 1e-13 * p_psia &&
         std::fabs(std::log(v1 / start.v_ft3_per_lbm)) < 0.3) {
         v_found = v1;
-        p_found = p1;
         return true;
     }
     calc_error = before;
+    return false;
+}
+
+// The volume at p_psia on one side from the fitted start: one Newton step
+// with the slope (dp/dv)_T worked out with the start's pressure, then steps
+// on the pressure alone until it meets p to 1e-13 (as the iteration below
+// ends after its polish), the first with the slope at the new volume of the
+// parabola through the start's pressure and slope and the new pressure, the
+// others secant steps. False where that does not happen within a few steps
+// near the start, or outside the fitted pieces: the secant steps with the
+// fit's own slope, then the iteration, run.
+bool fitted_volume(double p_psia, double t_F, bool liquid, const subregion3_temperature_terms& terms,
+                   double vmin, double vmax, double& v_found) {
+    const int piece = fitted_starts::volume_piece_of(t_F);
+    if (piece < 0) return false;
+    const fitted_starts::side_piece& pc = (liquid ? fitted_starts::volume_liquid : fitted_starts::volume_vapour)[piece];
+    if (pc.inverse_half_width == 0) return false;
+    // The fit's slope is not needed (nor worked out: only the volume is used).
+    const double v_start = fitted_starts::evaluate_volume(pc, t_F, std::log(p_psia)).v_ft3_per_lbm;
+    if (!std::isfinite(v_start)) return false;
+    // std::fmin(std::fmax(v, vmin), high) without the library calls: a trial
+    // without a value goes to vmin.
+    const double high = vmax < 0.143 ? vmax : 0.143;
+    auto within = [&](double v) {
+        const double above = v > vmin ? v : vmin;
+        return above < high ? above : high;
+    };
+    // Every volume lies within SHPvt3's volumes, and the pieces within its
+    // temperatures: no range test is needed on the way.
+    const double v0 = within(v_start);
+    const pressure_and_slope at_start = pressure_with_slope(terms, v0);
+    if (!(at_start.dp_dv < 0)) return false;  // only where the pressure falls with the volume
+    double v_last = v0, p_last = at_start.p_psia;
+    double v = within(v0 + (p_psia - p_last) / at_start.dp_dv);
+    if (!std::isfinite(v) || v == v_last) return false;
+    double p = pressure_from_terms(terms, v);
+    double slope = 2 * (p - p_last) / (v - v_last) - at_start.dp_dv;
+    for (int step = 0; step < 8 && !(std::fabs(p - p_psia) <= 1e-13 * p_psia); ++step) {
+        if (step > 0) slope = (p - p_last) / (v - v_last);
+        if (!(slope < 0)) return false;
+        const double v_next = within(v + (p_psia - p) / slope);
+        if (!std::isfinite(v_next) || v_next == v) return false;
+        v_last = v;
+        p_last = p;
+        v = v_next;
+        p = pressure_from_terms(terms, v);
+    }
+    // Converged, on the side the start lies on (not the other root of the
+    // isotherm, which lies farther than the start can be off): within e^0.3
+    // of the start.
+    if (std::fabs(p - p_psia) <= 1e-13 * p_psia && v < v_start * 1.3498588075760032 &&
+        v > v_start * 0.74081822068171788) {
+        v_found = v;
+        return true;
+    }
     return false;
 }
 
@@ -406,9 +532,10 @@ double Vptx3(double p_psia, double t_F, double x_percent,
     // same on every pass.
     const subregion3_temperature_terms& temperature_terms = temperature.terms();
 
-    double fitted_v = 0, fitted_p = 0;
+    double fitted_v = 0;
     const bool band = t_F >= 705 && t_F <= critical_temperature_F;
-    if (!band && fitted_volume(p_psia, t_F, liquid, temperature_terms, vmin, vmax, fitted_v, fitted_p)) {
+    if (!band && (fitted_volume(p_psia, t_F, liquid, temperature_terms, vmin, vmax, fitted_v) ||
+                  fitted_volume_by_secant(p_psia, t_F, liquid, temperature_terms, vmin, vmax, fitted_v))) {
         store_volume(liquid, fitted_v, p_psia, t_F);
         return fitted_v;
     }

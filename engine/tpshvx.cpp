@@ -410,9 +410,9 @@ bool lower_branch_start(const search& s, double& g0, double& dg_dy) {
     if (!(s.y < hf - 4 * lower_branch_saturated_error[piece] - relative_margin &&
           s.y > h_6000 + 4 * lower_branch_high_error[piece] + relative_margin))
         return false;
-    const side_start start = evaluate(pc, t, s.y, s.low, s.high);
-    g0 = start.t_F;
-    dg_dy = start.dt_dy;
+    const pressure_start start = evaluate_lower_branch(pc, t, s.y, s.low, s.high);
+    g0 = start.p_psia;
+    dg_dy = start.dp_dy;
     return std::isfinite(g0) && std::isfinite(dg_dy);
 }
 

@@ -523,7 +523,11 @@ start_estimate evaluate_side(const side_kind& k, const side_piece& pc, double p,
                              double t_high) {
     const double zp = (p - pc.centre) * pc.inverse_half_width;
     const double y_low = horner(pc.low, zp), y_high = horner(pc.high, zp);
-    const double u = 2 * (y - y_low) / (y_high - y_low) - 1;
+    // The lower branch in the root of the enthalpy's distance from h(6000 psia):
+    // its pressure goes as that root next to the least enthalpy.
+    const double r = k.lower_branch ? std::sqrt((y - y_high) / (y_low - y_high)) : 0;
+    const double u = k.lower_branch ? 2 * r - 1 : 2 * (y - y_low) / (y_high - y_low) - 1;
+    const double du_dy = k.lower_branch ? 1 / (r * (y_low - y_high)) : 2 / (y_high - y_low);
     double w = 0, dw = 0;
     for (int i = side_p_degree; i >= 0; --i) {
         double wi = 0, dwi = 0;
@@ -544,7 +548,7 @@ start_estimate evaluate_side(const side_kind& k, const side_piece& pc, double p,
         return {g, g * span * dw * 2 / (y_high - y_low)};
     }
     const double span = (t_high - t_low) / 2;
-    return {t_low + (w + 1) * span, span * dw * 2 / (y_high - y_low)};
+    return {t_low + (w + 1) * span, span * dw * du_dy};
 }
 
 int subregion_of(const side_kind& k, double x, double g) {
@@ -609,7 +613,8 @@ side_result fit_side(const side_kind& k) {
             const double p = pc.centre + half * zp_node[i];
             const double lo = y_low(p), hi = y_high(p), t_low = bracket_low(k, p), t_high = bracket_high(k, p);
             for (int j = 0; j < u_nodes; ++j) {
-                const double y = lo + (u_node[j] + 1) / 2 * (hi - lo);
+                const double r = (u_node[j] + 1) / 2;
+                const double y = k.lower_branch ? hi + r * r * (lo - hi) : lo + r * (hi - lo);
                 values[i][j] = k.subregion3_volume ? std::log(unknown_of(k, p, y))
                                : k.logarithmic_unknown
                                    ? 2 * (placed(k, unknown_of(k, p, y)) - placed(k, t_low)) /
@@ -999,7 +1004,10 @@ void write_liquid_enthalpy_lower_branch() {
     std::printf("// Liquid (quality 0), enthalpy from %g F to pressure_liquid_enthalpy_low_temperature_F\n"
                 "// on the branch that falls from the line: an enthalpy between h(6000 psia) and\n"
                 "// hf is met there only. The pressure placed in the whole bracket (the line to\n"
-                "// 6000 psia), in p itself; low and high of a piece are hf and h(6000 psia).\n"
+                "// 6000 psia), in p itself; low and high of a piece are hf and h(6000 psia),\n"
+                "// and the enthalpy is placed by the root of its distance from h(6000 psia),\n"
+                "// u = 2 sqrt((y - high) / (low - high)) - 1 (next to the least enthalpy the\n"
+                "// pressure goes as that root).\n"
                 "// Largest start error on a grid of 17 x 41 states per piece: sub-region 1 %.3g\n"
                 "// (relative).\n"
                 "inline constexpr int lower_branch_piece_count = %d;\n"
@@ -1011,6 +1019,29 @@ void write_liquid_enthalpy_lower_branch() {
                 lower_branch_bounds.front(), r.worst[1], static_cast<int>(r.pieces.size()), bounds.c_str(),
                 low_errors.c_str(), high_errors.c_str());
     write_pieces(r);
+    std::printf("inline pressure_start evaluate_lower_branch(const side_piece& pc, double t_F, double y, double p_low_psia,\n"
+                "                                            double p_high_psia) {\n"
+                "    const double zt = (t_F - pc.centre) * pc.inverse_half_width;\n"
+                "    double y_low = pc.low[side_bound_degree], y_high = pc.high[side_bound_degree];\n"
+                "    for (int j = side_bound_degree - 1; j >= 0; --j) {\n"
+                "        y_low = y_low * zt + pc.low[j];\n"
+                "        y_high = y_high * zt + pc.high[j];\n"
+                "    }\n"
+                "    const double r = std::sqrt((y - y_high) / (y_low - y_high));\n"
+                "    const double u = 2 * r - 1;\n"
+                "    double w = 0, dw = 0;\n"
+                "    for (int i = side_p_degree; i >= 0; --i) {\n"
+                "        double wi = 0, dwi = 0;\n"
+                "        for (int j = side_u_degree; j >= 0; --j) {\n"
+                "            dwi = dwi * u + wi;\n"
+                "            wi = wi * u + pc.a[i][j];\n"
+                "        }\n"
+                "        w = w * zt + wi;\n"
+                "        dw = dw * zt + dwi;\n"
+                "    }\n"
+                "    const double span = (p_high_psia - p_low_psia) / 2;\n"
+                "    return {p_low_psia + (w + 1) * span, span * dw / (r * (y_low - y_high))};\n"
+                "}\n\n");
     std::fprintf(stderr, "%s: largest relative start error sub-region 1 %.3g, ends %s / %s\n", k.name, r.worst[1],
                  low_errors.c_str(), high_errors.c_str());
 }

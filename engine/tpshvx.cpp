@@ -398,8 +398,9 @@ bool fitted_start_by_subregion(const search& s, double& g0, double& dg_dy, doubl
 // plainly between h(6000 psia) and hf (the fitted ends with four times their
 // error) is met once only, on the falling branch, and takes that branch's
 // start; any other may be met twice and keeps the search from the middle
-// of the bracket, which finds the pressure it always has.
-bool lower_branch_start(const search& s, double& g0, double& dg_dy) {
+// of the bracket, which finds the pressure it always has. Kept out of line:
+// inlined, it costs the other searches' fitted starts 0.4-0.7 % instructions.
+[[gnu::noinline]] bool lower_branch_start(const search& s, double& g0, double& dg_dy) {
     using namespace fitted_starts;
     const double t = s.known_value;
     int piece = 0;

@@ -86,6 +86,41 @@ std::vector<double> fit(const std::function<double(double)>& f, int degree) {
     return chebyshev_to_powers(chebyshev);
 }
 
+// The n Chebyshev nodes cos(pi (i + 1/2) / n) on -1..1.
+std::vector<double> chebyshev_nodes(int n) {
+    std::vector<double> nodes(n);
+    for (int i = 0; i < n; ++i) nodes[i] = std::cos(std::numbers::pi * (i + 0.5) / n);
+    return nodes;
+}
+
+// The polynomial in (zp, u) of degrees p_degree and u_degree close to the
+// values given at the Chebyshev nodes (values[i][j] at zp node i, u node j):
+// projected on the Chebyshev products, then into powers of u for each order
+// in zp, then powers of zp. a[di][dj] multiplies zp^di u^dj.
+std::vector<std::vector<double>> fit_on_nodes(const std::vector<std::vector<double>>& values, int p_degree,
+                                              int u_degree) {
+    const int p_nodes = static_cast<int>(values.size()), u_nodes = static_cast<int>(values[0].size());
+    std::vector<std::vector<double>> c(p_degree + 1, std::vector<double>(u_degree + 1, 0.0));
+    for (int di = 0; di <= p_degree; ++di)
+        for (int dj = 0; dj <= u_degree; ++dj) {
+            double sum = 0;
+            for (int i = 0; i < p_nodes; ++i)
+                for (int j = 0; j < u_nodes; ++j)
+                    sum += values[i][j] * std::cos(std::numbers::pi * di * (i + 0.5) / p_nodes) *
+                           std::cos(std::numbers::pi * dj * (j + 0.5) / u_nodes);
+            c[di][dj] = (di == 0 ? 1.0 : 2.0) * (dj == 0 ? 1.0 : 2.0) * sum / (p_nodes * u_nodes);
+        }
+    for (auto& row : c) row = chebyshev_to_powers(row);
+    std::vector<std::vector<double>> a(p_degree + 1, std::vector<double>(u_degree + 1, 0.0));
+    for (int dj = 0; dj <= u_degree; ++dj) {
+        std::vector<double> column(p_degree + 1);
+        for (int di = 0; di <= p_degree; ++di) column[di] = c[di][dj];
+        const std::vector<double> powers = chebyshev_to_powers(column);
+        for (int di = 0; di <= p_degree; ++di) a[di][dj] = powers[di];
+    }
+    return a;
+}
+
 double horner(const std::vector<double>& c, double z) {
     double value = 0;
     for (int j = static_cast<int>(c.size()) - 1; j >= 0; --j) value = value * z + c[j];
@@ -606,9 +641,7 @@ side_result fit_side(const side_kind& k) {
 
         // w(zp, u) on Chebyshev nodes in both, projected, then into powers.
         std::vector<std::vector<double>> values(p_nodes, std::vector<double>(u_nodes));
-        std::vector<double> zp_node(p_nodes), u_node(u_nodes);
-        for (int i = 0; i < p_nodes; ++i) zp_node[i] = std::cos(std::numbers::pi * (i + 0.5) / p_nodes);
-        for (int j = 0; j < u_nodes; ++j) u_node[j] = std::cos(std::numbers::pi * (j + 0.5) / u_nodes);
+        const std::vector<double> zp_node = chebyshev_nodes(p_nodes), u_node = chebyshev_nodes(u_nodes);
         for (int i = 0; i < p_nodes; ++i) {
             const double p = pc.centre + half * zp_node[i];
             const double lo = y_low(p), hi = y_high(p), t_low = bracket_low(k, p), t_high = bracket_high(k, p);
@@ -622,25 +655,7 @@ side_result fit_side(const side_kind& k) {
                                    : 2 * (unknown_of(k, p, y) - t_low) / (t_high - t_low) - 1;
             }
         }
-        std::vector<std::vector<double>> c(side_p_degree + 1, std::vector<double>(side_u_degree + 1, 0.0));
-        for (int di = 0; di <= side_p_degree; ++di)
-            for (int dj = 0; dj <= side_u_degree; ++dj) {
-                double sum = 0;
-                for (int i = 0; i < p_nodes; ++i)
-                    for (int j = 0; j < u_nodes; ++j)
-                        sum += values[i][j] * std::cos(std::numbers::pi * di * (i + 0.5) / p_nodes) *
-                               std::cos(std::numbers::pi * dj * (j + 0.5) / u_nodes);
-                c[di][dj] = (di == 0 ? 1.0 : 2.0) * (dj == 0 ? 1.0 : 2.0) * sum / (p_nodes * u_nodes);
-            }
-        // Powers of u for each Chebyshev order in zp, then powers of zp.
-        for (auto& row : c) row = chebyshev_to_powers(row);
-        pc.a.assign(side_p_degree + 1, std::vector<double>(side_u_degree + 1, 0.0));
-        for (int dj = 0; dj <= side_u_degree; ++dj) {
-            std::vector<double> column(side_p_degree + 1);
-            for (int di = 0; di <= side_p_degree; ++di) column[di] = c[di][dj];
-            const std::vector<double> powers = chebyshev_to_powers(column);
-            for (int di = 0; di <= side_p_degree; ++di) pc.a[di][dj] = powers[di];
-        }
+        pc.a = fit_on_nodes(values, side_p_degree, side_u_degree);
 
         // At a known temperature, the end of the bracket on the line, in the
         // part that has it, below the critical temperature.
@@ -1226,9 +1241,7 @@ start_result fit_start(const start_kind& k) {
         auto y_high = [&](double p) { return start_property(k, p, start_t_high(k, p)); };
         pc.low = fit([&](double z) { return y_low(pc.centre + half * z); }, start_bound_degree);
         pc.high = fit([&](double z) { return y_high(pc.centre + half * z); }, start_bound_degree);
-        std::vector<double> zp_node(p_nodes), u_node(u_nodes);
-        for (int i = 0; i < p_nodes; ++i) zp_node[i] = std::cos(std::numbers::pi * (i + 0.5) / p_nodes);
-        for (int j = 0; j < u_nodes; ++j) u_node[j] = std::cos(std::numbers::pi * (j + 0.5) / u_nodes);
+        const std::vector<double> zp_node = chebyshev_nodes(p_nodes), u_node = chebyshev_nodes(u_nodes);
         pc.a.assign(start_u_cells, {});
         for (int cell = 0; cell < start_u_cells; ++cell) {
             // w at the nodes, u placed by the fitted ends as the engine places it.
@@ -1243,25 +1256,7 @@ start_result fit_start(const start_kind& k) {
                     values[i][j] = 2 * (start_unknown(k, p, y) - t_low) / (t_high - t_low) - 1;
                 }
             }
-            std::vector<std::vector<double>> c(start_p_degree + 1, std::vector<double>(start_u_degree + 1, 0.0));
-            for (int di = 0; di <= start_p_degree; ++di)
-                for (int dj = 0; dj <= start_u_degree; ++dj) {
-                    double sum = 0;
-                    for (int i = 0; i < p_nodes; ++i)
-                        for (int j = 0; j < u_nodes; ++j)
-                            sum += values[i][j] * std::cos(std::numbers::pi * di * (i + 0.5) / p_nodes) *
-                                   std::cos(std::numbers::pi * dj * (j + 0.5) / u_nodes);
-                    c[di][dj] = (di == 0 ? 1.0 : 2.0) * (dj == 0 ? 1.0 : 2.0) * sum / (p_nodes * u_nodes);
-                }
-            for (auto& row : c) row = chebyshev_to_powers(row);
-            std::vector<std::vector<double>>& out = pc.a[cell];
-            out.assign(start_p_degree + 1, std::vector<double>(start_u_degree + 1, 0.0));
-            for (int dj = 0; dj <= start_u_degree; ++dj) {
-                std::vector<double> column(start_p_degree + 1);
-                for (int di = 0; di <= start_p_degree; ++di) column[di] = c[di][dj];
-                const std::vector<double> powers = chebyshev_to_powers(column);
-                for (int di = 0; di <= start_p_degree; ++di) out[di][dj] = powers[di];
-            }
+            pc.a[cell] = fit_on_nodes(values, start_p_degree, start_u_degree);
         }
         // The coefficients as the table prints them (twelve digits), so
         // that the errors below are those of the printed table.

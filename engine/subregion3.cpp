@@ -48,25 +48,17 @@ constexpr auto kf1 = times_k<5>(subregion3_constants::f1);
 constexpr auto kf2 = times_k<6>(subregion3_constants::f2);
 constexpr auto kf3 = times_k<8>(subregion3_constants::f3);
 
-// The chi-derivatives of F0..F3 alone (the pressure needs no more), the same
-// values as F_all gives; the four sums run side by side, each in its own
-// order from the highest power down.
-struct chi_derivatives {
-    double F0, F1, F2, F3;
-};
-chi_derivatives F_derivatives(double chi) {
-    using namespace subregion3_constants;
-    const double inv = 1 / chi;
-    double d0 = 0, d1 = 0, d2 = 0, d3 = 0;  // sum k fnk chi^-k
-    for (int k = 10; k >= 1; --k) {
-        d0 = (d0 + kf0.kf[k]) * inv;
-        if (k <= 8) d3 = (d3 + kf3.kf[k]) * inv;
-        if (k <= 6) d2 = (d2 + kf2.kf[k]) * inv;
-        if (k <= 5) d1 = (d1 + kf1.kf[k]) * inv;
-    }
-    return {w0 + z0 * inv - d0 * inv, w1 + z1 * inv - d1 * inv, w2 + z2 * inv - d2 * inv,
-            w3 + z3 * inv - d3 * inv};
+// k (k + 1) fnk, for the second chi-derivatives of F0..F3.
+template <int K>
+constexpr derivative_coefficients<K> times_k_k1(const double (&f)[K + 1]) {
+    derivative_coefficients<K> c{};
+    for (int k = 1; k <= K; ++k) c.kf[k] = k * (k + 1) * f[k];
+    return c;
 }
+constexpr auto kkf0 = times_k_k1<10>(subregion3_constants::f0);
+constexpr auto kkf1 = times_k_k1<5>(subregion3_constants::f1);
+constexpr auto kkf2 = times_k_k1<6>(subregion3_constants::f2);
+constexpr auto kkf3 = times_k_k1<8>(subregion3_constants::f3);
 
 // F0..F3 with their chi-derivatives, the sums side by side, each from the
 // highest power down.
@@ -120,51 +112,19 @@ bool in_range(double v_ft3_per_lbm, double t_F) {
     return true;
 }
 
-// -dpsi/dchi, term by term in the same order as the full evaluation below.
-double pressure_from_terms(const subregion3_temperature_terms& k, double v_ft3_per_lbm) {
-    using namespace subregion3_constants;
-    const double chi = v_ft3_per_lbm / critical_volume_ft3_per_lbm;
-    const double tau = k.tau, tau2 = k.tau2, tau3 = k.tau3;
-    const double chi2 = chi * chi;
-    const double chi5 = chi2 * chi2 * chi;
-    const double chi_m5 = 1 / chi5;
-    const chi_derivatives dF = F_derivatives(chi);
-    double psi_chi = dF.F0 + tau * dF.F1 + tau2 * dF.F2 + tau3 * dF.F3;
-    psi_chi += -5 * E1 * tau * k.theta_m23 * chi_m5 / chi;
-    psi_chi += 6 * chi5 * k.g;
-    if (correction_applies(k, chi)) {
-        double dPv = 0, dQv = 0;
-        const double inv_chi = 1 / chi;
-        for (int i = 4; i >= 1; --i) {
-            dPv = (dPv + i * P[i]) * inv_chi;
-            dQv = (dQv + i * Q[i]) * inv_chi;
-        }
-        dPv = -dPv * inv_chi;
-        dQv = -dQv * inv_chi;
-        psi_chi += k.y3 * dPv + k.y4 * dQv + k.y32 * (R[1] + 2 * R[2] * chi);
-    }
-    return critical_pressure_psia * -psi_chi;
-}
-
-// k (k + 1) fnk, for the second chi-derivatives of F0..F3.
-template <int K>
-constexpr derivative_coefficients<K> times_k_k1(const double (&f)[K + 1]) {
-    derivative_coefficients<K> c{};
-    for (int k = 1; k <= K; ++k) c.kf[k] = k * (k + 1) * f[k];
-    return c;
-}
-constexpr auto kkf0 = times_k_k1<10>(subregion3_constants::f0);
-constexpr auto kkf1 = times_k_k1<5>(subregion3_constants::f1);
-constexpr auto kkf2 = times_k_k1<6>(subregion3_constants::f2);
-constexpr auto kkf3 = times_k_k1<8>(subregion3_constants::f3);
-
-// The pressure as pressure_from_terms gives it (the same operations in the
-// same order, so the same bits), with its slope (dp/dv)_T from the second
+// -dpsi/dchi, term by term in the same order as the full evaluation below,
+// and with it, when asked, its slope (dp/dv)_T from the second
 // chi-derivative of psi, worked out in the same pass for Vptx3's first step.
+// The slope's sums only add to the pressure's loop, so the pressure has the
+// same bits either way. The chi-derivatives of F0..F3 are the values F_all
+// gives; the four sums run side by side, each in its own order from the
+// highest power down.
 struct pressure_and_slope {
     double p_psia, dp_dv;
 };
-pressure_and_slope pressure_with_slope(const subregion3_temperature_terms& k, double v_ft3_per_lbm) {
+template <bool with_slope>
+[[gnu::always_inline]] inline pressure_and_slope pressure_terms(const subregion3_temperature_terms& k,
+                                                               double v_ft3_per_lbm) {
     using namespace subregion3_constants;
     const double chi = v_ft3_per_lbm / critical_volume_ft3_per_lbm;
     const double tau = k.tau, tau2 = k.tau2, tau3 = k.tau3;
@@ -172,51 +132,64 @@ pressure_and_slope pressure_with_slope(const subregion3_temperature_terms& k, do
     const double chi5 = chi2 * chi2 * chi;
     const double chi_m5 = 1 / chi5;
     const double inv = 1 / chi;
-    double d0 = 0, d1 = 0, d2 = 0, d3 = 0;  // sum k fnk chi^-k, as in F_derivatives
+    double d0 = 0, d1 = 0, d2 = 0, d3 = 0;  // sum k fnk chi^-k
     double e0 = 0, e1 = 0, e2 = 0, e3 = 0;  // sum k (k + 1) fnk chi^-k
     for (int kk = 10; kk >= 1; --kk) {
         d0 = (d0 + kf0.kf[kk]) * inv;
-        e0 = (e0 + kkf0.kf[kk]) * inv;
+        if constexpr (with_slope) e0 = (e0 + kkf0.kf[kk]) * inv;
         if (kk <= 8) {
             d3 = (d3 + kf3.kf[kk]) * inv;
-            e3 = (e3 + kkf3.kf[kk]) * inv;
+            if constexpr (with_slope) e3 = (e3 + kkf3.kf[kk]) * inv;
         }
         if (kk <= 6) {
             d2 = (d2 + kf2.kf[kk]) * inv;
-            e2 = (e2 + kkf2.kf[kk]) * inv;
+            if constexpr (with_slope) e2 = (e2 + kkf2.kf[kk]) * inv;
         }
         if (kk <= 5) {
             d1 = (d1 + kf1.kf[kk]) * inv;
-            e1 = (e1 + kkf1.kf[kk]) * inv;
+            if constexpr (with_slope) e1 = (e1 + kkf1.kf[kk]) * inv;
         }
     }
     const double F0 = w0 + z0 * inv - d0 * inv, F1 = w1 + z1 * inv - d1 * inv,
                  F2 = w2 + z2 * inv - d2 * inv, F3 = w3 + z3 * inv - d3 * inv;
+    double psi_chi = F0 + tau * F1 + tau2 * F2 + tau3 * F3;
+    psi_chi += -5 * E1 * tau * k.theta_m23 * chi_m5 / chi;
+    psi_chi += 6 * chi5 * k.g;
     // Fn'' = -zn / chi^2 + sum k (k + 1) fnk chi^-(k+2).
     const double inv2 = inv * inv;
-    double psi_chi = F0 + tau * F1 + tau2 * F2 + tau3 * F3;
-    double psi_chi_chi = ((e0 - z0) + tau * (e1 - z1) + tau2 * (e2 - z2) + tau3 * (e3 - z3)) * inv2;
-    const double mixed = E1 * tau * k.theta_m23 * chi_m5 * inv;  // E1 tau theta^-23 chi^-6
-    psi_chi += -5 * E1 * tau * k.theta_m23 * chi_m5 / chi;
-    psi_chi_chi += 30 * mixed * inv;
-    psi_chi += 6 * chi5 * k.g;
-    psi_chi_chi += 30 * chi2 * chi2 * k.g;
+    double psi_chi_chi = 0;
+    if constexpr (with_slope) {
+        const double mixed = E1 * tau * k.theta_m23 * chi_m5 * inv;  // E1 tau theta^-23 chi^-6
+        psi_chi_chi = ((e0 - z0) + tau * (e1 - z1) + tau2 * (e2 - z2) + tau3 * (e3 - z3)) * inv2;
+        psi_chi_chi += 30 * mixed * inv;
+        psi_chi_chi += 30 * chi2 * chi2 * k.g;
+    }
     if (correction_applies(k, chi)) {
         double dPv = 0, dQv = 0, ePv = 0, eQv = 0;
         const double inv_chi = 1 / chi;
         for (int i = 4; i >= 1; --i) {
             dPv = (dPv + i * P[i]) * inv_chi;
             dQv = (dQv + i * Q[i]) * inv_chi;
-            ePv = (ePv + i * (i + 1) * P[i]) * inv_chi;
-            eQv = (eQv + i * (i + 1) * Q[i]) * inv_chi;
+            if constexpr (with_slope) {
+                ePv = (ePv + i * (i + 1) * P[i]) * inv_chi;
+                eQv = (eQv + i * (i + 1) * Q[i]) * inv_chi;
+            }
         }
         dPv = -dPv * inv_chi;
         dQv = -dQv * inv_chi;
         psi_chi += k.y3 * dPv + k.y4 * dQv + k.y32 * (R[1] + 2 * R[2] * chi);
-        psi_chi_chi += (k.y3 * ePv + k.y4 * eQv) * inv2 + k.y32 * 2 * R[2];
+        if constexpr (with_slope) psi_chi_chi += (k.y3 * ePv + k.y4 * eQv) * inv2 + k.y32 * 2 * R[2];
     }
     return {critical_pressure_psia * -psi_chi,
             -critical_pressure_psia * psi_chi_chi / critical_volume_ft3_per_lbm};
+}
+
+double pressure_from_terms(const subregion3_temperature_terms& k, double v_ft3_per_lbm) {
+    return pressure_terms<false>(k, v_ft3_per_lbm).p_psia;
+}
+
+pressure_and_slope pressure_with_slope(const subregion3_temperature_terms& k, double v_ft3_per_lbm) {
+    return pressure_terms<true>(k, v_ft3_per_lbm);
 }
 
 void store_volume(bool liquid, double v, double p_psia, double t_F) {

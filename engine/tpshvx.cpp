@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/bracket.h"
+#include "engine/derivatives.h"
 #include "engine/error.h"
 #include "engine/fitted_starts.h"
 #include "engine/saturation.h"
@@ -200,6 +201,51 @@ bool seam_between(const search& s, double a, double b, double& seam) {
     return (a <= seam) != (b <= seam) && seam >= s.low && seam <= s.high;
 }
 
+// The slope of the given property by the unknown at a trial, from the
+// exact derivatives of the trial's own expressions; NaN where there are none.
+double slope_at(const search& s, double g) {
+    const record_before_trial before;
+    phase_derivatives d;
+    const bool known_pressure_search = s.known_variable == known_pressure;
+    const double p = known_pressure_search ? s.known_value : g, t = known_pressure_search ? g : s.known_value;
+    clear_volume_cache();
+    const bool found = phase_derivatives_at(p, t, s.quality_pct, d);
+    before.put_back();
+    if (!found) return std::nan("");
+    switch (s.code) {
+    case code_enthalpy: return known_pressure_search ? d.dh_dT_at_P_btu_per_lbm_R : d.dh_dP_at_T_btu_per_lbm_psi;
+    case code_entropy: return known_pressure_search ? d.ds_dT_at_P_btu_per_lbm_R2 : d.ds_dP_at_T_btu_per_lbm_R_psi;
+    default: return known_pressure_search ? d.dv_dT_at_P_ft3_per_lbm_R : d.dv_dP_at_T_ft3_per_lbm_psi;
+    }
+}
+
+// Where the secant steps creep towards the root without passing it (a
+// liquid's enthalpy next to its least value along an isotherm, where the
+// root it approaches and another one lie close on either side of the
+// least value): doubled Newton steps with the exact slope. For a property
+// that goes as the square of the distance from its extreme, such a step
+// lands between the two roots from outside them and beyond the near one
+// from between them, and on a straight stretch it goes as far past the
+// root as the trial lay before it: either way the step and the trial
+// bracket the root the trial was nearest, where Illinois steps close in.
+trial bracket_on_branch(const search& s, trial best) {
+    constexpr int step_limit = 6;
+    for (int step = 0; step < step_limit && std::fabs(best.err) > s.polish_met; ++step) {
+        const double slope = slope_at(s, best.g);
+        const double g = s.within(best.g + 2 * (s.y - best.yc) / slope);
+        if (!std::isfinite(g) || g == best.g) break;
+        trial next;
+        if (!s.try_at(g, next)) break;
+        if ((next.err > 0) != (best.err > 0)) {
+            const trial closed_in = bisect(s, best, next);
+            return std::fabs(closed_in.err) < std::fabs(best.err) ? closed_in : best;
+        }
+        if (!(std::fabs(next.err) < std::fabs(best.err))) break;
+        best = next;
+    }
+    return best;
+}
+
 trial polish(const search& s, trial previous, trial current) {
     trial best = current;
     // The closest trials on either side of the root, once there are both.
@@ -237,6 +283,10 @@ trial polish(const search& s, trial previous, trial current) {
         const trial closed_in = bisect(s, above, below);
         if (std::fabs(closed_in.err) < std::fabs(best.err)) best = closed_in;
     }
+    // (At a known pressure the property rises steadily with temperature, and
+    // where the secant steps stop short it is the rounding of the property.)
+    if (std::fabs(best.err) > s.polish_met && !(have_above && have_below) && s.known_variable == known_temperature)
+        best = bracket_on_branch(s, best);
     return best;
 }
 

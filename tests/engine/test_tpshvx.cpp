@@ -163,6 +163,29 @@ TEST_F(TpshvxTest, LiquidEnthalpyOnTheBranchFallingFromTheLine) {
     }
 }
 
+TEST_F(TpshvxTest, LiquidEnthalpyNextToItsLeastValueIsMetLikeAnyOther) {
+    // From about 477 to 540 F the liquid's enthalpy along an isotherm falls
+    // to a least value and rises again, and an enthalpy a little above that
+    // value is met at two pressures close on either side of it. The search
+    // from the middle of the bracket creeps towards the root it nears: it
+    // keeps that root and meets the enthalpy as closely as elsewhere.
+    const struct {
+        double t_F, p_psia;  // the state that gives the enthalpy
+        double root_psia;    // the root the search finds
+    } cases[] = {{492.9, 1885.8, 1885.8},   {506, 3047.4, 3047.667}, {516.3, 3958.7, 3944.582},
+                 {520.6, 4334.7, 4319.482}, {522.9, 4524.9, 4524.9}, {527, 4902.8, 4864.636}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t_F);
+        SCOPED_TRACE(c.p_psia);
+        test_support::clear_record();
+        const double h = SHVpt1(c.p_psia, c.t_F, code_enthalpy);
+        const double p = TPSHVX(c.t_F, h, 0, code_enthalpy, known_temperature);
+        ASSERT_EQ(calc_error.flag, 0);
+        EXPECT_NEAR(p, c.root_psia, 1e-3);
+        EXPECT_NEAR(SHVpt1(p, c.t_F, code_enthalpy), h, 1e-12 * h);
+    }
+}
+
 TEST_F(TpshvxTest, LiquidEnthalpyAtAKnownTemperatureFindsItsOnlyPressure) {
     // From 550 F the liquid's enthalpy falls with pressure all the way to
     // 6000 psia: one pressure per enthalpy, found from the fitted start, also

@@ -360,6 +360,22 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
     return true;
 }
 
+// Whether the fitted saturated values at p_psia put h plainly on the side,
+// as the quality routine tests them (the vapour first) and the search at a
+// known pressure does before it evaluates the saturated state. Below the
+// fits' reach only.
+bool plainly_on_side(double h, bool liquid, double p_psia) {
+    constexpr double saturation_match = 1e-9;
+    double vapour = 0, vapour_margin = 0;
+    if (!(p_psia < critical_pressure_psia) || !fitted_saturated_value(p_psia, code_enthalpy, true, vapour, vapour_margin))
+        return false;
+    const double apart = 2 * saturation_match * std::fabs(h);
+    if (!liquid) return h > vapour + vapour_margin + apart;
+    double liquid_value = 0, liquid_margin = 0;
+    return !(h > vapour + vapour_margin) && fitted_saturated_value(p_psia, code_enthalpy, false, liquid_value, liquid_margin) &&
+           h < liquid_value - liquid_margin - apart;
+}
+
 // One side of the line (liquid, or steam) by Newton steps on (p, t)
 // together: the start where the fitted isenthalp and isentrope of the side
 // cross (the fitted t(p, h) and t(p, s) agree, found by secant steps in ln p
@@ -369,7 +385,7 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
 // Sub-region 3 takes its own steps in (v, t) first. False, with the record
 // as it was, where that does not end at a state of the side meeting h and s
 // to 1e-12: PHSD or PHSW then take over.
-bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& p_found, double& t_found) {
+bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& p_found, phs_found& found) {
     constexpr double lowest_temperature_F = 32.018, highest_temperature_F = 1600.0;
     constexpr double newton_tolerance = 1e-12, enough_tolerance = 1e-10;
     constexpr int start_steps = 16, newton_steps = 12;
@@ -442,8 +458,8 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
     // Sub-region 3 has a way of its own. The liquid's start says little about
     // its temperature (its fits cross at a shallow angle): one within 40 F
     // of 662 F may be a state above it, tried from just above.
-    if (liquid ? t > 622 && subregion3_by_newton(h, s, true, std::fmax(p, 2500.0), std::fmax(t, 663.0), p_found, t_found)
-               : p > boundary_pressure(t) && subregion3_by_newton(h, s, false, p, t, p_found, t_found))
+    if (liquid ? t > 622 && subregion3_by_newton(h, s, true, std::fmax(p, 2500.0), std::fmax(t, 663.0), p_found, found.t_F)
+               : p > boundary_pressure(t) && subregion3_by_newton(h, s, false, p, t, p_found, found.t_F))
         return true;
 
     // Newton steps in (p, t). The formulation's h and s come from one Gibbs
@@ -458,6 +474,7 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
     // both are close to 0, and their last digits there are rounding.
     const double h_scale = std::fmax(std::fabs(h), 10.0), s_scale = std::fmax(std::fabs(s), 0.02);
     double ds_dt = 0, ds_dp = 0, slopes_p = 0, slopes_t = 0, previous = 0, best = 0, best_p = 0, best_t = 0;
+    double best_v = 0, best_h = 0;
     bool have_slopes = false;
     int without_progress = 0;
     for (int step = 0; step < newton_steps; ++step) {
@@ -472,6 +489,8 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
             best = size;
             best_p = p;
             best_t = t;
+            best_v = vc;
+            best_h = hc;
             without_progress = 0;
         } else if (++without_progress == 3) {
             // Near 1e-12 the steps only stir the rounding: three in a row
@@ -540,7 +559,13 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
         const double t_sat = best_p <= critical_pressure_psia ? Tsl(best_p) : critical_temperature_F;
         if (calc_error.flag == 0 && (liquid ? best_t <= t_sat : best_t >= t_sat)) {
             p_found = best_p;
-            t_found = best_t;
+            found.t_F = best_t;
+            // The search's own test of its first trial.
+            found.meets_enthalpy = std::fabs((h - best_h) / h) <= 1e-12;
+            found.plainly_on_side = found.meets_enthalpy && plainly_on_side(h, liquid, best_p);
+            found.quality_pct = quality;
+            found.v_ft3_per_lbm = best_v;
+            found.t_sat_F = t_sat;
             return true;
         }
     }
@@ -756,18 +781,18 @@ bool plainly_wet(double h, double s, double& ln_p_below) {
 }  // namespace
 
 double phs(double h, double s) {
-    double t_found_F = 0;
-    return phs(h, s, t_found_F);
+    phs_found found;
+    return phs(h, s, found);
 }
 
-double phs(double h, double s, double& t_found) {
-    t_found = std::nan("");
+double phs(double h, double s, phs_found& found) {
+    found = phs_found{};
     if (calc_error.flag != 0) return 0;
     if (h > saturated_vapour_enthalpy(s) && h > superheat_enthalpy_floor) {
         double p_psia = 0;
         // PHSD's own first trial as the start of the crossing.
         const double first_ln_p = std::log(superheated_start_pressure(h)) + 21738.0 * (1.9 - s) / (h + 750.0);
-        if (side_by_newton(h, s, false, first_ln_p, p_psia, t_found)) return p_psia;
+        if (side_by_newton(h, s, false, first_ln_p, p_psia, found)) return p_psia;
         p_psia = PHSD(h, s);
         if (calc_error.flag == 0) return p_psia;
         // A few degrees of superheat at low pressure can send PHSD's first
@@ -784,11 +809,11 @@ double phs(double h, double s, double& t_found) {
     if (plainly_wet(h, s, ln_p_below)) return wet_by_secant(h, s, ln_p_below, p_psia) ? p_psia : PHSW(h, s);
     // Compressed liquid and dense supercritical fluid on the liquid side, from
     // the middle of the pressures in ln p.
-    if (side_by_newton(h, s, true, std::log(1000.0), p_psia, t_found)) return p_psia;
+    if (side_by_newton(h, s, true, std::log(1000.0), p_psia, found)) return p_psia;
     // Steam just above the line that the fitted saturated-vapour line h(s)
     // places below it (near the critical point).
     const double first_ln_p = std::log(superheated_start_pressure(h)) + 21738.0 * (1.9 - s) / (h + 750.0);
-    if (side_by_newton(h, s, false, first_ln_p, p_psia, t_found)) return p_psia;
+    if (side_by_newton(h, s, false, first_ln_p, p_psia, found)) return p_psia;
     if (wet_by_secant(h, s, std::log(highest_pressure_psia), p_psia)) return p_psia;
     return PHSW(h, s);
 }

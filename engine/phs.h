@@ -2,15 +2,31 @@
 // specific entropy (btu/lbm/R).
 #pragma once
 
+#include <limits>
+
 namespace engine {
 
 // Superheated steam (above the fitted saturated-vapour line and 906 btu/lbm)
 // goes to PHSD, falling back on PHSW when PHSD fails; the rest to PHSW.
 // 0 on failure.
 double phs(double h_btu_per_lbm, double s_btu_per_lbm_R);
-// The same, with the temperature (F) of the single-phase state where the
-// Newton steps on (p, t) found it, NaN otherwise.
-double phs(double h_btu_per_lbm, double s_btu_per_lbm_R, double& t_found_F);
+// What phs found besides the pressure.
+struct phs_found {
+    // The temperature (F) of the single-phase state where the Newton steps
+    // on (p, t) found it, NaN otherwise.
+    double t_F = std::numeric_limits<double>::quiet_NaN();
+    // Whether that state meets h to 1e-12 of itself, as the driver's search
+    // for the temperature at the pressure tests its first trial; and whether
+    // the fitted saturated values put h plainly on its side, as the quality
+    // routine and that search test it before they evaluate the saturated
+    // state. With both the state is the one the two would give.
+    bool meets_enthalpy = false, plainly_on_side = false;
+    // Its quality (0 or 100), volume and the saturation temperature of the
+    // pressure (the critical temperature above the critical pressure).
+    double quality_pct = 0, v_ft3_per_lbm = 0, t_sat_F = 0;
+};
+// The same, with what the Newton steps found.
+double phs(double h_btu_per_lbm, double s_btu_per_lbm_R, phs_found& found);
 
 // Superheated steam: exponential corrections of P by the entropy error.
 double PHSD(double h_btu_per_lbm, double s_btu_per_lbm_R);

@@ -144,18 +144,35 @@ namespace {
         }
     }
 
+    // Where phs's own last state is the one the quality routine and the
+    // search at its pressure would give, it is taken as it is.
+    bool volume_found = false;
     if (!state_fixed && given(h) && given(s)) {
-        double phs_temperature_F = 0;
-        P = phs(h, s, phs_temperature_F);
+        phs_found found;
+        P = phs(h, s, found);
         enthalpy_kept = entropy_kept = true;
         if (given(P)) {
-            Tsat = saturation_temperature(P);
             tsat_pressure_psia = P;
-            at_saturation = saturation_found{};
-            if (P <= critical_pressure_psia) saturation_known(Tsat);
-            X = xpshv(P, h, code_enthalpy, at_saturation);
-            // The temperature phs's Newton steps ended at, where it meets h.
-            T = TPSHVX(P, h, X, code_enthalpy, known_pressure, at_saturation, phs_temperature_F);
+            if (found.meets_enthalpy && found.plainly_on_side) {
+                Tsat = found.t_sat_F;
+                X = found.quality_pct;
+            } else {
+                Tsat = saturation_temperature(P);
+                at_saturation = saturation_found{};
+                if (P <= critical_pressure_psia) saturation_known(Tsat);
+                X = xpshv(P, h, code_enthalpy, at_saturation);
+            }
+            // Above the critical pressure the search has no saturated state
+            // to test: its first trial decides.
+            if (calc_error.flag == 0 && found.meets_enthalpy && X == found.quality_pct &&
+                (found.plainly_on_side || P > critical_pressure_psia)) {
+                T = found.t_F;
+                v = found.v_ft3_per_lbm;
+                volume_found = true;
+            } else {
+                // The temperature phs's Newton steps ended at, where it meets h.
+                T = TPSHVX(P, h, X, code_enthalpy, known_pressure, at_saturation, found.t_F);
+            }
             state_fixed = true;
         }
     }
@@ -167,9 +184,11 @@ namespace {
 
     // v, h and s in that order, as three calls of property_from_ptx would
     // give them, from one evaluation of the state.
-    properties_from_ptx(P, T, X, volume_kept ? nullptr : &v, enthalpy_kept ? nullptr : &h,
-                        entropy_kept ? nullptr : &s);
-    if (calc_error.flag != 0) return;
+    if (!volume_found) {
+        properties_from_ptx(P, T, X, volume_kept ? nullptr : &v, enthalpy_kept ? nullptr : &h,
+                            entropy_kept ? nullptr : &s);
+        if (calc_error.flag != 0) return;
+    }
 
     if (Tsat < lowest_temperature_F || P != tsat_pressure_psia) Tsat = saturation_temperature(P);
     if (Psat < lowest_pressure_psia) Psat = saturation_pressure(T);

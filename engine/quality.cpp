@@ -14,6 +14,16 @@ namespace engine {
 namespace {
 constexpr double liquid_quality = 0.0;
 constexpr double vapour_quality = 100.0;
+// v, h or s of the liquid at the critical point (sub-region 3 at 705.47 F
+// and 3208.23474 psia: 0.05078, 906.014, 1.06117), rounded. Below the
+// critical point the saturated liquid's values lie below these (by 2.7 % at
+// least, also at 705 F) and the vapour's above (by 2.3 %): a value at or
+// below the critical one is never plainly vapour, one above it never
+// plainly liquid, and the quality tests look up only that side's fitted
+// saturated value.
+double critical_value_of(property_code code) {
+    return code == code_enthalpy ? 906.0 : code == code_entropy ? 1.0612 : 0.0508;
+}
 
 // Quality of a value between the saturated liquid and vapour values; the
 // vapour value is tested first, so a value equal to it is vapour.
@@ -205,10 +215,13 @@ double xpshv(double p_psia, double value, property_code code, saturation_found& 
         // tell, and the exact comparison below would give the same answer.
         double fitted = 0, margin = 0;
         if (calc_error.flag != 0) return quality_between(p_psia, found.saturation, value, code, found);
-        if (fitted_side_value(p_psia, code, true, found, fitted, margin) && value > fitted + margin)
-            return vapour_quality;
-        if (fitted_side_value(p_psia, code, false, found, fitted, margin) && value < fitted - margin)
+        // (Only the side of the critical value, as at a known temperature.)
+        if (value > critical_value_of(code)) {
+            if (fitted_side_value(p_psia, code, true, found, fitted, margin) && value > fitted + margin)
+                return vapour_quality;
+        } else if (fitted_side_value(p_psia, code, false, found, fitted, margin) && value < fitted - margin) {
             return liquid_quality;
+        }
         return quality_between(p_psia, found.saturation, value, code, found);
     }
     // Above the critical pressure there is no wet steam: the liquid at the
@@ -236,16 +249,19 @@ double xtshv(double t_F, double value, property_code code, saturation_found& fou
         found.saturation = Psl(t_F, slope_psia_per_F);
         found.saturation_known = calc_error.flag == 0;
     }
-    // Plainly outside the wet region, as at a known pressure.
+    // Plainly outside the wet region, as at a known pressure (one side only).
     double fitted = 0, margin = 0;
     if (calc_error.flag == 0 && found.saturation_known) {
         const int piece = saturated_piece_of(t_F);
-        if (fitted_side_value_at_temperature(t_F, piece, found.saturation, code, true, found, fitted, margin) &&
-            value > fitted + margin)
-            return vapour_quality;
-        if (fitted_side_value_at_temperature(t_F, piece, found.saturation, code, false, found, fitted, margin) &&
-            value < fitted - margin)
+        if (value > critical_value_of(code)) {
+            if (fitted_side_value_at_temperature(t_F, piece, found.saturation, code, true, found, fitted, margin) &&
+                value > fitted + margin)
+                return vapour_quality;
+        } else if (fitted_side_value_at_temperature(t_F, piece, found.saturation, code, false, found, fitted,
+                                                    margin) &&
+                   value < fitted - margin) {
             return liquid_quality;
+        }
     }
     return quality_between(found.saturation, t_F, value, code, found);
 }

@@ -50,6 +50,8 @@ class state_evaluation {
 public:
     state_evaluation(double p_psia, double t_F, double x_percent)
         : p_(p_psia), t_(t_F), x_(x_percent), subregion3_temperature_(t_F) {}
+    state_evaluation(double p_psia, double t_F, double x_percent, const subregion3_temperature_once& temperature)
+        : p_(p_psia), t_(t_F), x_(x_percent), subregion3_temperature_(temperature) {}
 
     double property(property_code code) {
         if (calc_error.flag != 0) return 0;
@@ -145,6 +147,11 @@ private:
 double property_from_ptx(double p_psia, double t_F, double x_percent,
                          property_code code) {
     return state_evaluation(p_psia, t_F, x_percent).property(code);
+}
+
+double property_from_ptx(double p_psia, double t_F, double x_percent, property_code code,
+                         const subregion3_temperature_once& temperature) {
+    return state_evaluation(p_psia, t_F, x_percent, temperature).property(code);
 }
 
 namespace {

@@ -11,6 +11,12 @@ namespace engine {
 double property_from_ptx(double p_psia, double t_F, double x_percent,
                          property_code code);
 
+// The same, with sub-region 3's terms in t alone as a search has worked them
+// out already for t_F (or not yet: then on first use, as above).
+class subregion3_temperature_once;
+double property_from_ptx(double p_psia, double t_F, double x_percent, property_code code,
+                         const subregion3_temperature_once& temperature);
+
 // Volume, enthalpy and entropy of one state, in that order, each exactly as
 // property_from_ptx gives it (the same calls, flag tests and results), with
 // each side's sub-region terms evaluated once for the three. A null pointer

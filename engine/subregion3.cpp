@@ -192,25 +192,33 @@ pressure_and_slope pressure_with_slope(const subregion3_temperature_terms& k, do
     return pressure_terms<true>(k, v_ft3_per_lbm);
 }
 
-void store_volume(bool liquid, double v, double p_psia, double t_F) {
+void store_volume(bool liquid, double v, double p_psia, double t_F, double dp_dv) {
     if (liquid) {
         volume_cache.liquid_volume = v;
         volume_cache.liquid_p_psia = p_psia;
         volume_cache.liquid_t_F = t_F;
+        volume_cache.liquid_dp_dv = dp_dv;
         volume_cache.liquid_valid = 1;
     } else {
         volume_cache.vapour_volume = v;
         volume_cache.vapour_p_psia = p_psia;
         volume_cache.vapour_t_F = t_F;
+        volume_cache.vapour_dp_dv = dp_dv;
         volume_cache.vapour_valid = 1;
     }
+}
+
+// The secant's slope between the last two pressures (a search that takes it
+// tests it for a value).
+double secant_slope(double v, double p_psia, double v_last, double p_last) {
+    return (p_psia - p_last) / (v - v_last);
 }
 
 // Where Newton steps from the start do not settle (next to the critical
 // point, where the start can be off by a sixth and the isotherm is nearly
 // flat), secant steps from the start with the fit's own slope, which do.
 bool fitted_volume_by_secant(double p_psia, double t_F, bool liquid, const subregion3_temperature_terms& terms,
-                             double vmin, double vmax, double& v_found) {
+                             double vmin, double vmax, double& v_found, double& dp_dv) {
     const int piece = fitted_starts::volume_piece_of(t_F);
     if (piece < 0) return false;
     const fitted_starts::side_piece& pc = (liquid ? fitted_starts::volume_liquid : fitted_starts::volume_vapour)[piece];
@@ -245,6 +253,7 @@ bool fitted_volume_by_secant(double p_psia, double t_F, bool liquid, const subre
     if (calc_error.flag == 0 && std::fabs(p1 - p_psia) <= 1e-13 * p_psia &&
         std::fabs(std::log(v1 / start.v_ft3_per_lbm)) < 0.3) {
         v_found = v1;
+        dp_dv = secant_slope(v1, p1, v0, p0);
         return true;
     }
     calc_error = before;
@@ -260,7 +269,7 @@ bool fitted_volume_by_secant(double p_psia, double t_F, bool liquid, const subre
 // near the start, or outside the fitted pieces: the secant steps with the
 // fit's own slope, then the iteration, run.
 bool fitted_volume(double p_psia, double t_F, bool liquid, const subregion3_temperature_terms& terms,
-                   double vmin, double vmax, double& v_found) {
+                   double vmin, double vmax, double& v_found, double& dp_dv) {
     const int piece = fitted_starts::volume_piece_of(t_F);
     if (piece < 0) return false;
     const fitted_starts::side_piece& pc = (liquid ? fitted_starts::volume_liquid : fitted_starts::volume_vapour)[piece];
@@ -301,6 +310,7 @@ bool fitted_volume(double p_psia, double t_F, bool liquid, const subregion3_temp
     if (std::fabs(p - p_psia) <= 1e-13 * p_psia && v < v_start * 1.3498588075760032 &&
         v > v_start * 0.74081822068171788) {
         v_found = v;
+        dp_dv = secant_slope(v, p, v_last, p_last);
         return true;
     }
     return false;
@@ -505,11 +515,12 @@ double Vptx3(double p_psia, double t_F, double x_percent,
     // same on every pass.
     const subregion3_temperature_terms& temperature_terms = temperature.terms();
 
-    double fitted_v = 0;
+    double fitted_v = 0, fitted_dp_dv = 0;
     const bool band = t_F >= 705 && t_F <= critical_temperature_F;
-    if (!band && (fitted_volume(p_psia, t_F, liquid, temperature_terms, vmin, vmax, fitted_v) ||
-                  fitted_volume_by_secant(p_psia, t_F, liquid, temperature_terms, vmin, vmax, fitted_v))) {
-        store_volume(liquid, fitted_v, p_psia, t_F);
+    if (!band && (fitted_volume(p_psia, t_F, liquid, temperature_terms, vmin, vmax, fitted_v, fitted_dp_dv) ||
+                  fitted_volume_by_secant(p_psia, t_F, liquid, temperature_terms, vmin, vmax, fitted_v,
+                                          fitted_dp_dv))) {
+        store_volume(liquid, fitted_v, p_psia, t_F, fitted_dp_dv);
         return fitted_v;
     }
 
@@ -577,7 +588,7 @@ double Vptx3(double p_psia, double t_F, double x_percent,
         pc = p_next;
     }
 
-    store_volume(liquid, v, p_psia, t_F);
+    store_volume(liquid, v, p_psia, t_F, v_prev != 0 ? secant_slope(v, pc, v_prev, pc_prev) : 0);
     return v;
 }
 

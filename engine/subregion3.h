@@ -76,6 +76,10 @@ struct vptx3_volume_cache {
     double vapour_volume = 0;
     double liquid_p_psia = 0, liquid_t_F = 0;  // the state the liquid volume belongs to
     double vapour_p_psia = 0, vapour_t_F = 0;
+    // (dp/dv)_T at the volume from the last two pressures worked out on the
+    // way to it, for a search that goes on to a neighbouring temperature;
+    // 0 where there were not two, and possibly without a value.
+    double liquid_dp_dv = 0, vapour_dp_dv = 0;
 };
 
 // One of each per thread, like the error record: a calculation's cache and

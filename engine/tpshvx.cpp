@@ -532,13 +532,15 @@ private:
 bool in_subregion3(const search& s, double p_psia, double t_F);
 
 // At a known pressure in sub-region 3, the trial at t next to the trial at
-// t_previous whose volume Vptx3 has just found (its cache holds it): the
-// isotherms hardly move between the two, so Newton steps on SHPvt3's
-// pressure from that volume meet the pressure to Vptx3's own 1e-13 in two
-// or three evaluations at t where Vptx3 starts afresh from its fitted
-// volume. The volume goes into Vptx3's cache for (p, t), where the trial
-// (and the completion after it) take it as Vptx3's. False, with the record
-// as it was, where the steps do not settle on the same side.
+// t_previous whose volume Vptx3 has just found (its cache holds it, with the
+// slope (dp/dv)_T there): the isotherms hardly move between the two, so a
+// Newton step on SHPvt3's pressure from that volume with that slope, then
+// secant steps, meet the pressure to Vptx3's own 1e-13 in two evaluations
+// at t as a rule, where Vptx3 starts afresh from its fitted volume. The
+// volume goes into Vptx3's cache for (p, t), where the trial (and the
+// completion after it) take it as Vptx3's; the terms in t alone go on to the
+// trial's evaluation. False, with the record as it was, where the steps do
+// not settle on the same side.
 bool seeded_subregion3_trial(const search& s, double t_previous, double t, trial& out) {
     const bool liquid = s.quality_pct == 0;
     const double p = s.known_value;
@@ -550,13 +552,19 @@ bool seeded_subregion3_trial(const search& s, double t_previous, double t, trial
                                      volume_cache.vapour_t_F == t_previous;
     if (!cached || !in_subregion3(s, p, t_previous) || !in_subregion3(s, p, t)) return false;
     const double v_previous = liquid ? volume_cache.liquid_volume : volume_cache.vapour_volume;
-    const calc_error_record before = calc_error;
+    const double slope_previous = liquid ? volume_cache.liquid_dp_dv : volume_cache.vapour_dp_dv;
+    const record_before_trial before;
     subregion3_temperature_once temperature(t);
     const subregion3_temperature_terms& terms = temperature.terms();
     double v0 = v_previous, p0 = subregion3_pressure(terms, v0, t);
-    double v1 = v0 * (1 + 1e-7), p1 = subregion3_pressure(terms, v1, t);
     bool met = std::fabs(p0 - p) <= 1e-13 * p;
-    if (met) v1 = v0;
+    double v1 = v0, p1 = p0;
+    if (!met) {
+        // Without a slope from Vptx3, a second volume close by gives one.
+        v1 = slope_previous < 0 ? v0 + (p - p0) / slope_previous : v0 * (1 + 1e-7);
+        p1 = subregion3_pressure(terms, v1, t);
+        met = std::fabs(p1 - p) <= 1e-13 * p;
+    }
     for (int step = 0; step < 6 && !met && calc_error.flag == 0; ++step) {
         if (p1 == p0) break;
         const double v2 = v1 + (v1 - v0) * (p - p1) / (p1 - p0);
@@ -567,21 +575,25 @@ bool seeded_subregion3_trial(const search& s, double t_previous, double t, trial
         p1 = subregion3_pressure(terms, v1, t);
         met = std::fabs(p1 - p) <= 1e-13 * p;
     }
-    if (!met || calc_error.flag != 0 || !(std::fabs(std::log(v1 / v_previous)) < 0.3)) {
-        calc_error = before;
+    // On the same side: within e^0.3 of the volume it started from.
+    if (!met || calc_error.flag != 0 || !(v1 < v_previous * 1.3498588075760032 && v1 > v_previous * 0.74081822068171788)) {
+        before.put_back();
         return false;
     }
+    const double slope = v1 != v0 ? (p1 - p0) / (v1 - v0) : slope_previous;
     if (liquid) {
         volume_cache.liquid_volume = v1;
         volume_cache.liquid_t_F = t;
+        volume_cache.liquid_dp_dv = std::isfinite(slope) ? slope : 0;
     } else {
         volume_cache.vapour_volume = v1;
         volume_cache.vapour_t_F = t;
+        volume_cache.vapour_dp_dv = std::isfinite(slope) ? slope : 0;
     }
-    const double yc = property_from_ptx(p, t, s.quality_pct, s.code);
+    const double yc = property_from_ptx(p, t, s.quality_pct, s.code, temperature);
     out = {t, yc, (s.y - yc) / s.y};
     if (calc_error.flag == 0 && std::isfinite(out.err)) return true;
-    calc_error = before;
+    before.put_back();
     return false;
 }
 

@@ -226,7 +226,7 @@ double fitted_temperature(const fitted_starts::side_piece* table, bool liquid, d
 // False, with the record as it was, where that does not settle at a state
 // of the side in sub-region 3; the steps in (p, t) then run.
 bool subregion3_by_newton(double h, double s, bool liquid, double p_start, double t_start,
-                          double& p_found, double& t_found) {
+                          double& p_found, phs_found& found) {
     constexpr double newton_tolerance = 1e-13;
     constexpr int newton_steps = 12;
     constexpr double v_low = 0.0207, v_high = 0.143;
@@ -262,7 +262,7 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
     };
     const double h_scale = std::fmax(std::fabs(h), 10.0), s_scale = std::fmax(std::fabs(s), 0.02);
     double jhv = 0, jht = 0, jsv = 0, jst = 0, jpv = 0, jpt = 0, previous = 0;
-    bool have_jacobian = false, settled = false;
+    bool have_jacobian = false, settled = false, evaluated = false;
     hsp r;
     for (int step = 0; step < newton_steps; ++step) {
         if (!at(v, t, r)) return false;
@@ -270,7 +270,7 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
         const double size = std::fmax(std::fabs(rh) / h_scale, std::fabs(rs) / s_scale);
         if (!std::isfinite(size)) return false;
         if (size <= newton_tolerance) {
-            settled = true;
+            settled = evaluated = true;
             break;
         }
         if (liquid && step == 0) {
@@ -349,14 +349,39 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
     // the wet region (its loop between the saturated volumes), where a (v, T)
     // can meet h and s of wet steam with t near Tsl(p): only a state that
     // xpshv puts on this side is one.
+    const double side_quality = liquid ? 0.0 : vapour_quality;
+    bool plainly = false;
     if (r.p <= critical_pressure_psia) {
-        const double quality = xpshv(r.p, h, code_enthalpy);
-        const bool wet = calc_error.flag != 0 || quality != (liquid ? 0.0 : vapour_quality);
+        saturation_found on_line;
+        const double quality = xpshv(r.p, h, code_enthalpy, on_line);
+        const bool wet = calc_error.flag != 0 || quality != side_quality;
         calc_error = before;
         if (wet) return false;
+        // Whether the search at the pressure, given what xpshv found, would
+        // pass over the saturated state without evaluating it, as it tests.
+        if (evaluated && r.p < critical_pressure_psia) {
+            constexpr double saturation_match = 1e-9;
+            double fitted = liquid ? on_line.liquid_fitted : on_line.vapour_fitted;
+            double margin = liquid ? on_line.liquid_margin : on_line.vapour_margin;
+            if (liquid ? on_line.liquid_known : on_line.vapour_known)
+                plainly = !(std::fabs((h - (liquid ? on_line.liquid : on_line.vapour)) / h) <= saturation_match);
+            else
+                plainly = ((liquid ? on_line.liquid_fitted_known : on_line.vapour_fitted_known) ||
+                           fitted_saturated_value(r.p, code_enthalpy, !liquid, fitted, margin)) &&
+                          std::fabs(h - fitted) > margin + 2 * saturation_match * std::fabs(h);
+        }
     }
     p_found = r.p;
-    t_found = t;
+    found.t_F = t;
+    if (evaluated) {
+        // The state itself, its pressure that of (v, t): what the driver's
+        // search at the pressure would give where its first trial meets h.
+        found.meets_enthalpy = std::fabs((h - r.h) / h) <= 1e-12;
+        found.plainly_on_side = plainly;
+        found.quality_pct = side_quality;
+        found.v_ft3_per_lbm = v;
+        found.t_sat_F = t_sat;
+    }
     return true;
 }
 
@@ -458,8 +483,8 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
     // Sub-region 3 has a way of its own. The liquid's start says little about
     // its temperature (its fits cross at a shallow angle): one within 40 F
     // of 662 F may be a state above it, tried from just above.
-    if (liquid ? t > 622 && subregion3_by_newton(h, s, true, std::fmax(p, 2500.0), std::fmax(t, 663.0), p_found, found.t_F)
-               : p > boundary_pressure(t) && subregion3_by_newton(h, s, false, p, t, p_found, found.t_F))
+    if (liquid ? t > 622 && subregion3_by_newton(h, s, true, std::fmax(p, 2500.0), std::fmax(t, 663.0), p_found, found)
+               : p > boundary_pressure(t) && subregion3_by_newton(h, s, false, p, t, p_found, found))
         return true;
 
     // Newton steps in (p, t). The formulation's h and s come from one Gibbs

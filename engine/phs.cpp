@@ -261,8 +261,8 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
         return std::isfinite(out.h) && std::isfinite(out.s) && std::isfinite(out.p);
     };
     const double h_scale = std::fmax(std::fabs(h), 10.0), s_scale = std::fmax(std::fabs(s), 0.02);
-    double jhv = 0, jht = 0, jsv = 0, jst = 0, jpv = 0, jpt = 0, previous = 0;
-    bool have_jacobian = false, settled = false, evaluated = false;
+    double jhv = 0, jht = 0, jsv = 0, jst = 0, previous = 0;
+    bool have_jacobian = false, settled = false;
     hsp r;
     for (int step = 0; step < newton_steps; ++step) {
         if (!at(v, t, r)) return false;
@@ -270,7 +270,7 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
         const double size = std::fmax(std::fabs(rh) / h_scale, std::fabs(rs) / s_scale);
         if (!std::isfinite(size)) return false;
         if (size <= newton_tolerance) {
-            settled = evaluated = true;
+            settled = true;
             break;
         }
         if (liquid && step == 0) {
@@ -296,7 +296,6 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
                 }
             }
         }
-        const double rate = previous > 0 ? size / previous : 1;
         if (have_jacobian && size > 0.003 * previous) have_jacobian = false;
         if (!have_jacobian) {
             const double dv = (v * (1 + 1e-7) > v_high ? -1e-7 : 1e-7) * v, dt = 1e-5;
@@ -304,10 +303,8 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
             if (!at(v + dv, t, along_v) || !at(v, t + dt, along_t)) return false;
             jhv = (along_v.h - r.h) / dv;
             jsv = (along_v.s - r.s) / dv;
-            jpv = (along_v.p - r.p) / dv;
             jht = (along_t.h - r.h) / dt;
             jst = (along_t.s - r.s) / dt;
-            jpt = (along_t.p - r.p) / dt;
             have_jacobian = true;
         }
         previous = size;
@@ -315,18 +312,6 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
         double step_v = (jht * rs - jst * rh) / det;
         double step_t = (jsv * rh - jhv * rs) / det;
         if (!std::isfinite(step_v) || !std::isfinite(step_t)) return false;
-        // Where the steps have been falling so fast that this one will end
-        // far inside the tolerance, it is the last, and its state is not
-        // evaluated here: the driver evaluates it anyway (through Vptx3 at
-        // the pressure found, a volume of its own), and checks it there. Its
-        // pressure is the step's, to first order.
-        if (size * rate <= 0.01 * newton_tolerance && std::fabs(step_v) < 1e-6 * v && std::fabs(step_t) < 1e-4) {
-            r.p += jpv * step_v + jpt * step_t;
-            v += step_v;
-            t += step_t;
-            settled = true;
-            break;
-        }
         // Steps held to a fifth of the volume and 25 F.
         step_v = std::fmax(std::fmin(step_v, 0.2 * v), -0.2 * v);
         step_t = std::fmax(std::fmin(step_t, 25.0), -25.0);
@@ -359,7 +344,7 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
         if (wet) return false;
         // Whether the search at the pressure, given what xpshv found, would
         // pass over the saturated state without evaluating it, as it tests.
-        if (evaluated && r.p < critical_pressure_psia) {
+        if (r.p < critical_pressure_psia) {
             constexpr double saturation_match = 1e-9;
             double fitted = liquid ? on_line.liquid_fitted : on_line.vapour_fitted;
             double margin = liquid ? on_line.liquid_margin : on_line.vapour_margin;
@@ -373,15 +358,14 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
     }
     p_found = r.p;
     found.t_F = t;
-    if (evaluated) {
-        // The state itself, its pressure that of (v, t): what the driver's
-        // search at the pressure would give where its first trial meets h.
-        found.meets_enthalpy = std::fabs((h - r.h) / h) <= 1e-12;
-        found.plainly_on_side = plainly;
-        found.quality_pct = side_quality;
-        found.v_ft3_per_lbm = v;
-        found.t_sat_F = t_sat;
-    }
+    // The state itself, its pressure that of (v, t), evaluated: what the
+    // driver's search at the pressure would give where its first trial
+    // (through Vptx3's volume, within 1e-13 of the pressure) meets h.
+    found.meets_enthalpy = std::fabs((h - r.h) / h) <= 1e-12;
+    found.plainly_on_side = plainly;
+    found.quality_pct = side_quality;
+    found.v_ft3_per_lbm = v;
+    found.t_sat_F = t_sat;
     return true;
 }
 

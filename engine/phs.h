@@ -22,7 +22,9 @@ struct phs_found {
     // state. With both the state is the one the two would give.
     bool meets_enthalpy = false, plainly_on_side = false;
     // Its quality (0 or 100), volume and the saturation temperature of the
-    // pressure (the critical temperature above the critical pressure).
+    // pressure (the critical temperature above the critical pressure). In
+    // sub-region 3 the volume is the one whose pressure phs returns, where
+    // the search would find one again through Vptx3, within 1e-13 of it.
     double quality_pct = 0, v_ft3_per_lbm = 0, t_sat_F = 0;
 };
 // The same, with what the Newton steps found.

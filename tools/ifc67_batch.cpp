@@ -167,8 +167,6 @@ enum class step_kind : unsigned char {
     derived,
     saturation,
     pass_through,
-    error,
-    message,
 };
 struct output_step {
     step_kind kind;
@@ -194,6 +192,11 @@ struct output_plan {
         state_value_count + tables::derived_quantity_count + saturation_column_count + 2;
     static constexpr std::size_t buffer_bytes = most_buffered_fields * (longest_number + 1) + number_room + 1;
     std::vector<output_step> steps;
+    // A solved row's error and message columns, always the last two and
+    // always 0 and "": written as one piece with the line end, whatever
+    // the delimiter (at most 8 bytes).
+    std::uint64_t solved_end = 0;
+    std::size_t solved_end_bytes = 0;
     quality_convention single_phase_quality;
     char delimiter = ',';
     bool decimal_comma = false;
@@ -240,13 +243,16 @@ output_plan plan_output(const column_layout& layout) {
                 plan.steps.push_back({step_kind::pass_through, column.index});
                 break;
             case output_kind::error:
-                plan.steps.push_back({step_kind::error});
-                break;
             case output_kind::message:
-                plan.steps.push_back({step_kind::message});
                 break;
         }
     }
+    if (layout.outputs.size() < 2 || layout.outputs[layout.outputs.size() - 2].kind != output_kind::error ||
+        layout.outputs.back().kind != output_kind::message)
+        throw std::logic_error("ifc67: the error and message columns are not the last two");
+    const char end[] = {plan.delimiter, '0', plan.delimiter, '"', '"', '\n'};
+    std::memcpy(&plan.solved_end, end, sizeof end);
+    plan.solved_end_bytes = sizeof end;
     // (No header names a property twice, so this holds; the row buffer
     // relies on it.)
     if (std::count_if(plan.steps.begin(), plan.steps.end(),
@@ -284,7 +290,7 @@ output_plan plan_output(const column_layout& layout) {
 // dependent steps, are then worked out side by side by the processor,
 // where one number after another, each laid out before the next is begun,
 // would leave it waiting on each chain in turn.
-enum class field_content : unsigned char { empty, number, given_text, pass_through, error, message };
+enum class field_content : unsigned char { empty, number, given_text, pass_through };
 struct row_field {
     field_content content;
     double value;  // a number's
@@ -364,12 +370,6 @@ void append_solved(const output_plan& plan, const std::vector<std::string_view>&
                 case step_kind::pass_through:
                     field.content = field_content::pass_through;
                     continue;
-                case step_kind::error:
-                    field.content = field_content::error;
-                    continue;
-                case step_kind::message:
-                    field.content = field_content::message;
-                    continue;
             }
             field.content = field_content::number;
             field.value = value;
@@ -378,36 +378,23 @@ void append_solved(const output_plan& plan, const std::vector<std::string_view>&
         for (std::size_t i = 0; i < count; ++i) {
             const row_field& field = row[i];
             *p++ = delimiter;
-            switch (field.content) {
-                case field_content::empty:
-                    break;
-                case field_content::number:
-                    p = number_writing::place(p, field.value, field.scaled, point);
-                    break;
-                case field_content::given_text:
-                    p = copy_short_field(p, fields[steps[i].given_field]);
-                    break;
-                case field_content::pass_through:
-                    flush();
-                    if (static_cast<std::size_t>(steps[i].index) < fields.size())
-                        append_raw_field(out, fields[steps[i].index]);
-                    break;
-                case field_content::error:
-                    p = std::to_chars(p, p + 16, state.error).ptr;
-                    break;
-                case field_content::message:
-                    if (state.message.empty()) {
-                        std::memcpy(p, "\"\"", 2);
-                        p += 2;
-                        break;
-                    }
-                    flush();
-                    append_quoted(out, state.message);
-                    break;
+            // Tests, most common first, not a table jump: two instructions
+            // for a number where the table takes six.
+            if (field.content == field_content::number) [[likely]] {
+                p = number_writing::place(p, field.value, field.scaled, point);
+            } else if (field.content == field_content::given_text) {
+                p = copy_short_field(p, fields[steps[i].given_field]);
+            } else if (field.content == field_content::pass_through) {
+                flush();
+                if (static_cast<std::size_t>(steps[i].index) < fields.size())
+                    append_raw_field(out, fields[steps[i].index]);
             }
         }
     }
-    *p++ = '\n';
+    // A solved state's error is 0 and its message empty (solve_record
+    // writes any other through append_unsolved).
+    std::memcpy(p, &plan.solved_end, sizeof plan.solved_end);
+    p += plan.solved_end_bytes;
     flush();
 }
 

@@ -173,6 +173,19 @@ bool fitted_side_value_at_temperature(double t_F, int piece, double p_psia, prop
     return known;
 }
 
+// The same at a known pressure p_psia whose saturation temperature is t_sat_F:
+// from the known-pressure tables up to their last pressure, and from there
+// to the critical point from the known-temperature ones at t_sat_F (up to
+// 703 F within a thousandth of the value or closer, then with a wide margin),
+// which spares the two exact saturated states next to the critical point.
+bool fitted_side_value_at_pressure(double p_psia, double t_sat_F, property_code code, bool vapour,
+                                   saturation_found& found, double& value, double& margin) {
+    if (fitted_side_value(p_psia, code, vapour, found, value, margin)) return true;
+    if (!(p_psia >= fitted_starts::saturated_fit_limit_psia)) return false;
+    return fitted_side_value_at_temperature(t_sat_F, saturated_piece_of(t_sat_F), p_psia, code, vapour, found,
+                                            value, margin);
+}
+
 // The liquid's h, s or v at 705.47 F above the critical pressure, from the fits.
 bool fitted_critical_isotherm_value(double p_psia, property_code code, double& value, double& margin) {
     using namespace fitted_starts;
@@ -217,9 +230,11 @@ double xpshv(double p_psia, double value, property_code code, saturation_found& 
         if (calc_error.flag != 0) return quality_between(p_psia, found.saturation, value, code, found);
         // (Only the side of the critical value, as at a known temperature.)
         if (value > critical_value_of(code)) {
-            if (fitted_side_value(p_psia, code, true, found, fitted, margin) && value > fitted + margin)
+            if (fitted_side_value_at_pressure(p_psia, found.saturation, code, true, found, fitted, margin) &&
+                value > fitted + margin)
                 return vapour_quality;
-        } else if (fitted_side_value(p_psia, code, false, found, fitted, margin) && value < fitted - margin) {
+        } else if (fitted_side_value_at_pressure(p_psia, found.saturation, code, false, found, fitted, margin) &&
+                   value < fitted - margin) {
             return liquid_quality;
         }
         return quality_between(p_psia, found.saturation, value, code, found);

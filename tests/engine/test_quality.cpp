@@ -63,6 +63,32 @@ TEST_F(QualityTest, XpshvAndXtshvBetweenLiquidAndVapour) {
     EXPECT_EQ(calc_error.flag, 0);
 }
 
+// From 3050 psia to the critical point the sides are told by the saturated
+// values fitted at a known temperature (at Tsl(p)), where the line is
+// steepest: a value a hair inside the dome must stay wet, one a hair
+// outside must be single-phase, as the exact saturated states say.
+TEST_F(QualityTest, XpshvNextToTheCriticalPointAgreesWithTheExactSaturatedValues) {
+    const double offsets[] = {-1e-3, -1e-6, -1e-9, 0, 1e-9, 1e-6, 1e-3};
+    for (int k = 0; k <= 40; ++k) {
+        const double p_psia = 3040 + k * (critical_pressure_psia - 3040.01) / 40;
+        saturated_pair sat{p_psia, Tsl(p_psia)};
+        for (property_code code : {code_entropy, code_enthalpy, code_volume}) {
+            const double yf = sat.liquid(code), yg = sat.vapour(code);
+            for (double y : {yf, yg}) {
+                for (double offset : offsets) {
+                    const double value = y * (1 + offset);
+                    const double exact = value >= yg   ? 100
+                                         : value > yf ? 100 * (value - yf) / (yg - yf)
+                                                      : 0;
+                    EXPECT_EQ(xpshv(p_psia, value, code), exact)
+                        << p_psia << " psia code " << static_cast<int>(code) << " value " << value;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(calc_error.flag, 0);
+}
+
 // Below 0.25 psia (saturation below 59 F) the liquid's volume has no fitted
 // value to tell a side by; a little wet steam there is still wet.
 TEST_F(QualityTest, WetVolumesBelowTheLiquidVolumeFit) {
@@ -125,7 +151,8 @@ TEST_F(QualityTest, InnerFailureLeavesItsMessage) {
 
 TEST_F(QualityTest, PressuresOutsideTheTablesAreJudgedByTheEngine) {
     // The fitted saturated values that spare xpshv its evaluations cover
-    // 0.08865..3050 psia and, above the critical pressure, up to 6000 psia;
+    // 0.08865 psia up to the critical point and, above the critical pressure,
+    // up to 6000 psia;
     // outside them the engine's own messages stand, as without the fits.
     struct row { double p_psia; std::int16_t message; };
     const row rows[] = {{-5, 4}, {0.05, 4}, {7000, 12}, {std::numeric_limits<double>::quiet_NaN(), 12}};

@@ -391,10 +391,13 @@ bool plainly_on_side(double h, bool liquid, double p_psia) {
 // on the fits alone); each step's pressure part from the state's own volume,
 // its temperature part from slopes of one more evaluation, kept from step to
 // step while the residual falls fast and renewed when it does not.
-// Sub-region 3 takes its own steps in (v, t) first. False, with the record
-// as it was, where that does not end at a state of the side meeting h and s
-// to 1e-12: PHSD or PHSW then take over.
-bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& p_found, phs_found& found) {
+// Sub-region 3 takes its own steps in (v, t) first. A liquid's start at
+// first_ln_p is near (start_near) where it comes from the saturation line's
+// point of entropy s; otherwise a pressure that says little. False, with the
+// record as it was, where that does not end at a state of the side meeting
+// h and s to 1e-12: PHSD or PHSW then take over.
+bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& p_found, phs_found& found,
+                    bool start_near = false) {
     constexpr double lowest_temperature_F = 32.018, highest_temperature_F = 1600.0;
     constexpr double newton_tolerance = 1e-12, enough_tolerance = 1e-10;
     constexpr int start_steps = 16, newton_steps = 12;
@@ -515,9 +518,11 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
         previous = size;
         const double t_R = t + absolute_offset_R;
         const double dp = -(rh - t_R * rs) / (vc * btu_per_psia_ft3);
-        if (liquid && step == 0) {
+        if (liquid && step == 0 && !(start_near && std::fabs(dp) < 0.03 * p)) {
             // The liquid's start is far off in pressure (h and s hardly tell
-            // pressures apart) but its volume gives the pressure step all the
+            // pressures apart; from the line, hot liquid far above it, whose
+            // volume there overstates its volume along the isentrope) but its
+            // volume gives the pressure step all the
             // same: the slopes are taken after it, where the fitted t(p, s)
             // of the new pressure starts the temperature (unless that is at
             // the critical temperature, where the fit ends: dense fluid
@@ -746,7 +751,8 @@ bool wet_by_secant(double h, double s, double ln_p_below, double& p_found) {
 // The chord of the saturation line at entropy s, between the two points of
 // the table around it, and the logarithm of the higher of their pressures;
 // false where s lies beyond the table. Each side's s is monotonic in p.
-bool line_chord(const fitted_starts::line_point* line, double s, double& h_chord, double& ln_p_higher) {
+bool line_chord(const fitted_starts::line_point* line, double s, double& h_chord, double& ln_p_higher,
+                double& ln_p_chord) {
     const int last = fitted_starts::line_point_count - 1;
     const bool rising = line[last].s > line[0].s;
     if (!(rising ? s >= line[0].s && s <= line[last].s : s <= line[0].s && s >= line[last].s)) return false;
@@ -757,8 +763,10 @@ bool line_chord(const fitted_starts::line_point* line, double s, double& h_chord
     }
     const fitted_starts::line_point& a = line[low];
     const fitted_starts::line_point& b = line[high];
-    h_chord = a.h + (s - a.s) * (b.h - a.h) / (b.s - a.s);
+    const double along = (s - a.s) / (b.s - a.s);
+    h_chord = a.h + along * (b.h - a.h);
     ln_p_higher = b.ln_p;
+    ln_p_chord = a.ln_p + along * (b.ln_p - a.ln_p);
     return std::isfinite(h_chord);
 }
 
@@ -769,13 +777,23 @@ bool line_chord(const fitted_starts::line_point* line, double s, double& h_chord
 // Wet steam with entropy s also lies below the pressure where the line has
 // that entropy: ln_p_below is a pressure at or above it (the upper end of
 // the wet crossing's bracket).
-bool plainly_wet(double h, double s, double& ln_p_below) {
+bool plainly_wet(double h, double s, double& ln_p_below, double& liquid_ln_p) {
     using namespace fitted_starts;
     // Rounding of the table's values.
     const double rounding = 1e-9 * std::fabs(h) + 1e-9;
     double h_chord = 0;
-    if (line_chord(liquid_line, s, h_chord, ln_p_below)) return h < h_chord - liquid_line_below_chord - rounding;
-    if (line_chord(vapour_line, s, h_chord, ln_p_below)) return h < h_chord - vapour_line_below_chord - rounding;
+    double ln_p_chord = 0;
+    if (line_chord(liquid_line, s, h_chord, ln_p_below, ln_p_chord)) {
+        if (h < h_chord - liquid_line_below_chord - rounding) return true;
+        // Liquid with entropy s lies above the line's point of that entropy
+        // by its enthalpy over its volume (dh = v dp along an isentrope).
+        const double p_line = std::exp(ln_p_chord);
+        double v_line = 0.01602, margin = 0;
+        if (!fitted_saturated_value(p_line, code_volume, false, v_line, margin)) v_line = 0.01602;
+        liquid_ln_p = std::log(p_line + std::fmax(h - h_chord, 0.0) / (v_line * btu_per_psia_ft3));
+        return false;
+    }
+    if (line_chord(vapour_line, s, h_chord, ln_p_below, ln_p_chord)) return h < h_chord - vapour_line_below_chord - rounding;
     const line_point& liquid_top = liquid_line[line_point_count - 1];
     const line_point& vapour_top = vapour_line[line_point_count - 1];
     ln_p_below = liquid_top.ln_p;
@@ -814,11 +832,13 @@ double phs(double h, double s, phs_found& found) {
     // Wet steam lies below the saturated-liquid line of the h-s plane (along
     // an isentrope h rises with pressure): it goes to PHSW at once.
     double p_psia = 0;
-    double ln_p_below = 0;
-    if (plainly_wet(h, s, ln_p_below)) return wet_by_secant(h, s, ln_p_below, p_psia) ? p_psia : PHSW(h, s);
-    // Compressed liquid and dense supercritical fluid on the liquid side, from
-    // the middle of the pressures in ln p.
-    if (side_by_newton(h, s, true, std::log(1000.0), p_psia, found)) return p_psia;
+    double ln_p_below = 0, liquid_ln_p = std::nan("");
+    if (plainly_wet(h, s, ln_p_below, liquid_ln_p)) return wet_by_secant(h, s, ln_p_below, p_psia) ? p_psia : PHSW(h, s);
+    // Compressed liquid and dense supercritical fluid on the liquid side,
+    // from the line's point of the entropy where s has one, else from the
+    // middle of the pressures in ln p.
+    const bool near = std::isfinite(liquid_ln_p);
+    if (side_by_newton(h, s, true, near ? liquid_ln_p : std::log(1000.0), p_psia, found, near)) return p_psia;
     // Steam just above the line that the fitted saturated-vapour line h(s)
     // places below it (near the critical point).
     const double first_ln_p = std::log(superheated_start_pressure(h)) + 21738.0 * (1.9 - s) / (h + 750.0);

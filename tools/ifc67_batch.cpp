@@ -593,6 +593,8 @@ struct block {
 bool is_comment(std::string_view record) { return !record.empty() && record.front() == '#'; }
 
 bool is_blank(std::string_view record) {
+    // (A record's first byte mostly settles it, without the library's search.)
+    if (!record.empty() && record.front() != ' ' && record.front() != '\t' && record.front() != '\r') return false;
     return record.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
@@ -616,9 +618,9 @@ void solve_block(block& b, const column_layout& layout, const output_plan& plan,
             case block::kind::lines:
                 // As the reader splits them: at each line end, a CR before it
                 // dropped; blank lines skipped, comments copied.
-                for (std::size_t at = 0; at < text.size();) {
-                    std::size_t line_end = text.find('\n', at);
-                    std::string_view line = text.substr(at, line_end - at);
+                for (const char *at = text.data(), *const end = at + text.size(); at < end;) {
+                    const char* line_end = find_line_end(at, end);  // (every line of the run has one)
+                    std::string_view line(at, static_cast<std::size_t>(line_end - at));
                     at = line_end + 1;
                     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
                     if (is_comment(line)) {

@@ -113,7 +113,7 @@ std::size_t record_reader::take_plain_lines(std::string& into, std::size_t most,
     const char* p = base;
     std::size_t lines = 0;
     while (lines < most) {
-        auto* line_end = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* line_end = find_line_end(p, end);
         if (!line_end || static_cast<std::size_t>(line_end - p) > limit_) break;
         p = line_end + 1;
         ++lines;

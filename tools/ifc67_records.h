@@ -4,7 +4,9 @@
 // line end without being held.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,9 +15,28 @@
 #include "platform/byte_streams.h"
 #include "tools/ifc67_csv.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ifc67_tool {
 
 inline constexpr std::size_t record_limit_bytes = 65536;
+
+// The first '\n' in [p, end), or nullptr. Lines are mostly a few dozen
+// bytes: sixteen at a time inline, where a library call per line costs
+// more than the search; memchr for the last bytes.
+[[gnu::always_inline]] inline const char* find_line_end(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i line_end = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_end))))
+            return p + std::countr_zero(found);
+    }
+#endif
+    return static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+}
 
 // The first line end outside quotes in [p, end), or nullptr with state
 // updated for the next bytes. Quotes open a field only at its start (after

@@ -144,6 +144,14 @@ private:
 };
 }  // namespace
 
+void keep_subregion3_terms(double x_percent, double v_ft3_per_lbm, double t_F, const subregion3_terms& terms) {
+    subregion3_kept& k = x_percent == all_liquid ? kept.subregion3_liquid : kept.subregion3_vapour;
+    k.valid = true;
+    k.v_ft3_per_lbm = v_ft3_per_lbm;
+    k.t_F = t_F;
+    k.terms = terms;
+}
+
 double property_from_ptx(double p_psia, double t_F, double x_percent,
                          property_code code) {
     return state_evaluation(p_psia, t_F, x_percent).property(code);

@@ -24,4 +24,11 @@ double property_from_ptx(double p_psia, double t_F, double x_percent, property_c
 void properties_from_ptx(double p_psia, double t_F, double x_percent,
                          double* v_ft3_per_lbm, double* h_btu_per_lbm, double* s_btu_per_lbm_R);
 
+// Sub-region 3's terms at (v, t) on one side (x_percent 0 the liquid, else
+// the vapour), worked out by a search whose root they are: the next
+// evaluation of that side at this volume and temperature takes them as its
+// own (the same numbers it would work out).
+struct subregion3_terms;
+void keep_subregion3_terms(double x_percent, double v_ft3_per_lbm, double t_F, const subregion3_terms& terms);
+
 }  // namespace engine

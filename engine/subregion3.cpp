@@ -372,6 +372,14 @@ double subregion3_pressure(const subregion3_temperature_terms& terms, double v_f
     return pressure_from_terms(terms, v_ft3_per_lbm);
 }
 
+double subregion3_pressure(const subregion3_temperature_terms& terms, double v_ft3_per_lbm,
+                           double t_F, double& dp_dv) {
+    if (!in_range(v_ft3_per_lbm, t_F)) return 0;
+    const pressure_and_slope at_v = pressure_with_slope(terms, v_ft3_per_lbm);
+    dp_dv = at_v.dp_dv;
+    return at_v.p_psia;
+}
+
 bool subregion3_prepare(double v_ft3_per_lbm, double t_F,
                         subregion3_temperature_once& temperature, subregion3_terms& terms) {
     using namespace subregion3_constants;

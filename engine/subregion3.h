@@ -27,6 +27,10 @@ void subregion3_temperature(double t_F, bool with_correction,
 // tests (messages 10, 11) and the pressure. The caller tests the flag first.
 double subregion3_pressure(const subregion3_temperature_terms& terms, double v_ft3_per_lbm,
                            double t_F);
+// The same with its slope (dp/dv)_T in psia per ft3/lbm, worked out in the
+// same pass; the pressure has the same bits as subregion3_pressure's.
+double subregion3_pressure(const subregion3_temperature_terms& terms, double v_ft3_per_lbm,
+                           double t_F, double& dp_dv);
 
 // The terms in t alone for one temperature, worked out on first use (with
 // the correction's powers) and then shared, within one evaluation of a

@@ -639,14 +639,18 @@ bool in_subregion3(const search& s, double p_psia, double t_F) {
 // Secant steps on f from x0 and a second point until |f| <= tolerance; false
 // where f has no value (NaN) or the steps stall first. The second point is a
 // Newton step with the slope dx_df that the fits give, or x0 + step where
-// there is none. The last evaluation of f is the root's.
+// there is none. The last evaluation of f is the root's; its value, and the
+// slope of the last secant (or the fits' where there was none), come back too.
+struct secant_found {
+    double x = 0, f = 0, df_dx = 0;
+};
 template <typename function>
-bool secant_root(function f, double x0, double dx_df, double step, double tolerance_f, double& root) {
+bool secant_root(function f, double x0, double dx_df, double step, double tolerance_f, secant_found& root) {
     constexpr int step_limit = 12;
     double f0 = f(x0);
     if (!std::isfinite(f0)) return false;
     if (std::fabs(f0) <= tolerance_f) {
-        root = x0;
+        root = {x0, f0, 1 / dx_df};
         return true;
     }
     double x1 = x0 - f0 * dx_df;
@@ -655,7 +659,7 @@ bool secant_root(function f, double x0, double dx_df, double step, double tolera
     for (int step = 0; step < step_limit; ++step) {
         if (!std::isfinite(f1)) return false;
         if (std::fabs(f1) <= tolerance_f) {
-            root = x1;
+            root = {x1, f1, (f1 - f0) / (x1 - x0)};
             return true;
         }
         if (f1 == f0) return false;
@@ -669,16 +673,77 @@ bool secant_root(function f, double x0, double dx_df, double step, double tolera
     return false;
 }
 
+// Vptx3's fitted start of the volume at (p, t) on the search's side; NaN
+// outside its pieces.
+double fitted_volume_start(const search& s, double p_psia, double t_F) {
+    using namespace fitted_starts;
+    const int piece = volume_piece_of(t_F);
+    if (piece < 0) return std::nan("");
+    const side_piece& pc = (s.quality_pct == 0 ? volume_liquid : volume_vapour)[piece];
+    if (pc.inverse_half_width == 0) return std::nan("");
+    return evaluate_volume(pc, t_F, std::log(p_psia)).v_ft3_per_lbm;
+}
+
+// A root found in sub-region 3's own variables at (v, t) with pressure p
+// stands as the answer, without a trial through Vptx3, where that trial
+// would be taken as it is: a fresh Vptx3 at (p, t) (a later evaluation of
+// the state) stops where its pressure meets p to 1e-13 p, a volume up to
+// 1e-13 p / |dp/dv| from the root (taken here with half as much again for
+// the pressure's own rounding), which moves the given value by |dy/dv|
+// times that; with the root's own residual in y that must stay within half
+// the polish's tolerance. That holds where Vptx3's own steps settle from
+// its fitted start: over 1.9 million states of both sides the few where
+// they do not (and its iteration leaves the pressure off by up to 1e-5),
+// all next to the critical point, have p / (v |dp/dv|) of 2.8 and more
+// and a start 15 % and more off the root; a root stands where the first is
+// at most 2 or the second at most 3 %. Not between 705 F and the critical
+// temperature, where Vptx3 keeps no volume, nor outside Vptx3's pressures
+// (its cache is looked at before its range test).
+bool root_stands(const search& s, double p_psia, double v_ft3_per_lbm, double t_F, double dp_dv, double dy_dv,
+                 double residual) {
+    constexpr double stiff = 2, start_off = 0.03;
+    if (t_F >= 705 && t_F <= critical_temperature_F) return false;
+    if (!(p_psia >= 2002.78 && p_psia <= 6000) || !(dp_dv < 0)) return false;
+    const double fresh_spread = std::fabs(dy_dv) * 1.5e-13 * p_psia / -dp_dv;
+    if (!(std::fabs(residual) + fresh_spread <= 0.5 * s.polish_met * std::fabs(s.y))) return false;
+    return p_psia <= stiff * v_ft3_per_lbm * -dp_dv ||
+           std::fabs(fitted_volume_start(s, p_psia, t_F) - v_ft3_per_lbm) <= start_off * v_ft3_per_lbm;
+}
+
+// Vptx3's volume for (p, t) on the search's side, kept in its cache as if
+// it had found it there (with its slope (dp/dv)_T), and the sub-region's
+// terms at (v, t) for the evaluation of the state: the driver's completion
+// takes both as its own.
+void keep_root(const search& s, double v_ft3_per_lbm, double p_psia, double t_F, double dp_dv,
+               const subregion3_terms& terms) {
+    if (s.quality_pct == 0) {
+        volume_cache.liquid_volume = v_ft3_per_lbm;
+        volume_cache.liquid_p_psia = p_psia;
+        volume_cache.liquid_t_F = t_F;
+        volume_cache.liquid_dp_dv = dp_dv;
+        volume_cache.liquid_valid = 1;
+    } else {
+        volume_cache.vapour_volume = v_ft3_per_lbm;
+        volume_cache.vapour_p_psia = p_psia;
+        volume_cache.vapour_t_F = t_F;
+        volume_cache.vapour_dp_dv = dp_dv;
+        volume_cache.vapour_valid = 1;
+    }
+    keep_subregion3_terms(s.quality_pct, v_ft3_per_lbm, t_F, terms);
+}
+
 // Sub-region 3 in its own variables, where one of them is known: its
 // Helmholtz function gives p, h and s at a volume and temperature without
 // Vptx3's volume iteration. At a known temperature the pressure of a given
 // volume comes at once, and for h or s secant steps in v (the terms in t
 // alone worked out once) find the volume; at a known pressure and volume,
-// secant steps in T on the pressure. The state found is then taken as an
-// ordinary trial, through Vptx3, and polished like any other; false where
-// that does not settle in sub-region 3 of the search's side, and the other
-// searches run. (At a known pressure with h or s both v and T are unknown:
-// there the trials through Vptx3 from the fitted start cost less.)
+// secant steps in T on the pressure. Where a fresh Vptx3 is bound to give
+// the root's volume back within half the polish (root_stands), the root is
+// the answer and Vptx3 keeps its volume; otherwise the state found is taken
+// as an ordinary trial, through Vptx3, and polished like any other. False
+// where that does not settle in sub-region 3 of the search's side, and the
+// other searches run. (At a known pressure with h or s both v and T are
+// unknown: there the trials through Vptx3 from the fitted start cost less.)
 bool subregion3_search(const search& s, start_of_search& start, trial& found) {
     using namespace fitted_starts;
     constexpr double root_tolerance = 1e-14;
@@ -698,21 +763,31 @@ bool subregion3_search(const search& s, start_of_search& start, trial& found) {
         before.put_back();
         return std::nan("");
     };
-    double p = 0, t = 0;
+    // The root: (p, t), its volume, the given value's residual there and
+    // dy/dv at the root's temperature; the terms in t alone of the root's t.
+    double p = 0, t = 0, v = 0, residual = 0, dy_dv = 1;
+    subregion3_temperature_once temperature(pressure_known ? 0 : s.known_value);
+    subregion3_terms root_terms;
+    bool root_terms_known = false;
     if (pressure_known) {
         p = s.known_value;
+        v = s.y;
         if (!start.found()) return false;
         const double t0 = s.within(start.g0);
         if (!in_subregion3(s, p, t0)) return false;
         auto f = [&](double trial_t) {
             if (!(trial_t >= s.low && trial_t <= s.high)) return std::nan("");
-            return unless_failed(SHPvt3(s.y, trial_t, code_pressure) - p);
+            temperature = subregion3_temperature_once(trial_t);
+            return unless_failed(subregion3_pressure(temperature.terms(), v, trial_t) - p);
         };
-        if (!secant_root(f, t0, std::nan(""), 0.01, root_tolerance * p, t)) return false;
+        secant_found root;
+        if (!secant_root(f, t0, std::nan(""), 0.01, root_tolerance * p, root)) return false;
+        t = root.x;
+        residual = root.f;
     } else {
         t = s.known_value;
         if (s.code == code_volume) {
-            p = unless_failed(SHPvt3(s.y, t, code_pressure));
+            v = s.y;
         } else {
             if (!start.found()) return false;
             const double p0 = s.within(start.g0);
@@ -720,29 +795,58 @@ bool subregion3_search(const search& s, start_of_search& start, trial& found) {
             const int piece = volume_piece_of(t);
             if (piece < 0) return false;
             const side_piece& pc = (liquid ? volume_liquid : volume_vapour)[piece];
-            if (pc.inverse_half_width == 0) return false;
-            const volume_start start_volume = evaluate_volume(pc, t, std::log(p0));
+            // The steam from 662 to 672 F, next to the boundary line, has no
+            // fitted volume: there Vptx3's own start for the vapour, and the
+            // slope of a perfect gas, dv/d(ln p) = -v. (Nor has either side
+            // from 705 F to the critical temperature, where the searches
+            // through Vptx3 run.)
+            const bool fitted_volume = pc.inverse_half_width != 0;
+            if (!fitted_volume && (liquid || t >= 705)) return false;
+            const volume_start start_volume = fitted_volume ? evaluate_volume(pc, t, std::log(p0))
+                                                            : volume_start{0.3 * (t + absolute_offset_R) / p0, 0};
             const double v0 = start_volume.v_ft3_per_lbm;
+            const double dv_dlnp = fitted_volume ? start_volume.dv_dlnp : -v0;
             // dv/dy = dv/d(ln p) (the volume's fit) times d(ln p)/dy (the start's).
-            const double dv_dy = start_volume.dv_dlnp * start.dg_dy / p0;
-            subregion3_temperature_once temperature(t);
+            const double dv_dy = dv_dlnp * start.dg_dy / p0;
             const subregion3_code code = subregion3_code_of(s.code);
-            auto f = [&](double v) {
-                subregion3_terms terms;
-                if (!(v >= 0.0207 && v <= 0.143) || !subregion3_prepare(v, t, temperature, terms))
+            auto f = [&](double trial_v) {
+                if (!(trial_v >= 0.0207 && trial_v <= 0.143) ||
+                    !subregion3_prepare(trial_v, t, temperature, root_terms))
                     return unless_failed(std::nan(""));
-                p = subregion3_property(terms, code_pressure);
-                return subregion3_property(terms, code) - s.y;
+                p = subregion3_property(root_terms, code_pressure);
+                return subregion3_property(root_terms, code) - s.y;
             };
-            double v = 0;
-            // The secant's last evaluation is the root's, and leaves its pressure.
-            if (!std::isfinite(v0) || !secant_root(f, v0, dv_dy, v0 * 1e-4, root_tolerance * std::fabs(s.y), v))
+            secant_found root;
+            // The secant's last evaluation is the root's: it leaves the
+            // root's pressure and terms.
+            if (!std::isfinite(v0) || !secant_root(f, v0, dv_dy, v0 * 1e-4, root_tolerance * std::fabs(s.y), root))
                 return false;
+            root_terms_known = true;
+            v = root.x;
+            residual = root.f;
+            dy_dv = root.df_dx;
         }
     }
+    // The pressure and its slope at the root (the pressure the one at a
+    // known temperature and volume, bit for bit SHPvt3's).
+    double dp_dv = 0;
+    const double p_root = unless_failed(subregion3_pressure(temperature.terms(), v, t, dp_dv));
+    if (!pressure_known) p = p_root;
+    // At a known pressure the residual is the pressure's, which moves the
+    // volume by residual / |dp/dv|.
+    const double residual_y = pressure_known ? residual / dp_dv : residual;
     if (pressure_known && !(t >= s.low && t <= s.high)) return false;
     if (!pressure_known && !(p >= s.low && p <= s.high)) return false;
     if (!in_subregion3(s, p, t)) return false;
+    if (root_stands(s, p, v, t, dp_dv, dy_dv, residual_y)) {
+        if (root_terms_known || subregion3_prepare(v, t, temperature, root_terms)) {
+            keep_root(s, v, p, t, dp_dv, root_terms);
+            const double y_root = s.y + residual_y;
+            found = {pressure_known ? t : p, y_root, pressure_known ? (s.y - y_root) / s.y : (y_root - s.y) / s.y};
+            return true;
+        }
+        before.put_back();
+    }
     trial at_root;
     if (!s.try_at(pressure_known ? t : p, at_root) || !(std::fabs(at_root.err) < tolerance)) return false;
     found = polish(s, at_root);

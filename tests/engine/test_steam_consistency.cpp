@@ -242,6 +242,16 @@ TEST(SteamConsistency, InversePairsMeetTheirGivenValuesClosely) {
         {"liquid at 662 F by P and s", 662, 4000, 0, false, code_entropy, 0},
         // Sub-region 3 has this volume too, 0.025 F above the seam.
         {"liquid at 662 F by P and v", 662, 5000, 0, false, code_volume, 0, 0.03},
+        // Next to the critical point, where Vptx3's steps from its fitted
+        // start do not settle and its iteration leaves the pressure off by
+        // 1e-6: the root in (v, t) is not the answer before it has been
+        // through Vptx3.
+        {"supercritical steam by P and v next to the critical point", 706.876, 3326.770356, 100, false,
+         code_volume, 0},
+        // Steam between the boundary line and the line, 662 to 672 F, where
+        // Vptx3 has no fitted volume.
+        {"sub-region 3 steam enthalpy at 670 F", 669.84, 2475.245, 100, true, code_enthalpy, 1e-6},
+        {"sub-region 3 steam entropy at 670 F", 669.84, 2475.245, 100, true, code_entropy, 1e-6},
     };
     for (const pair_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,6 +265,39 @@ TEST(SteamConsistency, InversePairsMeetTheirGivenValuesClosely) {
         EXPECT_NEAR(property_at(s.P, s.T, s.X, c.code), y, 1e-10 * y);
         if (c.by_temperature) EXPECT_NEAR(s.P, c.p_psia, c.p_figure * c.p_psia);
         else EXPECT_NEAR(s.T, c.t_F, c.t_figure);
+    }
+}
+
+// A sub-region 3 state found at a known temperature, or by P and v, is
+// completed with the v, h and s that an evaluation of its own (T, P) gives:
+// the volume Vptx3 keeps for the root and the terms handed to the
+// completion are the root's.
+TEST(SteamConsistency, SubregionThreeRootIsCompletedAsItsOwnState) {
+    const steam_values states[] = {
+        {.T = 680, .P = 4000},        {.T = 700, .P = 3100}, {.T = 700, .P = 2900},
+        {.T = 669.84, .P = 2475.245}, {.T = 720, .P = 3500}, {.T = 900, .P = 5500},
+    };
+    struct given_pair {
+        bool by_temperature;
+        property_code code;
+    };
+    const given_pair pairs[] = {
+        {true, code_volume}, {true, code_enthalpy}, {true, code_entropy}, {false, code_volume}};
+    for (const steam_values& state : states) {
+        steam_values r = completed(state);
+        for (const given_pair& pair : pairs) {
+            steam_values s;
+            if (pair.by_temperature) s.T = r.T;
+            else s.P = r.P;
+            value_of(s, pair.code) = value_of(r, pair.code);
+            SCOPED_TRACE(where(r) + (pair.by_temperature ? " by T and " : " by P and ") + name_of(pair.code));
+            s = test_support::solved(s);
+            ASSERT_TRUE(test_support::calculation_succeeded());
+            for (property_code property : {code_volume, code_enthalpy, code_entropy})
+                EXPECT_NEAR(value_of(s, property), property_at(s.P, s.T, s.X, property),
+                            1e-12 * std::fabs(value_of(s, property)))
+                    << name_of(property);
+        }
     }
 }
 

@@ -214,12 +214,45 @@ double secant_slope(double v, double p_psia, double v_last, double p_last) {
     return (p_psia - p_last) / (v - v_last);
 }
 
+// fitted_starts::volume_piece_of without its search: the piece that holds
+// each whole degree from the first bound, then at most a step up where a
+// bound lies inside that degree (705.47 F).
+struct volume_piece_lookup {
+    static constexpr double first_F = fitted_starts::volume_bounds[0];
+    static constexpr int cells =
+        static_cast<int>(fitted_starts::volume_bounds[fitted_starts::volume_piece_count] - first_F);
+    signed char piece[cells];
+};
+constexpr volume_piece_lookup make_volume_piece_lookup() {
+    volume_piece_lookup lookup{};
+    int piece = 0;
+    for (int cell = 0; cell < volume_piece_lookup::cells; ++cell) {
+        const double t_F = volume_piece_lookup::first_F + cell;
+        while (t_F >= fitted_starts::volume_bounds[piece + 1]) ++piece;
+        lookup.piece[cell] = static_cast<signed char>(piece);
+    }
+    return lookup;
+}
+constexpr volume_piece_lookup volume_pieces = make_volume_piece_lookup();
+static_assert(volume_piece_lookup::first_F + volume_piece_lookup::cells ==
+                  fitted_starts::volume_bounds[fitted_starts::volume_piece_count],
+              "whole degrees from the first bound to the last");
+
+// -1 outside the pieces.
+int volume_piece_at(double t_F) {
+    if (!(t_F >= fitted_starts::volume_bounds[0] && t_F < fitted_starts::volume_bounds[fitted_starts::volume_piece_count]))
+        return -1;
+    int piece = volume_pieces.piece[static_cast<int>(t_F - volume_piece_lookup::first_F)];
+    while (t_F >= fitted_starts::volume_bounds[piece + 1]) ++piece;
+    return piece;
+}
+
 // Where Newton steps from the start do not settle (next to the critical
 // point, where the start can be off by a sixth and the isotherm is nearly
 // flat), secant steps from the start with the fit's own slope, which do.
 bool fitted_volume_by_secant(double p_psia, double t_F, bool liquid, const subregion3_temperature_terms& terms,
                              double vmin, double vmax, double& v_found, double& dp_dv) {
-    const int piece = fitted_starts::volume_piece_of(t_F);
+    const int piece = volume_piece_at(t_F);
     if (piece < 0) return false;
     const fitted_starts::side_piece& pc = (liquid ? fitted_starts::volume_liquid : fitted_starts::volume_vapour)[piece];
     if (pc.inverse_half_width == 0) return false;
@@ -270,7 +303,7 @@ bool fitted_volume_by_secant(double p_psia, double t_F, bool liquid, const subre
 // fit's own slope, then the iteration, run.
 bool fitted_volume(double p_psia, double t_F, bool liquid, const subregion3_temperature_terms& terms,
                    double vmin, double vmax, double& v_found, double& dp_dv) {
-    const int piece = fitted_starts::volume_piece_of(t_F);
+    const int piece = volume_piece_at(t_F);
     if (piece < 0) return false;
     const fitted_starts::side_piece& pc = (liquid ? fitted_starts::volume_liquid : fitted_starts::volume_vapour)[piece];
     if (pc.inverse_half_width == 0) return false;
@@ -483,26 +516,25 @@ double Vptx3(double p_psia, double t_F, double x_percent,
     ++vptx3_call_number;
 
     const bool liquid = x_percent == 0;
-    double v, vmax, vmin = 0.0207;
-    if (t_F >= 705 && t_F <= critical_temperature_F) {
-        // Near-critical band: start between the two sides, weighted by quality.
-        const double w = (t_F - critical_temperature_F) / 0.47;
-        v = 0.05078 + ((100 - x_percent) / 100) * 0.00651 * w + (x_percent / 100) * (-0.00652) * w;
-        vmax = 0.143;
-    } else if (liquid) {
+    // Between 705 F and the critical temperature no volume is kept, and the
+    // iteration starts from between the two sides.
+    const bool band = t_F >= 705 && t_F <= critical_temperature_F;
+    const double vmin = 0.0207;
+    double vmax = 0.143;
+    if (!band) {
         // A cached volume serves only the state it was found for.
-        if (volume_cache.liquid_valid && volume_cache.liquid_p_psia == p_psia &&
-            volume_cache.liquid_t_F == t_F)
-            return volume_cache.liquid_volume;
-        v = (92.8 / p_psia + 0.077) * (t_F - 482) / (t_F + 58);
-        const double m = std::fmax(t_F / critical_temperature_F, p_psia / critical_pressure_psia);
-        vmax = critical_volume_ft3_per_lbm * m * m;
-    } else {
-        if (volume_cache.vapour_valid && volume_cache.vapour_p_psia == p_psia &&
-            volume_cache.vapour_t_F == t_F)
+        if (liquid) {
+            if (volume_cache.liquid_valid && volume_cache.liquid_p_psia == p_psia &&
+                volume_cache.liquid_t_F == t_F)
+                return volume_cache.liquid_volume;
+            // (A pressure without a value fails the range test below.)
+            const double t_reduced = t_F / critical_temperature_F, p_reduced = p_psia / critical_pressure_psia;
+            const double m = t_reduced > p_reduced ? t_reduced : p_reduced;
+            vmax = critical_volume_ft3_per_lbm * m * m;
+        } else if (volume_cache.vapour_valid && volume_cache.vapour_p_psia == p_psia &&
+                   volume_cache.vapour_t_F == t_F) {
             return volume_cache.vapour_volume;
-        v = 0.3 * (t_F + absolute_offset_R) / p_psia;
-        vmax = 0.143;
+        }
     }
 
     // Written so that a non-finite pressure fails the test as well.
@@ -517,14 +549,11 @@ double Vptx3(double p_psia, double t_F, double x_percent,
         return 0;
     }
 
-    // Secant iteration on SHPvt3's pressure, with a proportional step on the
-    // first pass and whenever the error shrinks too slowly.
     // SHPvt3's pressure at this temperature: the terms in t alone are the
     // same on every pass.
     const subregion3_temperature_terms& temperature_terms = temperature.terms();
 
     double fitted_v = 0, fitted_dp_dv = 0;
-    const bool band = t_F >= 705 && t_F <= critical_temperature_F;
     if (!band && (fitted_volume(p_psia, t_F, liquid, temperature_terms, vmin, vmax, fitted_v, fitted_dp_dv) ||
                   fitted_volume_by_secant(p_psia, t_F, liquid, temperature_terms, vmin, vmax, fitted_v,
                                           fitted_dp_dv))) {
@@ -532,6 +561,18 @@ double Vptx3(double p_psia, double t_F, double x_percent,
         return fitted_v;
     }
 
+    // Secant iteration on SHPvt3's pressure, with a proportional step on the
+    // first pass and whenever the error shrinks too slowly, from a start
+    // between the two sides in the band, else on the side asked for.
+    double v;
+    if (band) {
+        const double w = (t_F - critical_temperature_F) / 0.47;
+        v = 0.05078 + ((100 - x_percent) / 100) * 0.00651 * w + (x_percent / 100) * (-0.00652) * w;
+    } else if (liquid) {
+        v = (92.8 / p_psia + 0.077) * (t_F - 482) / (t_F + 58);
+    } else {
+        v = 0.3 * (t_F + absolute_offset_R) / p_psia;
+    }
     double f = 0.25;
     double v_prev = 0, pc_prev = 0, e_prev = 0, pc = 0;
     for (int n = 1;; ++n) {

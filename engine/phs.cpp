@@ -467,10 +467,11 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
         }
     }
 
-    // Sub-region 3 has a way of its own. The liquid's start says little about
-    // its temperature (its fits cross at a shallow angle): one within 40 F
-    // of 662 F may be a state above it, tried from just above.
-    if (liquid ? t > 622 && subregion3_by_newton(h, s, true, std::fmax(p, 2500.0), std::fmax(t, 663.0), p_found, found)
+    // Sub-region 3 has a way of its own. The liquid's start from 1000 psia
+    // says little about its temperature (its fits cross at a shallow
+    // angle): one within 40 F of 662 F may be a state above it, tried from
+    // just above; the start from the line is off by a few F at most.
+    if (liquid ? t > (start_near ? 655 : 622) && subregion3_by_newton(h, s, true, std::fmax(p, 2500.0), std::fmax(t, 663.0), p_found, found)
                : p > boundary_pressure(t) && subregion3_by_newton(h, s, false, p, t, p_found, found))
         return true;
 

@@ -43,6 +43,13 @@ struct kept_terms {
 };
 constinit thread_local kept_terms kept;
 
+// The state a search handed over, per thread.
+struct handed_over_state {
+    bool valid = false;
+    double p_psia = 0, t_F = 0, x_percent = 0, v = 0, h = 0, s = 0;
+};
+constinit thread_local handed_over_state handed_over;
+
 // One state (p, t, x) whose properties are asked for one after another. Each
 // request runs exactly the calls property_from_ptx makes, in its order and
 // with its flag tests.
@@ -214,6 +221,51 @@ void properties_from_ptx(double p_psia, double t_F, double x_percent,
     if (v_ft3_per_lbm) *v_ft3_per_lbm = state.property(code_volume);
     if (h_btu_per_lbm) *h_btu_per_lbm = state.property(code_enthalpy);
     if (s_btu_per_lbm_R) *s_btu_per_lbm_R = state.property(code_entropy);
+}
+
+gibbs_side gibbs_side_with_slopes(double p_psia, double t_F, double x_percent, gibbs_state_slopes& out) {
+    if (calc_error.flag != 0) return gibbs_side::failed;
+    auto side = [&](auto& k, auto prepare, auto properties) {
+        if (!(k.valid && k.p_psia == p_psia && k.t_F == t_F)) {
+            k.valid = false;
+            if (!prepare(p_psia, t_F, k.terms)) return gibbs_side::failed;
+            k.valid = true;
+            k.p_psia = p_psia;
+            k.t_F = t_F;
+        }
+        if (!properties(k.terms, t_F, out)) return gibbs_side::failed;
+        // As properties_from_ptx gives them (a side's value plus 0).
+        out.v_ft3_per_lbm += 0.0;
+        out.h_btu_per_lbm += 0.0;
+        out.s_btu_per_lbm_R += 0.0;
+        return gibbs_side::found;
+    };
+    if (x_percent == all_liquid && t_F <= 662)
+        return side(kept.subregion1, subregion1_prepare, subregion1_properties_with_slopes);
+    if (x_percent == all_vapour && boundary_pressure(t_F) >= p_psia)
+        return side(kept.subregion2, subregion2_prepare, subregion2_properties_with_slopes);
+    return gibbs_side::elsewhere;
+}
+
+void hand_over_state(double p_psia, double t_F, double x_percent, double v_ft3_per_lbm, double h_btu_per_lbm,
+                     double s_btu_per_lbm_R) {
+    handed_over = {true, p_psia, t_F, x_percent, v_ft3_per_lbm, h_btu_per_lbm, s_btu_per_lbm_R};
+}
+
+void forget_handed_over_state() { handed_over.valid = false; }
+
+void complete_properties(double p_psia, double t_F, double x_percent, double* v_ft3_per_lbm,
+                         double* h_btu_per_lbm, double* s_btu_per_lbm_R) {
+    const handed_over_state state = handed_over;
+    handed_over.valid = false;
+    if (state.valid && state.p_psia == p_psia && state.t_F == t_F && state.x_percent == x_percent &&
+        calc_error.flag == 0) {
+        if (v_ft3_per_lbm) *v_ft3_per_lbm = state.v;
+        if (h_btu_per_lbm) *h_btu_per_lbm = state.h;
+        if (s_btu_per_lbm_R) *s_btu_per_lbm_R = state.s;
+        return;
+    }
+    properties_from_ptx(p_psia, t_F, x_percent, v_ft3_per_lbm, h_btu_per_lbm, s_btu_per_lbm_R);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/constants.h"
+#include "engine/gibbs_slopes.h"
 
 namespace engine {
 
@@ -30,5 +31,31 @@ void properties_from_ptx(double p_psia, double t_F, double x_percent,
 // own (the same numbers it would work out).
 struct subregion3_terms;
 void keep_subregion3_terms(double x_percent, double v_ft3_per_lbm, double t_F, const subregion3_terms& terms);
+
+// One side of a state (x_percent 0 the liquid, 100 the vapour) where it lies
+// in sub-region 1 (the liquid up to 662 F) or 2 (the vapour up to the
+// boundary line): v, h and s as properties_from_ptx gives them, with their
+// temperature derivatives at constant pressure, from one pass over the
+// terms (which are kept for a completion of the same state). elsewhere,
+// with nothing done, for any other side or sub-region; failed, with the
+// sub-region's message, where it has no value.
+enum class gibbs_side { elsewhere, failed, found };
+gibbs_side gibbs_side_with_slopes(double p_psia, double t_F, double x_percent, gibbs_state_slopes& out);
+
+// A search that ends with the v, h and s of its state in hand, without
+// evaluating them there (found by first order from its last trial, or that
+// trial's own), hands them over to the completion that follows: the state
+// (p, t, x) and the three values. Only the next complete_properties takes
+// them, and only for that very state; property_from_ptx and
+// properties_from_ptx never do.
+void hand_over_state(double p_psia, double t_F, double x_percent, double v_ft3_per_lbm, double h_btu_per_lbm,
+                     double s_btu_per_lbm_R);
+void forget_handed_over_state();
+
+// The completion of a state a search has just found: the values handed over
+// for it where p, t and x are those handed over, else properties_from_ptx.
+// Either way nothing stays handed over.
+void complete_properties(double p_psia, double t_F, double x_percent, double* v_ft3_per_lbm,
+                         double* h_btu_per_lbm, double* s_btu_per_lbm_R);
 
 }  // namespace engine

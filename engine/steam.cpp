@@ -69,6 +69,7 @@ namespace {
     const char* const caller_routine = calc_error.routine;
     calc_error.routine = "Steam";
     reset_vptx3_state();
+    forget_handed_over_state();
     bool state_fixed = false;
     bool volume_kept = false, enthalpy_kept = false, entropy_kept = false;
 
@@ -183,9 +184,10 @@ namespace {
     }
 
     // v, h and s in that order, as three calls of property_from_ptx would
-    // give them, from one evaluation of the state.
+    // give them, from one evaluation of the state (or as the search that
+    // found the state handed them over).
     if (!volume_found) {
-        properties_from_ptx(P, T, X, volume_kept ? nullptr : &v, enthalpy_kept ? nullptr : &h,
+        complete_properties(P, T, X, volume_kept ? nullptr : &v, enthalpy_kept ? nullptr : &h,
                             entropy_kept ? nullptr : &s);
         if (calc_error.flag != 0) return;
     }

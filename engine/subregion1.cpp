@@ -3,6 +3,7 @@
 #include "engine/subregion1.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/error.h"
 
@@ -125,6 +126,51 @@ namespace {
     return critical_volume_ft3_per_lbm * chi;
 }
 
+// d chi/d theta and d epsilon/d theta at constant beta: the expressions of
+// volume_of and enthalpy_of differentiated term by term.
+struct reduced_slopes {
+    double dchi, depsilon;
+};
+[[gnu::always_inline]] inline reduced_slopes slopes_of(const subregion1_terms& k) {
+    using namespace subregion1_constants;
+    const double theta = k.theta, theta2 = k.theta2, Y = k.Y, dY = k.dY, Z = k.Z, Zm = k.Zm,
+                 beta = k.beta, beta2 = k.beta2, beta3 = k.beta3, beta4 = k.beta4, d9 = k.d9, D7 = k.D7,
+                 D8 = k.D8, D10 = k.D10, Q = k.Q, R = k.R, theta10 = k.theta10, theta17 = k.theta17,
+                 theta18 = k.theta18, theta19 = k.theta19, theta20 = k.theta20;
+    const double theta4 = theta2 * theta2, theta8 = theta4 * theta4;
+    const double d2Y = -42 * a2 / theta8 - 2 * a1;  // d(dY)/d theta
+    // Z = Y + sqrt(a3 Y^2 - 2 a4 theta + a5_2 beta), Zm = Z^e.
+    const double dZ = dY + (a3 * Y * dY - a4) / (Z - Y);
+    const double dZm = exponent_minus_5_17 * Zm * dZ / Z;
+    const double d = a6 - theta;
+    const double d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
+    const double dD7 = 19 * theta18, dD8 = 11 * theta10;
+    const double dQ = -2 * Q * dD8 / D8;
+    const double D7_2 = D7 * D7, D10_4 = D10 * D10 * D10 * D10;
+
+    const double dchi = A11_a5 * dZm + A13 + 2 * A14 * theta - 10 * A15 * d9 - A16 * dD7 / D7_2 +
+                        (A17 + 2 * A18 * beta + 3 * A19 * beta2) * dD8 / (D8 * D8) -
+                        A20 * (a11 - 3 / D10_4) * (18 * a9 * theta17 + 20 * theta19) - 3 * A21 * beta2 -
+                        80 * A22 * beta3 / (theta20 * theta);
+
+    // d/d theta of sum (v-2) Av theta^(v-1), v = 3..10
+    const double dsum =
+        (((((((72 * A10 * theta + 56 * A9) * theta + 42 * A8) * theta + 30 * A7) * theta + 20 * A6) *
+                 theta + 12 * A5) * theta + 6 * A4) * theta + 2 * A3) * theta;
+    const double F = Z * (frac_17_29 * Z - frac_17_12 * Y + frac_5_12 * theta * dY) + a4 * theta -
+                     a3_minus_1 * theta * Y * dY;
+    const double dF = dZ * (frac_17_29 * Z - frac_17_12 * Y + frac_5_12 * theta * dY) +
+                      Z * (frac_17_29 * dZ - frac_17_12 * dY + frac_5_12 * (dY + theta * d2Y)) + a4 -
+                      a3_minus_1 * (Y * dY + theta * dY * dY + theta * Y * d2Y);
+    const double depsilon =
+        A0 - dsum + A11 * (dZm * F + Zm * dF) +
+        beta * (-2 * A14 * theta + A15 * (9 * d9 - 9 * (a6 + 9 * theta) * d8) +
+                A16 * (380 * theta18 / D7_2 - 2 * (a7 + 20 * theta19) * dD7 / (D7_2 * D7))) -
+        (132 * theta10 * Q + (a8 + 12 * k.theta11) * dQ) +
+        A20 * R * (380 * theta19 + 306 * a9 * theta17) - 420 * A22 * beta4 / (theta20 * theta);
+    return {dchi, depsilon};
+}
+
 // A property's value as subregion1_property returns it.
 [[gnu::always_inline]] inline double checked(double result, double t_F) {
     if (!std::isfinite(result)) {
@@ -148,6 +194,22 @@ void subregion1_properties(const subregion1_terms& k, double t_F, double* v_ft3_
     if (v_ft3_per_lbm) *v_ft3_per_lbm = calc_error.flag != 0 ? 0 : checked(volume_of(k), t_F);
     if (h_btu_per_lbm) *h_btu_per_lbm = calc_error.flag != 0 ? 0 : checked(enthalpy_of(k), t_F);
     if (s_btu_per_lbm_R) *s_btu_per_lbm_R = calc_error.flag != 0 ? 0 : checked(entropy_of(k), t_F);
+}
+
+bool subregion1_properties_with_slopes(const subregion1_terms& k, double t_F, gibbs_state_slopes& out) {
+    const reduced_slopes slopes = slopes_of(k);
+    out.v_ft3_per_lbm = volume_of(k);
+    out.h_btu_per_lbm = enthalpy_of(k);
+    out.s_btu_per_lbm_R = entropy_of(k);
+    out.dv_dT_ft3_per_lbm_R = critical_volume_ft3_per_lbm / critical_temperature_R * slopes.dchi;
+    out.cp_btu_per_lbm_R = enthalpy_scale_btu_per_lbm / critical_temperature_R * slopes.depsilon;
+    for (double value : {out.v_ft3_per_lbm, out.h_btu_per_lbm, out.s_btu_per_lbm_R, out.dv_dT_ft3_per_lbm_R,
+                         out.cp_btu_per_lbm_R})
+        if (!std::isfinite(value)) {
+            temperature_out_of_range(t_F);
+            return false;
+        }
+    return true;
 }
 
 double SHVpt1(double p_psia, double t_F, property_code code) {

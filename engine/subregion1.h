@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/constants.h"
+#include "engine/gibbs_slopes.h"
 
 namespace engine {
 
@@ -31,5 +32,11 @@ double subregion1_property(const subregion1_terms& terms, double t_F, property_c
 // skips that property.
 void subregion1_properties(const subregion1_terms& terms, double t_F, double* v_ft3_per_lbm,
                            double* h_btu_per_lbm, double* s_btu_per_lbm_R);
+
+// Volume, enthalpy and entropy as subregion1_properties gives them, with the
+// exact temperature derivatives of the volume's and the enthalpy's
+// expressions at constant pressure (cp; (ds/dT)_p is cp/T), in one pass
+// over the terms. False, with message 7, where one of them is not finite.
+bool subregion1_properties_with_slopes(const subregion1_terms& terms, double t_F, gibbs_state_slopes& out);
 
 }  // namespace engine

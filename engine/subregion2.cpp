@@ -3,6 +3,7 @@
 #include "engine/subregion2.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/error.h"
 
@@ -209,6 +210,77 @@ namespace {
     return critical_volume_ft3_per_lbm * chi;
 }
 
+// d chi/d theta and d epsilon/d theta at constant beta, from the expressions
+// of volume_of and enthalpy_of: with X = e^(b (1 - theta)), d(X^z)/d theta =
+// -b z X^z; each denominator D of terms 6..8 has dD/d theta = -b G D; the
+// boundary terms dRr/d theta = -J Rr. The sums are gathered by powers of z
+// (and lambda b taken as lambda times b, term 5's products z B exact), which
+// moves cp by up to 2e-10 of itself: the Newton steps it serves need 1e-8.
+struct reduced_slopes {
+    double dchi, depsilon;
+};
+[[gnu::always_inline]] inline reduced_slopes slopes_of(const subregion2_terms& k) {
+    using namespace boundary_constants;
+    const double beta = k.beta, theta = k.theta, J = k.J, Rr = k.Rr;
+    const double* Xp = k.Xp;
+    const double* bp = k.bp;
+    const double* D = k.D;
+    const double* G = k.G;
+    const double q = b * theta;
+    // Terms 1..5: sum mu beta^(mu-1) S1 for the volume, sum beta^mu S2 for
+    // the enthalpy, with S1 = sum z B X^z and S2 = sum z^2 B X^z.
+    double low_v = 0, low_h = 0;
+#pragma GCC unroll 5
+    for (int mu = 5; mu >= 1; --mu) {
+        const gibbs_term& t = terms[mu];
+        double S1 = 0, S2 = 0;
+#pragma GCC unroll 3
+        for (int l = 0; l < t.count; ++l) {
+            const member& m = t.m[l];
+            S1 += (m.z * m.B) * Xp[m.power];
+            S2 += (m.z * m.z * m.B) * Xp[m.power];
+        }
+        low_v = low_v * beta + mu * S1;
+        low_h = (low_h + S2) * beta;
+    }
+    // Terms 6..8, with N = sum B X^z and the same S1, S2.
+    const double dG[9] = {0, 0, 0, 0, 0, 0, b * G[6] * (G[6] - 14), b * G[7] * (G[7] - 19),
+                          b * G[8] * G[8] - b * (54 * 54 * b81 * Xp[54] + 27 * 27 * b82 * Xp[27]) / D[8]};
+    double high_v = 0, high_h = 0;
+#pragma GCC unroll 3
+    for (int mu = 6; mu <= 8; ++mu) {
+        const gibbs_term& t = terms[mu];
+        const member &m0 = t.m[0], &m1 = t.m[1];
+        const double X0 = Xp[m0.power], X1 = Xp[m1.power];
+        const double N = m0.B * X0 + m1.B * X1;
+        const double S1 = (m0.z * m0.B) * X0 + (m1.z * m1.B) * X1;
+        const double S2 = (m0.z * m0.z * m0.B) * X0 + (m1.z * m1.z * m1.B) * X1;
+        const double g = G[mu];
+        const double inner = N * (1 - q * g) + q * S1;
+        const double dinner = -(b * g + q * dG[mu]) * N + q * b * (g * S1 - S2);
+        high_v += (mu - 2) * b * (2 * g * N - S1) / (bp[mu - 1] * D[mu] * D[mu]);
+        high_h += (dinner + b * g * inner) / D[mu];
+    }
+    // The ninth term: W0, W1, W2 = sum l^n B9 X^l, n = 0, 1, 2.
+    const double X = Xp[1];
+    double W0 = B9[6], W1 = 6 * B9[6], W2 = 36 * B9[6];
+#pragma GCC unroll 6
+    for (int l = 5; l >= 0; --l) {
+        W0 = W0 * X + B9[l];
+        W1 = W1 * X + l * B9[l];
+        W2 = W2 * X + l * l * B9[l];
+    }
+    const double beta_L = L0 + L1 * theta + L2 * theta * theta;
+    const double dJ = 20 * L2 / beta_L - J * J / 10;
+    const double ninth_h = W0 * (1 + theta * J) + q * W1;
+    const double dninth_h = (dJ * theta + J) * W0 - q * (J * W1 + b * W2);
+    const double theta2 = theta * theta;
+    const double dchi = I1 / beta + b * low_v - high_v - 11 * Rr * (b * W1 + J * W0);
+    const double depsilon = B0 - 2 * B03 * theta - 3 * B04_2 * theta2 - 4 * B05_3 * theta2 * theta +
+                            b * q * low_h - high_h + beta * Rr * (dninth_h - J * ninth_h);
+    return {dchi, depsilon};
+}
+
 // A property's value as subregion2_property returns it.
 [[gnu::always_inline]] inline double checked(double result, double t_F) {
     if (!std::isfinite(result)) {
@@ -232,6 +304,22 @@ void subregion2_properties(const subregion2_terms& k, double t_F, double* v_ft3_
     if (v_ft3_per_lbm) *v_ft3_per_lbm = calc_error.flag != 0 ? 0 : checked(volume_of(k), t_F);
     if (h_btu_per_lbm) *h_btu_per_lbm = calc_error.flag != 0 ? 0 : checked(enthalpy_of(k), t_F);
     if (s_btu_per_lbm_R) *s_btu_per_lbm_R = calc_error.flag != 0 ? 0 : checked(entropy_of(k), t_F);
+}
+
+bool subregion2_properties_with_slopes(const subregion2_terms& k, double t_F, gibbs_state_slopes& out) {
+    const reduced_slopes slopes = slopes_of(k);
+    out.v_ft3_per_lbm = volume_of(k);
+    out.h_btu_per_lbm = enthalpy_of(k);
+    out.s_btu_per_lbm_R = entropy_of(k);
+    out.dv_dT_ft3_per_lbm_R = critical_volume_ft3_per_lbm / critical_temperature_R * slopes.dchi;
+    out.cp_btu_per_lbm_R = enthalpy_scale_btu_per_lbm / critical_temperature_R * slopes.depsilon;
+    for (double value : {out.v_ft3_per_lbm, out.h_btu_per_lbm, out.s_btu_per_lbm_R, out.dv_dT_ft3_per_lbm_R,
+                         out.cp_btu_per_lbm_R})
+        if (!std::isfinite(value)) {
+            temperature_out_of_range(t_F);
+            return false;
+        }
+    return true;
 }
 
 double SHVpt2(double p_psia, double t_F, property_code code) {

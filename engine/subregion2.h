@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/constants.h"
+#include "engine/gibbs_slopes.h"
 
 namespace engine {
 
@@ -34,5 +35,11 @@ double subregion2_property(const subregion2_terms& terms, double t_F, property_c
 // skips that property.
 void subregion2_properties(const subregion2_terms& terms, double t_F, double* v_ft3_per_lbm,
                            double* h_btu_per_lbm, double* s_btu_per_lbm_R);
+
+// The same with the exact temperature derivatives of the volume's and the
+// enthalpy's expressions at constant pressure, in one pass over the terms
+// False, with message 9, where one
+// of them is not finite.
+bool subregion2_properties_with_slopes(const subregion2_terms& terms, double t_F, gibbs_state_slopes& out);
 
 }  // namespace engine

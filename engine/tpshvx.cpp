@@ -597,12 +597,135 @@ bool seeded_subregion3_trial(const search& s, double t_previous, double t, trial
     return false;
 }
 
+// A trial at a known pressure with h or s where it lies in sub-region 1 or
+// 2: the trial s.try_at would make, with the state's v, h, s and their
+// temperature derivatives from the same pass over the terms.
+gibbs_side trial_with_slopes(const search& s, double g, trial& out, gibbs_state_slopes& at) {
+    const record_before_trial before;
+    clear_volume_cache();
+    gibbs_side side = gibbs_side_with_slopes(s.known_value, g, s.quality_pct, at);
+    if (side == gibbs_side::found) {
+        const double yc = s.code == code_enthalpy ? at.h_btu_per_lbm : at.s_btu_per_lbm_R;
+        out = {g, yc, (s.y - yc) / s.y};
+        if (std::isfinite(out.err)) return side;
+        side = gibbs_side::failed;
+    }
+    if (side == gibbs_side::failed) before.put_back();
+    return side;
+}
+
+// Where the state at a Newton step may be taken by first order: the
+// sub-regions' own rounding (the scatter of h or s about a straight line
+// between temperatures 1e-9 F apart) stays within 4e-12 of the liquid's h
+// and s from about 60 F up (below, as h and s near 0, it reaches 4e-10)
+// and within 2e-14 of the steam's up to 1500 psia (above, towards the
+// boundary line, it grows to 4e-12). Elsewhere the trials themselves tell
+// when the root is met.
+constexpr double first_order_lowest_enthalpy_btu_per_lbm = 28;
+constexpr double first_order_lowest_entropy_btu_per_lbm_R = 0.055;
+constexpr double first_order_highest_steam_pressure_psia = 1500;
+
+bool first_order_may_hold(const search& s) {
+    if (s.known_variable != known_pressure || !(s.code == code_enthalpy || s.code == code_entropy)) return false;
+    if (s.quality_pct != 0) return s.known_value <= first_order_highest_steam_pressure_psia;
+    return std::fabs(s.y) >= (s.code == code_enthalpy ? first_order_lowest_enthalpy_btu_per_lbm
+                                                      : first_order_lowest_entropy_btu_per_lbm_R);
+}
+// The state at a Newton step is taken by first order from the trial before
+// it where the terms of second order are at most this part of the given
+// value, below the evaluation's own rounding.
+constexpr double first_order_budget = 1e-15;
+
+// Whether the state at t = at_trial.g + dt follows from the trial's by first
+// order: the step stays within one sub-region and the part of the bracket
+// the start belongs to, and its second-order terms lie below the rounding.
+bool first_order_holds(const search& s, const start_of_search& start, const trial& at_trial,
+                       const gibbs_state_slopes& at, double dt) {
+    const bool liquid = s.quality_pct == 0, enthalpy = s.code == code_enthalpy;
+    const double t = at_trial.g + dt;
+    if (!(t >= start.part_low && t <= start.part_high)) return false;
+    // h(T + dt) - h - cp dt = cp' dt^2 / 2; s(T + dt) - s - cp/T dt = (cp'/T - cp/T^2) dt^2 / 2.
+    const double t_R = at_trial.g + absolute_offset_R;
+    const double curvature = cp_curvature_bound_per_F(s.known_value, liquid);
+    const double slope = enthalpy ? at.cp_btu_per_lbm_R : at.cp_btu_per_lbm_R / t_R;
+    const double second_order = 0.5 * (enthalpy ? curvature : curvature + 1 / t_R) * slope * dt * dt;
+    if (!(second_order <= first_order_budget * std::fabs(s.y))) return false;
+    if (liquid) return std::fmax(at_trial.g, t) <= subregion1_highest_temperature_F;
+    if (t >= at_trial.g) return true;
+    const record_before_trial before;
+    const bool below_boundary = s.known_value <= boundary_pressure(t);
+    before.put_back();
+    return below_boundary;
+}
+
+// At a known pressure with h or s in sub-region 1 or 2: Newton steps with
+// the exact slope (cp, or cp/T for s), each trial giving the slope in the
+// same pass as the property. From a start 1e-5 F off a step lands within
+// about 1e-13 F of the root; where its terms of second order lie below the
+// rounding the state there follows from the trial's by first order (v from
+// (dv/dT)_p, s or h from dh = T ds) and is handed over to the completion,
+// without an evaluation at the root. Where the first trial is not in those
+// sub-regions, elsewhere, and the fitted search goes on as before; otherwise
+// true with the root, or false with the record as it was.
+gibbs_side gibbs_newton_search(const search& s, const start_of_search& start, trial& found) {
+    constexpr int trial_limit = 3;
+    trial current, previous;
+    gibbs_state_slopes at;
+    double g = s.within(start.g0);
+    for (int k = 0; k < trial_limit; ++k) {
+        const gibbs_side side = trial_with_slopes(s, g, current, at);
+        if (side != gibbs_side::found) {
+            if (k == 0) return side;
+            // A later trial outside the sub-region (next to a seam): the polish
+            // from the two before.
+            trial next;
+            if (!s.try_at(g, next)) return gibbs_side::failed;
+            current = next;
+            break;
+        }
+        const double t_R = current.g + absolute_offset_R;
+        const double slope = s.code == code_enthalpy ? at.cp_btu_per_lbm_R : at.cp_btu_per_lbm_R / t_R;
+        const double dt = (s.y - current.yc) / slope;
+        if (std::isfinite(dt) && first_order_holds(s, start, current, at, dt)) {
+            const double t = current.g + dt;
+            const double v = at.v_ft3_per_lbm + at.dv_dT_ft3_per_lbm_R * dt;
+            // dh = T ds at constant pressure, T taken at the middle of the step.
+            const double t_middle_R = t_R + 0.5 * dt;
+            if (s.code == code_enthalpy)
+                hand_over_state(s.known_value, t, s.quality_pct, v, s.y,
+                                at.s_btu_per_lbm_R + (s.y - at.h_btu_per_lbm) / t_middle_R);
+            else
+                hand_over_state(s.known_value, t, s.quality_pct, v,
+                                at.h_btu_per_lbm + t_middle_R * (s.y - at.s_btu_per_lbm_R), s.y);
+            found = {t, s.y, 0};
+            return gibbs_side::found;
+        }
+        const double next_g = current.g + dt;
+        if (!std::isfinite(next_g) || next_g == current.g || !(next_g >= start.part_low && next_g <= start.part_high)) {
+            // A root beyond the part of the bracket (at a seam, as a rule):
+            // the fitted search's steps from the first trial, as ever.
+            if (k == 0) return gibbs_side::elsewhere;
+            break;
+        }
+        previous = current;
+        g = next_g;
+    }
+    if (std::fabs(current.err) <= s.polish_met) {
+        found = current;
+        return gibbs_side::found;
+    }
+    found = polish(s, previous, current);
+    return std::fabs(found.err) < tolerance ? gibbs_side::found : gibbs_side::failed;
+}
+
 bool fitted_search(const search& s, start_of_search& start, trial& found) {
     if (!start.found()) return false;
     const double g0 = start.g0, dg_dy = start.dg_dy;
     const bool logarithmic = s.code == code_volume;
     const double y = logarithmic ? std::log(s.y) : s.y;
     trial first;
+    const gibbs_side side = first_order_may_hold(s) ? gibbs_newton_search(s, start, found) : gibbs_side::elsewhere;
+    if (side != gibbs_side::elsewhere) return side == gibbs_side::found;
     if (!s.try_at(s.within(g0), first)) return false;
     if (std::fabs(first.err) <= s.polish_met) {
         found = first;
@@ -866,6 +989,8 @@ double TPSHVX(double known_value, double property_value, double quality_pct, pro
 
 double TPSHVX(double known_value, double property_value, double quality_pct, property_code code,
               known_variable_code known_variable, const saturation_found& on_line, double first_trial) {
+    // What an earlier search handed over belongs to another state.
+    forget_handed_over_state();
     if (calc_error.flag != 0) return 0;
     // Below the critical point the saturation value is Tsl or Psl of the
     // known value, which the quality routine has worked out already.

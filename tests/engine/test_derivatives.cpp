@@ -461,3 +461,62 @@ TEST_F(saturation_record_test, out_of_the_saturation_line_is_an_error_not_a_reco
     }
 }
 
+
+// The one-pass slopes of sub-regions 1 and 2, which the known-pressure
+// Newton steps take, against the dual-number derivatives of the same
+// expressions: v, h and s to the bit, dv/dT and cp to their rounding (cp in
+// sub-region 2 from sums gathered by powers of the exponents).
+TEST_F(derived_properties_test, one_pass_slopes_are_the_derivatives) {
+    for (const auto* states : {&subregion1_states, &subregion2_states})
+        for (const phase_state& s : *states) {
+            if (in_subregion3(s) || (s.x == liquid && !(s.t_F <= 662))) continue;
+            const phase_derivatives d = derivatives_at(s);
+            gibbs_state_slopes g;
+            reset_calc_error();
+            ASSERT_EQ(gibbs_side_with_slopes(s.p_psia, s.t_F, s.x, g), gibbs_side::found) << s.where;
+            EXPECT_EQ(g.v_ft3_per_lbm, d.v_ft3_per_lbm) << s.where;
+            EXPECT_EQ(g.h_btu_per_lbm, d.h_btu_per_lbm) << s.where;
+            EXPECT_EQ(g.s_btu_per_lbm_R, d.s_btu_per_lbm_R) << s.where;
+            EXPECT_NEAR(g.dv_dT_ft3_per_lbm_R, d.dv_dT_at_P_ft3_per_lbm_R, 1e-11 * std::fabs(d.dv_dT_at_P_ft3_per_lbm_R))
+                << s.where;
+            EXPECT_NEAR(g.cp_btu_per_lbm_R, d.dh_dT_at_P_btu_per_lbm_R, 1e-9 * d.dh_dT_at_P_btu_per_lbm_R) << s.where;
+        }
+    // Sub-region 3 and the other side are not these sub-regions' to answer.
+    gibbs_state_slopes g;
+    reset_calc_error();
+    EXPECT_EQ(gibbs_side_with_slopes(3000, 690, liquid, g), gibbs_side::elsewhere);
+    EXPECT_EQ(gibbs_side_with_slopes(2900, 700, vapour, g), gibbs_side::elsewhere);
+    EXPECT_EQ(gibbs_side_with_slopes(1000, 300, 50, g), gibbs_side::elsewhere);
+    EXPECT_EQ(calc_error.flag, 0);
+    EXPECT_EQ(gibbs_side_with_slopes(7000, 300, liquid, g), gibbs_side::failed);
+    EXPECT_NE(calc_error.flag, 0);
+}
+
+// The bound on d ln cp/dT that decides where a Newton step's state follows
+// by first order: over each side's states from next to the line outwards,
+// at pressures across every band of the bound and their edges, cp's change
+// over 2e-3 F stays within half the bound (the bound has a margin of two).
+TEST_F(derived_properties_test, cp_curvature_bound_covers_both_sides) {
+    auto cp_at = [](double p, double t, double x) {
+        reset_calc_error();
+        phase_derivatives d;
+        return phase_derivatives_at(p, t, x, d) ? d.dh_dT_at_P_btu_per_lbm_R : std::nan("");
+    };
+    for (const double p : {0.1, 9.9, 10.1, 99., 101., 299., 301., 999., 1001., 1499., 1501., 1999., 2001., 2390., 2400.,
+                           2600., 3000., 3208., 4000., 5999.})
+        for (const double x : {liquid, vapour}) {
+            const double line_F = p < critical_pressure_psia ? Tsl(p) : critical_temperature_F;
+            const double bound = cp_curvature_bound_per_F(p, x == liquid);
+            for (double away = 0.002; away < 1600; away *= 1.05) {
+                const double t = x == liquid ? line_F - away : line_F + away;
+                const double step = 1e-3;
+                reset_calc_error();
+                if (x == liquid ? !(t - step >= 32.018 && t + step <= 662)
+                                : !(t + step <= 1600 && p <= boundary_pressure(t - step)))
+                    continue;
+                const double curvature =
+                    std::fabs(cp_at(p, t + step, x) - cp_at(p, t - step, x)) / (2 * step) / cp_at(p, t, x);
+                EXPECT_LE(curvature, 0.5 * bound) << p << " psia " << t << " F x " << x;
+            }
+        }
+}

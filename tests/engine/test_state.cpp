@@ -240,3 +240,44 @@ TEST_F(state_from_ptx, kept_terms_never_answer_for_another_state) {
     }
     reset_calc_error();
 }
+
+TEST_F(state_from_ptx, a_handed_over_state_answers_once_and_only_for_itself) {
+    struct values { double v, h, s; };
+    auto complete = [](double p, double t, double x) {
+        values out{};
+        complete_properties(p, t, x, &out.v, &out.h, &out.s);
+        return out;
+    };
+    auto evaluated = [](double p, double t, double x) {
+        values out{};
+        properties_from_ptx(p, t, x, &out.v, &out.h, &out.s);
+        return out;
+    };
+    auto expect_same = [](const values& a, const values& b, const char* what) {
+        EXPECT_EQ(a.v, b.v) << what;
+        EXPECT_EQ(a.h, b.h) << what;
+        EXPECT_EQ(a.s, b.s) << what;
+    };
+    const values handed{1, 2, 3};
+    const values own = evaluated(1000, 300, liquid);
+    // Another temperature, pressure or quality is evaluated, and the hand-over is gone after.
+    struct state_at { double p_psia, t_F, x_percent; };
+    for (const state_at& other : {state_at{1000, std::nextafter(300.0, 301.0), liquid}, state_at{1000.5, 300, liquid},
+                                  state_at{1000, 300, vapour}}) {
+        hand_over_state(1000, 300, liquid, handed.v, handed.h, handed.s);
+        expect_same(complete(other.p_psia, other.t_F, other.x_percent),
+                    evaluated(other.p_psia, other.t_F, other.x_percent), "another state");
+        expect_same(complete(1000, 300, liquid), own, "after another state");
+    }
+    // The state itself gets the values handed over, once; the plain
+    // evaluations never take them, and forgetting drops them.
+    hand_over_state(1000, 300, liquid, handed.v, handed.h, handed.s);
+    expect_same(evaluated(1000, 300, liquid), own, "properties_from_ptx");
+    EXPECT_EQ(property_from_ptx(1000, 300, liquid, code_enthalpy), own.h);
+    expect_same(complete(1000, 300, liquid), handed, "the state handed over");
+    expect_same(complete(1000, 300, liquid), own, "the second completion");
+    hand_over_state(1000, 300, liquid, handed.v, handed.h, handed.s);
+    forget_handed_over_state();
+    expect_same(complete(1000, 300, liquid), own, "after forgetting");
+    EXPECT_EQ(calc_error.flag, 0);
+}

@@ -14,6 +14,7 @@
 #include "engine/saturation.h"
 #include "engine/state.h"
 #include "engine/subregion3.h"
+#include "random_states.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace engine;
@@ -329,6 +330,28 @@ TEST(SteamConsistency, EnthalpyAndEntropyMeetBothGivenValues) {
         EXPECT_NEAR(s.P, r.P, 1e-6 * r.P);
         EXPECT_NEAR(s.T, r.T, 1e-4);
     }
+}
+
+// A state found from P and h or s has its other values as an evaluation at
+// the temperature found gives them: where the search takes them by first
+// order from a trial next to the root (v from dv/dT, h or s from dh = T ds)
+// they agree to the sub-regions' own rounding (sub-region 1's h and s
+// scatter by up to 4e-12 of themselves between neighbouring temperatures).
+TEST(SteamConsistency, StatesByPressureAndEnthalpyOrEntropyCompleteAsEvaluated) {
+    using engine_test::state_set;
+    for (const state_set set : {state_set::subregion1, state_set::subregion2})
+        for (const steam_values& c : engine_test::random_states(set))
+            for (const property_code code : {code_enthalpy, code_entropy}) {
+                steam_values s{.P = c.P};
+                steam_values given = c;
+                value_of(s, code) = value_of(given, code);
+                s = test_support::solved(s);
+                ASSERT_TRUE(test_support::calculation_succeeded()) << where(c) << " by " << name_of(code);
+                const property_code other = code == code_enthalpy ? code_entropy : code_enthalpy;
+                const double v = property_at(s.P, s.T, s.X, code_volume), y = property_at(s.P, s.T, s.X, other);
+                EXPECT_NEAR(s.v, v, 1e-14 * v) << where(c) << " by " << name_of(code);
+                EXPECT_NEAR(value_of(s, other), y, 1e-11 * std::fabs(y)) << where(c) << " by " << name_of(code);
+            }
 }
 
 }  // namespace

@@ -672,6 +672,8 @@ gibbs_side gibbs_newton_search(const search& s, const start_of_search& start, tr
     trial current, previous;
     gibbs_state_slopes at;
     double g = s.within(start.g0);
+    // The liquid's start in sub-region 3 (the steam's up to 1500 psia is in 2).
+    if (s.quality_pct == 0 && !(g <= subregion1_highest_temperature_F)) return gibbs_side::elsewhere;
     for (int k = 0; k < trial_limit; ++k) {
         const gibbs_side side = trial_with_slopes(s, g, current, at);
         if (side != gibbs_side::found) {

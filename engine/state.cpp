@@ -256,14 +256,15 @@ void forget_handed_over_state() { handed_over.valid = false; }
 
 void complete_properties(double p_psia, double t_F, double x_percent, double* v_ft3_per_lbm,
                          double* h_btu_per_lbm, double* s_btu_per_lbm_R) {
-    const handed_over_state state = handed_over;
-    handed_over.valid = false;
-    if (state.valid && state.p_psia == p_psia && state.t_F == t_F && state.x_percent == x_percent &&
-        calc_error.flag == 0) {
-        if (v_ft3_per_lbm) *v_ft3_per_lbm = state.v;
-        if (h_btu_per_lbm) *h_btu_per_lbm = state.h;
-        if (s_btu_per_lbm_R) *s_btu_per_lbm_R = state.s;
-        return;
+    handed_over_state& state = handed_over;
+    if (state.valid) {
+        state.valid = false;
+        if (state.p_psia == p_psia && state.t_F == t_F && state.x_percent == x_percent && calc_error.flag == 0) {
+            if (v_ft3_per_lbm) *v_ft3_per_lbm = state.v;
+            if (h_btu_per_lbm) *h_btu_per_lbm = state.h;
+            if (s_btu_per_lbm_R) *s_btu_per_lbm_R = state.s;
+            return;
+        }
     }
     properties_from_ptx(p_psia, t_F, x_percent, v_ft3_per_lbm, h_btu_per_lbm, s_btu_per_lbm_R);
 }

@@ -69,7 +69,6 @@ namespace {
     const char* const caller_routine = calc_error.routine;
     calc_error.routine = "Steam";
     reset_vptx3_state();
-    forget_handed_over_state();
     bool state_fixed = false;
     bool volume_kept = false, enthalpy_kept = false, entropy_kept = false;
 
@@ -185,10 +184,14 @@ namespace {
 
     // v, h and s in that order, as three calls of property_from_ptx would
     // give them, from one evaluation of the state (or as the search that
-    // found the state handed them over).
+    // found the state handed them over: every pair with a kept value ends
+    // with TPSHVX, which forgets what an earlier search handed over).
     if (!volume_found) {
-        complete_properties(P, T, X, volume_kept ? nullptr : &v, enthalpy_kept ? nullptr : &h,
-                            entropy_kept ? nullptr : &s);
+        double* const v_out = volume_kept ? nullptr : &v;
+        double* const h_out = enthalpy_kept ? nullptr : &h;
+        double* const s_out = entropy_kept ? nullptr : &s;
+        if (volume_kept || enthalpy_kept || entropy_kept) complete_properties(P, T, X, v_out, h_out, s_out);
+        else properties_from_ptx(P, T, X, v_out, h_out, s_out);
         if (calc_error.flag != 0) return;
     }
 

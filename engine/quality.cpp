@@ -42,26 +42,8 @@ double quality_between(double p_psia, double t_F, double value,
 }
 }  // namespace
 
-namespace {
-template <typename saturation_temperature>
-double quality_from_pt(double p_psia, double t_F, saturation_temperature t_sat) {
-    if (calc_error.flag != 0) return 0;
-    if (t_F > critical_temperature_F) return vapour_quality;
-    if (p_psia > critical_pressure_psia) return liquid_quality;
-    const double t_sat_F = t_sat();
-    if (t_F > t_sat_F) return vapour_quality;
-    // On the line itself (the driver never sends such a pair): liquid.
-    return liquid_quality;
-}
-}  // namespace
-
 double xpt(double p_psia, double t_F) {
     return quality_from_pt(p_psia, t_F, [&] { return Tsl(p_psia); });
-}
-
-double xpt_with_saturation_temperature(double p_psia, double t_F,
-                                       double t_sat_F) {
-    return quality_from_pt(p_psia, t_F, [&] { return t_sat_F; });
 }
 
 bool fitted_saturated_value(double p_psia, property_code code, bool vapour, double& value,

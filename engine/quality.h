@@ -3,17 +3,30 @@
 #pragma once
 
 #include "engine/constants.h"
+#include "engine/error.h"
 
 namespace engine {
 
-// 0 or 100 from pressure and temperature.
+// 0 or 100 from pressure and temperature: vapour above the critical
+// temperature or above Tsl(p), liquid above the critical pressure or at or
+// below Tsl(p) (on the line itself, which the driver never sends, liquid).
+// t_sat() gives Tsl(p), asked only where the line decides.
+template <typename saturation_temperature>
+double quality_from_pt(double p_psia, double t_F, saturation_temperature t_sat) {
+    if (calc_error.flag != 0) return 0;
+    if (t_F > critical_temperature_F) return 100.0;
+    if (p_psia > critical_pressure_psia) return 0.0;
+    return t_F > t_sat() ? 100.0 : 0.0;
+}
+
 double xpt(double p_psia, double t_F);
 
 // xpt for a caller that already holds Tsl(p_psia), computed while the flag
 // was clear (the driver's saturation temperature): the same steps and result
-// without evaluating Tsl a second time.
-double xpt_with_saturation_temperature(double p_psia, double t_F,
-                                       double t_sat_F);
+// without evaluating Tsl a second time. Inline: the driver's T-P path.
+inline double xpt_with_saturation_temperature(double p_psia, double t_F, double t_sat_F) {
+    return quality_from_pt(p_psia, t_F, [&] { return t_sat_F; });
+}
 
 // What xpshv or xtshv worked out on the saturation line of the known
 // pressure or temperature, handed on to TPSHVX for the same state so that it

@@ -134,14 +134,4 @@ double Tsl(double p_psia) {
     }
 }
 
-double boundary_pressure(double t_F) {
-    using namespace boundary_constants;
-    if (calc_error.flag != 0) return 0;
-    const double theta = reduced_temperature(t_F);
-    const double p = critical_pressure_psia * ((L2 * theta + L1) * theta + L0);
-    // No message of its own: a temperature without a value gives no boundary
-    // (the sub-region routines then report the temperature).
-    return std::isfinite(p) ? p : 0;
-}
-
 }  // namespace engine

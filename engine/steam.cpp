@@ -96,7 +96,8 @@ namespace {
     };
 
     if (given(T)) {
-        if (T <= critical_temperature_F) saturation_known(Psat);
+        // (T with P asks the quality routine nothing of the line but Tsat.)
+        if (T <= critical_temperature_F && !given(P)) saturation_known(Psat);
         if (given(P)) {
             // Tsat is Tsl(P) from above (xpt does not get that far above the
             // critical pressure, where Tsat is 705.47).

@@ -811,12 +811,12 @@ double fitted_volume_start(const search& s, double p_psia, double t_F) {
 
 // A root found in sub-region 3's own variables at (v, t) with pressure p
 // stands as the answer, without a trial through Vptx3, where that trial
-// would be taken as it is: a fresh Vptx3 at (p, t) (a later evaluation of
+// would give it back unchanged: a fresh Vptx3 at (p, t) (a later evaluation of
 // the state) stops where its pressure meets p to 1e-13 p, a volume up to
 // 1e-13 p / |dp/dv| from the root (taken here with half as much again for
 // the pressure's own rounding), which moves the given value by |dy/dv|
-// times that; with the root's own residual in y that must stay within half
-// the polish's tolerance. That holds where Vptx3's own steps settle from
+// times that; with the root's own residual in y that must stay within the
+// polish's tolerance, where the trial would be taken as it is. That holds where Vptx3's own steps settle from
 // its fitted start: over 1.9 million states of both sides the few where
 // they do not (and its iteration leaves the pressure off by up to 1e-5),
 // all next to the critical point, have p / (v |dp/dv|) of 2.8 and more
@@ -830,7 +830,7 @@ bool root_stands(const search& s, double p_psia, double v_ft3_per_lbm, double t_
     if (t_F >= 705 && t_F <= critical_temperature_F) return false;
     if (!(p_psia >= 2002.78 && p_psia <= 6000) || !(dp_dv < 0)) return false;
     const double fresh_spread = std::fabs(dy_dv) * 1.5e-13 * p_psia / -dp_dv;
-    if (!(std::fabs(residual) + fresh_spread <= 0.5 * s.polish_met * std::fabs(s.y))) return false;
+    if (!(std::fabs(residual) + fresh_spread <= s.polish_met * std::fabs(s.y))) return false;
     return p_psia <= stiff * v_ft3_per_lbm * -dp_dv ||
            std::fabs(fitted_volume_start(s, p_psia, t_F) - v_ft3_per_lbm) <= start_off * v_ft3_per_lbm;
 }
@@ -863,7 +863,7 @@ void keep_root(const search& s, double v_ft3_per_lbm, double p_psia, double t_F,
 // volume comes at once, and for h or s secant steps in v (the terms in t
 // alone worked out once) find the volume; at a known pressure and volume,
 // secant steps in T on the pressure. Where a fresh Vptx3 is bound to give
-// the root's volume back within half the polish (root_stands), the root is
+// the root's volume back within the polish (root_stands), the root is
 // the answer and Vptx3 keeps its volume; otherwise the state found is taken
 // as an ordinary trial, through Vptx3, and polished like any other. False
 // where that does not settle in sub-region 3 of the search's side, and the

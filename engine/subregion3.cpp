@@ -119,10 +119,12 @@ bool in_range(double v_ft3_per_lbm, double t_F) {
 // same bits either way. The chi-derivatives of F0..F3 are the values F_all
 // gives; the four sums run side by side, each in its own order from the
 // highest power down.
+// With the temperature slope asked for, (dp/dt)_v as well, from the
+// theta-derivative of -dpsi/dchi, for the steps in t at a known volume.
 struct pressure_and_slope {
-    double p_psia, dp_dv;
+    double p_psia, dp_dv, dp_dt;
 };
-template <bool with_slope>
+template <bool with_slope, bool with_temperature_slope = false>
 [[gnu::always_inline]] inline pressure_and_slope pressure_terms(const subregion3_temperature_terms& k,
                                                                double v_ft3_per_lbm) {
     using namespace subregion3_constants;
@@ -164,6 +166,15 @@ template <bool with_slope>
         psi_chi_chi += 30 * mixed * inv;
         psi_chi_chi += 30 * chi2 * chi2 * k.g;
     }
+    // d(psi_chi)/d(theta): Fn' times the tau-derivative of its factor, the
+    // mixed term's theta^-23 (1 - 23 tau / theta), and -chi^5 6 sum j Gj
+    // theta^-(j+1); the correction's powers of y below.
+    double psi_chi_theta = 0;
+    if constexpr (with_temperature_slope) {
+        psi_chi_theta = F1 + 2 * tau * F2 + 3 * tau2 * F3;
+        psi_chi_theta += -5 * E1 * k.theta_m23 * (1 - 23 * tau / k.theta) * chi_m5 * inv;
+        psi_chi_theta += -6 * chi5 * k.dg;
+    }
     if (correction_applies(k, chi)) {
         double dPv = 0, dQv = 0, ePv = 0, eQv = 0;
         const double inv_chi = 1 / chi;
@@ -179,9 +190,14 @@ template <bool with_slope>
         dQv = -dQv * inv_chi;
         psi_chi += k.y3 * dPv + k.y4 * dQv + k.y32 * (R[1] + 2 * R[2] * chi);
         if constexpr (with_slope) psi_chi_chi += (k.y3 * ePv + k.y4 * eQv) * inv2 + k.y32 * 2 * R[2];
+        // dy/dtheta = -1 / (1 - theta1).
+        if constexpr (with_temperature_slope)
+            psi_chi_theta += -(3 * k.y2 * dPv + 4 * k.y3 * dQv + 32 * k.y31 * (R[1] + 2 * R[2] * chi)) /
+                             one_minus_theta1;
     }
     return {critical_pressure_psia * -psi_chi,
-            -critical_pressure_psia * psi_chi_chi / critical_volume_ft3_per_lbm};
+            -critical_pressure_psia * psi_chi_chi / critical_volume_ft3_per_lbm,
+            -critical_pressure_psia * psi_chi_theta / critical_temperature_R};
 }
 
 double pressure_from_terms(const subregion3_temperature_terms& k, double v_ft3_per_lbm) {
@@ -351,13 +367,16 @@ bool fitted_volume(double p_psia, double t_F, bool liquid, const subregion3_temp
 
 }  // namespace
 
-void subregion3_temperature(double t_F, bool with_correction, subregion3_temperature_terms& k) {
+namespace {
+// The terms in t alone that the pressure takes: all but ln theta and the
+// sums in tau alone.
+[[gnu::always_inline]] inline void pressure_temperature_terms(double t_F, bool with_correction,
+                                                              subregion3_temperature_terms& k) {
     using namespace subregion3_constants;
     k.theta = reduced_temperature(t_F);
     const double theta = k.theta;
     k.tau = theta - 1;
     k.y = (1 - theta) / one_minus_theta1;
-    k.ln_theta = std::log(theta);
     const double theta2 = theta * theta, theta4 = theta2 * theta2, theta8 = theta4 * theta4;
     const double theta_m22 = 1 / (theta8 * theta8 * theta4 * theta2);
     k.theta_m23 = theta_m22 / theta;
@@ -376,16 +395,6 @@ void subregion3_temperature(double t_F, bool with_correction, subregion3_tempera
     k.g = g;
     k.dg = dg;
 
-    // Terms in temperature alone, sum Hk tau^k, and their derivative.
-    double h_sum = 0, dh_sum = 0;
-    for (int kk = 9; kk >= 1; --kk) {
-        h_sum = (h_sum + H[kk]) * k.tau;
-        const double kH = kk == 9 ? H9_9 : kk == 8 ? H8_8 : kk * H[kk];
-        dh_sum = dh_sum * k.tau + kH;
-    }
-    k.h_sum = h_sum;
-    k.dh_sum = dh_sum;
-
     // Powers of y for the correction, only where it can apply.
     k.y2 = k.y3 = k.y4 = k.y31 = k.y32 = 0;
     if (with_correction && theta < 1) {
@@ -398,11 +407,41 @@ void subregion3_temperature(double t_F, bool with_correction, subregion3_tempera
         k.y32 = k.y31 * y;
     }
 }
+}  // namespace
+
+void subregion3_temperature(double t_F, bool with_correction, subregion3_temperature_terms& k) {
+    using namespace subregion3_constants;
+    pressure_temperature_terms(t_F, with_correction, k);
+    k.ln_theta = std::log(k.theta);
+
+    // Terms in temperature alone, sum Hk tau^k, and their derivative.
+    double h_sum = 0, dh_sum = 0;
+    for (int kk = 9; kk >= 1; --kk) {
+        h_sum = (h_sum + H[kk]) * k.tau;
+        const double kH = kk == 9 ? H9_9 : kk == 8 ? H8_8 : kk * H[kk];
+        dh_sum = dh_sum * k.tau + kH;
+    }
+    k.h_sum = h_sum;
+    k.dh_sum = dh_sum;
+}
 
 double subregion3_pressure(const subregion3_temperature_terms& terms, double v_ft3_per_lbm,
                            double t_F) {
     if (!in_range(v_ft3_per_lbm, t_F)) return 0;
     return pressure_from_terms(terms, v_ft3_per_lbm);
+}
+
+void subregion3_pressure_temperature(double t_F, subregion3_temperature_terms& terms) {
+    pressure_temperature_terms(t_F, true, terms);
+    terms.ln_theta = terms.h_sum = terms.dh_sum = 0;
+}
+
+double subregion3_pressure_by_temperature(const subregion3_temperature_terms& terms, double v_ft3_per_lbm,
+                                          double t_F, double& dp_dt) {
+    if (!in_range(v_ft3_per_lbm, t_F)) return 0;
+    const pressure_and_slope at_v = pressure_terms<false, true>(terms, v_ft3_per_lbm);
+    dp_dt = at_v.dp_dt;
+    return at_v.p_psia;
 }
 
 double subregion3_pressure(const subregion3_temperature_terms& terms, double v_ft3_per_lbm,

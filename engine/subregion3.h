@@ -31,6 +31,14 @@ double subregion3_pressure(const subregion3_temperature_terms& terms, double v_f
 // same pass; the pressure has the same bits as subregion3_pressure's.
 double subregion3_pressure(const subregion3_temperature_terms& terms, double v_ft3_per_lbm,
                            double t_F, double& dp_dv);
+// The terms in t alone that the pressure takes, with the correction's
+// powers (ln theta and the sums in tau alone 0): the same numbers as
+// subregion3_temperature's for the pressure, without its logarithm.
+void subregion3_pressure_temperature(double t_F, subregion3_temperature_terms& terms);
+// SHPvt3(v, t, 3) with its slope (dp/dt)_v in psia per F, for steps in t at
+// a known volume; the pressure has the same bits as subregion3_pressure's.
+double subregion3_pressure_by_temperature(const subregion3_temperature_terms& terms, double v_ft3_per_lbm,
+                                          double t_F, double& dp_dt);
 
 // The terms in t alone for one temperature, worked out on first use (with
 // the correction's powers) and then shared, within one evaluation of a

@@ -809,6 +809,27 @@ double fitted_volume_start(const search& s, double p_psia, double t_F) {
     return evaluate_volume(pc, t_F, std::log(p_psia)).v_ft3_per_lbm;
 }
 
+// Newton steps on f (which gives its slope too) from x0 until |f| <=
+// tolerance; false where f or its slope has no value or the steps stall
+// first.
+template <typename function>
+bool newton_root(function f, double x0, double tolerance_f, secant_found& root) {
+    constexpr int step_limit = 12;
+    for (int step = 0; step < step_limit; ++step) {
+        double df_dx = 0;
+        const double f0 = f(x0, df_dx);
+        if (!std::isfinite(f0)) return false;
+        if (std::fabs(f0) <= tolerance_f) {
+            root = {x0, f0, df_dx};
+            return true;
+        }
+        const double x1 = x0 - f0 / df_dx;
+        if (!std::isfinite(x1) || x1 == x0) return false;
+        x0 = x1;
+    }
+    return false;
+}
+
 // A root found in sub-region 3's own variables at (v, t) with pressure p
 // stands as the answer, without a trial through Vptx3, where that trial
 // would give it back unchanged: a fresh Vptx3 at (p, t) (a later evaluation of
@@ -900,15 +921,19 @@ bool subregion3_search(const search& s, start_of_search& start, trial& found) {
         if (!start.found()) return false;
         const double t0 = s.within(start.g0);
         if (!in_subregion3(s, p, t0)) return false;
-        auto f = [&](double trial_t) {
+        // Newton steps with (dp/dt)_v, from the terms in t that the
+        // pressure takes.
+        auto f = [&](double trial_t, double& df_dt) {
             if (!(trial_t >= s.low && trial_t <= s.high)) return std::nan("");
-            temperature = subregion3_temperature_once(trial_t);
-            return unless_failed(subregion3_pressure(temperature.terms(), v, trial_t) - p);
+            subregion3_temperature_terms terms;
+            subregion3_pressure_temperature(trial_t, terms);
+            return unless_failed(subregion3_pressure_by_temperature(terms, v, trial_t, df_dt) - p);
         };
         secant_found root;
-        if (!secant_root(f, t0, std::nan(""), 0.01, root_tolerance * p, root)) return false;
+        if (!newton_root(f, t0, root_tolerance * p, root)) return false;
         t = root.x;
         residual = root.f;
+        temperature = subregion3_temperature_once(t);
     } else {
         t = s.known_value;
         if (s.code == code_volume) {

@@ -235,6 +235,32 @@ TEST_F(subregion3, entropy_enthalpy_and_pressure_come_from_one_helmholtz_functio
     EXPECT_EQ(calc_error.flag, 0);
 }
 
+TEST_F(subregion3, pressure_slopes_match_central_differences) {
+    // (dp/dv)_T and (dp/dt)_v worked out with the pressure, whose bits stay
+    // SHPvt3's; on both sides of chi = 1 and theta = 1.
+    const double states[][2] = {{0.025, 680}, {0.04, 700},  {0.045, 705.3}, {0.06, 704},
+                                {0.1, 690},   {0.03, 800},  {0.08, 1000},   {0.14, 1100},
+                                {0.0208, 640}, {0.142, 640}, {0.05, 705.47}};
+    for (const auto& s : states) {
+        const double v = s[0], t = s[1];
+        const double dv = 1e-6 * v, dt = 1e-3;
+        subregion3_temperature_once full(t);
+        subregion3_temperature_terms lean;
+        subregion3_pressure_temperature(t, lean);
+        double dp_dv = 0, dp_dt = 0;
+        const double p = SHPvt3(v, t, code_pressure);
+        EXPECT_EQ(subregion3_pressure(full.terms(), v, t, dp_dv), p) << v << " " << t;
+        EXPECT_EQ(subregion3_pressure_by_temperature(lean, v, t, dp_dt), p) << v << " " << t;
+        const double dp_dv_central = (SHPvt3(v + dv, t, code_pressure) - SHPvt3(v - dv, t, code_pressure)) / (2 * dv);
+        const double dp_dt_central = (SHPvt3(v, t + dt, code_pressure) - SHPvt3(v, t - dt, code_pressure)) / (2 * dt);
+        // With the rounding of the two pressures (1e-13 p across the step;
+        // the isotherm at the critical point is nearly flat).
+        EXPECT_NEAR(dp_dv, dp_dv_central, 1e-6 * std::fabs(dp_dv_central) + 1e-13 * p / dv) << v << " " << t;
+        EXPECT_NEAR(dp_dt, dp_dt_central, 1e-6 * std::fabs(dp_dt_central) + 1e-13 * p / dt) << v << " " << t;
+    }
+    EXPECT_EQ(calc_error.flag, 0);
+}
+
 TEST_F(subregion3, correction_switches_at_the_critical_volume_only_below_critical_temperature) {
     const double vc = critical_volume_ft3_per_lbm;
     const double above = std::nextafter(vc, 1.0), below = std::nextafter(vc, 0.0);

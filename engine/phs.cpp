@@ -458,7 +458,10 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
     // than that starts there (sub-region 3's liquid has no value below it).
     // (Up to 540 F the saturation pressure is below 962 psia, and the start
     // at 1000 psia stands.)
-    if (liquid && !(t <= 540 && p >= 1000 * 0.999)) {
+    // From the line the fit's bracket already keeps t at or below the
+    // saturation temperature of p (in sub-region 1, which has values a
+    // little below the saturation pressure too).
+    if (liquid && !(t <= 540 && p >= 1000 * 0.999) && !(start_near && t < 655)) {
         t = std::fmin(t, critical_temperature_F);
         p = std::exp(within(std::log(std::fmax(p, 1.02 * Psl(t)))));
         if (calc_error.flag != 0) {

@@ -408,7 +408,10 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
     const fitted_starts::side_piece* entropy_table =
         liquid ? fitted_starts::liquid_entropy : fitted_starts::vapour_entropy;
 
-    // (The bracket and the piece of p worked out once for both fits.)
+    // (The bracket and the piece of p worked out once for both fits; the
+    // last ln p's fitted saturation temperature and t(p, h) kept for the
+    // start.)
+    double gap_ln_p = std::nan(""), gap_t_sat = 0, gap_t_h = 0;
     auto gap = [&](double ln_p) {
         using namespace fitted_starts;
         const double p = std::exp(ln_p);
@@ -416,8 +419,10 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
                                                         : critical_temperature_F;
         const double t_low = liquid ? 32.018 : t_sat, t_high = liquid ? t_sat : 1600.0;
         const int piece = side_piece_of(p);
-        return evaluate(enthalpy_table[piece], p, h, t_low, t_high).t_F -
-               evaluate(entropy_table[piece], p, s, t_low, t_high).t_F;
+        gap_ln_p = ln_p;
+        gap_t_sat = t_sat;
+        gap_t_h = evaluate(enthalpy_table[piece], p, h, t_low, t_high).t_F;
+        return gap_t_h - evaluate(entropy_table[piece], p, s, t_low, t_high).t_F;
     };
     const double ln_low = std::log(lowest_pressure_psia), ln_high = std::log(highest_pressure_psia);
     auto within = [&](double x) { return std::fmin(std::fmax(x, ln_low), ln_high); };
@@ -441,13 +446,15 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
     }
     if (!std::isfinite(x1) || !std::isfinite(g1)) return false;
     double p = std::exp(x1);
-    double t = fitted_temperature(liquid ? entropy_table : enthalpy_table, liquid, p, liquid ? s : h);
+    const bool at_last_gap = !liquid && gap_ln_p == x1;
+    double t = at_last_gap ? gap_t_h : fitted_temperature(liquid ? entropy_table : enthalpy_table, liquid, p, liquid ? s : h);
     // Where the fits cross on the wrong side of the line, the given pair
     // belongs to the other side or to wet steam: no Newton steps.
     {
         using namespace fitted_starts;
-        const double t_sat = p < critical_pressure_psia ? evaluate(saturation_temperature_F[piece_of(p)], p)
-                                                        : critical_temperature_F;
+        const double t_sat = at_last_gap ? gap_t_sat
+                             : p < critical_pressure_psia ? evaluate(saturation_temperature_F[piece_of(p)], p)
+                                                          : critical_temperature_F;
         // (The liquid's fits cross where h and s hardly tell pressures apart:
         // the crossing says little about its side, so only steam is tested.)
         constexpr double side_margin_F = 2;

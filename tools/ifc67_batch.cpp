@@ -18,6 +18,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "ifc67/ifc67.h"
 #include "tables/derived_properties.h"
@@ -197,10 +198,21 @@ struct output_plan {
     // the delimiter (at most 8 bytes).
     std::uint64_t solved_end = 0;
     std::size_t solved_end_bytes = 0;
+    // The steps are the eleven state values in order, in engine units.
+    bool engine_columns = false;
     quality_convention single_phase_quality;
     char delimiter = ',';
     bool decimal_comma = false;
 };
+
+// How state value i is written.
+constexpr step_kind property_step_kind(std::size_t i) {
+    return i == quality_index      ? step_kind::quality
+           : i == superheat_index  ? step_kind::superheat
+           : i == subcooling_index ? step_kind::subcooling
+           : i == 4 || i == 5      ? step_kind::value
+                                   : step_kind::value_if_positive;
+}
 
 output_step converting_step(step_kind kind, int index, const batch_unit& unit) {
     using form = ifc67::unit_map::form;
@@ -219,12 +231,7 @@ output_plan plan_output(const column_layout& layout) {
         switch (column.kind) {
             case output_kind::property: {
                 const int i = column.index;
-                step_kind kind = i == quality_index      ? step_kind::quality
-                                 : i == superheat_index  ? step_kind::superheat
-                                 : i == subcooling_index ? step_kind::subcooling
-                                 : i == 4 || i == 5      ? step_kind::value
-                                                         : step_kind::value_if_positive;
-                output_step step = converting_step(kind, i, *column.unit);
+                output_step step = converting_step(property_step_kind(i), i, *column.unit);
                 if (i < given_value_count && i != quality_index) step.given_field = layout.column_of_property[i];
                 plan.steps.push_back(step);
                 break;
@@ -250,6 +257,12 @@ output_plan plan_output(const column_layout& layout) {
     if (layout.outputs.size() < 2 || layout.outputs[layout.outputs.size() - 2].kind != output_kind::error ||
         layout.outputs.back().kind != output_kind::message)
         throw std::logic_error("ifc67: the error and message columns are not the last two");
+    plan.engine_columns = plan.steps.size() == state_value_count;
+    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+        const output_step& step = plan.steps[i];
+        plan.engine_columns = plan.engine_columns && step.kind == property_step_kind(i) &&
+                              step.index == static_cast<int>(i) && step.identity;
+    }
     const char end[] = {plan.delimiter, '0', plan.delimiter, '"', '"', '\n'};
     std::memcpy(&plan.solved_end, end, sizeof end);
     plan.solved_end_bytes = sizeof end;
@@ -297,6 +310,82 @@ struct row_field {
     number_writing::scaled_number scaled;
 };
 
+// Field i of a solved row from its step, before any is written: an empty
+// field, a number (scaled here), the text as given, or a field passed
+// through. kind, index and identity as the step holds them, or constants
+// for the engine's own columns (see append_solved).
+[[gnu::always_inline]] inline void take_field(row_field& field, const output_step& step, step_kind kind, int index,
+                                              bool identity, const output_plan& plan, const record_values& values,
+                                              const solved_state& state, const state_extras& extras) {
+    const auto& v = state.values;
+    auto shown = [&](double engine_value) {
+        return identity ? engine_value : ifc67::from_engine(step.unit, engine_value);
+    };
+    field.content = field_content::empty;
+    double value = 0.0;
+    switch (kind) {
+        case step_kind::value_if_positive:
+            if (!(v[index] > 0.0)) return;
+            [[fallthrough]];
+        case step_kind::value:
+            value = shown(v[index]);
+            // A given value comes back as it was typed when that is what
+            // %.10g writes (no copy of its digits to work out).
+            // (A given column's index is below given_value_count; tested
+            // too so that the compiler, with index known, sees the bound.)
+            if (step.given_field >= 0 && index < given_value_count && (values.typed_as_g10 >> index & 1) &&
+                value == values.typed[index]) {
+                field.content = field_content::given_text;
+                return;
+            }
+            break;
+        case step_kind::quality:
+            if (v[superheat_index] > 0.0 || v[subcooling_index] > 0.0) {
+                if (!plan.single_phase_quality.written) return;
+                value = plan.single_phase_quality.value_pct;
+                // A quality convention of -1 is no quantity: written as it is.
+                if (value >= 0.0) value = shown(value);
+                break;
+            }
+            value = shown(v[quality_index]);
+            break;
+        case step_kind::superheat:
+            if (v[quality_index] != vapour_quality_pct) return;
+            value = shown(v[superheat_index]);
+            break;
+        case step_kind::subcooling:
+            if (v[quality_index] != liquid_quality_pct) return;
+            value = shown(v[subcooling_index]);
+            break;
+        case step_kind::derived:
+            if (!extras.derived) return;
+            value = shown(derived_value(*extras.derived, index));
+            break;
+        case step_kind::saturation:
+            if (!extras.saturation) return;
+            value = shown(saturation_value(*extras.saturation, index));
+            break;
+        case step_kind::pass_through:
+            field.content = field_content::pass_through;
+            return;
+    }
+    field.content = field_content::number;
+    field.value = value;
+    field.scaled = number_writing::scale(value);
+}
+
+// engine_columns: the plan's steps are the eleven state values in their
+// order in the engine's units (plan_output's engine_columns), the default
+// output of every header in engine units. Each field's rule is then known
+// where it is compiled: no step's kind, index or unit is loaded, no table
+// jump taken, for the same fields.
+// (GCC does not see that a field's number is set wherever its content says
+// number, once the rules are folded into one another.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+template <bool engine_columns>
 void append_solved(const output_plan& plan, const std::vector<std::string_view>& fields, const record_values& values,
                    const solved_state& state, const state_extras& extras, std::string& out) {
     // The numbers go through a buffer on the stack, into out at once. It
@@ -315,80 +404,35 @@ void append_solved(const output_plan& plan, const std::vector<std::string_view>&
     // compiler knows, and it would load them again.)
     const char point = plan.decimal_comma ? ',' : '.';
     const char delimiter = plan.delimiter;
-    const auto& v = state.values;
+    auto put = [&](const row_field& field, const output_step& step) __attribute__((always_inline)) {
+        *p++ = delimiter;
+        // Tests, most common first, not a table jump: two instructions for
+        // a number where the table takes six.
+        if (field.content == field_content::number) [[likely]] {
+            p = number_writing::place(p, field.value, field.scaled, point);
+        } else if (field.content == field_content::given_text) {
+            p = copy_short_field(p, fields[step.given_field]);
+        } else if (field.content == field_content::pass_through) {
+            flush();
+            if (static_cast<std::size_t>(step.index) < fields.size()) append_raw_field(out, fields[step.index]);
+        }
+    };
     constexpr std::size_t most_at_once = 32;
     row_field row[most_at_once];
-    for (std::size_t first = 0; first < plan.steps.size(); first += most_at_once) {
-        const std::size_t count = std::min(most_at_once, plan.steps.size() - first);
-        const output_step* const steps = plan.steps.data() + first;
-        for (std::size_t i = 0; i < count; ++i) {
-            const output_step& step = steps[i];
-            row_field& field = row[i];
-            // An empty field (continue), or a number (break: scaled below).
-            field.content = field_content::empty;
-            double value = 0.0;
-            switch (step.kind) {
-                case step_kind::value_if_positive:
-                    if (!(v[step.index] > 0.0)) continue;
-                    [[fallthrough]];
-                case step_kind::value:
-                    value = step.shown(v[step.index]);
-                    // A given value comes back as it was typed when that is
-                    // what %.10g writes (no copy of its digits to work out).
-                    if (step.given_field >= 0 && (values.typed_as_g10 >> step.index & 1) &&
-                        value == values.typed[step.index]) {
-                        field.content = field_content::given_text;
-                        continue;
-                    }
-                    break;
-                case step_kind::quality:
-                    if (v[superheat_index] > 0.0 || v[subcooling_index] > 0.0) {
-                        if (!plan.single_phase_quality.written) continue;
-                        value = plan.single_phase_quality.value_pct;
-                        // A quality convention of -1 is no quantity: written as it is.
-                        if (value >= 0.0) value = step.shown(value);
-                        break;
-                    }
-                    value = step.shown(v[quality_index]);
-                    break;
-                case step_kind::superheat:
-                    if (v[quality_index] != vapour_quality_pct) continue;
-                    value = step.shown(v[superheat_index]);
-                    break;
-                case step_kind::subcooling:
-                    if (v[quality_index] != liquid_quality_pct) continue;
-                    value = step.shown(v[subcooling_index]);
-                    break;
-                case step_kind::derived:
-                    if (!extras.derived) continue;
-                    value = step.shown(derived_value(*extras.derived, step.index));
-                    break;
-                case step_kind::saturation:
-                    if (!extras.saturation) continue;
-                    value = step.shown(saturation_value(*extras.saturation, step.index));
-                    break;
-                case step_kind::pass_through:
-                    field.content = field_content::pass_through;
-                    continue;
-            }
-            field.content = field_content::number;
-            field.value = value;
-            field.scaled = number_writing::scale(value);
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            const row_field& field = row[i];
-            *p++ = delimiter;
-            // Tests, most common first, not a table jump: two instructions
-            // for a number where the table takes six.
-            if (field.content == field_content::number) [[likely]] {
-                p = number_writing::place(p, field.value, field.scaled, point);
-            } else if (field.content == field_content::given_text) {
-                p = copy_short_field(p, fields[steps[i].given_field]);
-            } else if (field.content == field_content::pass_through) {
-                flush();
-                if (static_cast<std::size_t>(steps[i].index) < fields.size())
-                    append_raw_field(out, fields[steps[i].index]);
-            }
+    if constexpr (engine_columns) {
+        const output_step* const steps = plan.steps.data();
+        [&]<std::size_t... i>(std::index_sequence<i...>) {
+            (take_field(row[i], steps[i], property_step_kind(i), i, true, plan, values, state, extras), ...);
+            (put(row[i], steps[i]), ...);
+        }(std::make_index_sequence<state_value_count>{});
+    } else {
+        for (std::size_t first = 0; first < plan.steps.size(); first += most_at_once) {
+            const std::size_t count = std::min(most_at_once, plan.steps.size() - first);
+            const output_step* const steps = plan.steps.data() + first;
+            for (std::size_t i = 0; i < count; ++i)
+                take_field(row[i], steps[i], steps[i].kind, steps[i].index, steps[i].identity, plan, values, state,
+                           extras);
+            for (std::size_t i = 0; i < count; ++i) put(row[i], steps[i]);
         }
     }
     // A solved state's error is 0 and its message empty (solve_record
@@ -397,6 +441,9 @@ void append_solved(const output_plan& plan, const std::vector<std::string_view>&
     p += plan.solved_end_bytes;
     flush();
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 std::string field_label(const column_layout& layout, std::size_t i) {
     const auto& column = layout.inputs[i];
@@ -537,10 +584,12 @@ record_outcome solve_record(std::string_view record, const column_layout& layout
         append_unsolved(layout, fields, given_fields::as_read, state.error, state.message, out, scratch);
         return {true, false};
     }
-    if (layout.wants_derived || layout.wants_saturation)
-        append_solved(plan, fields, values, state, extras_of(state, layout), out);
+    if (plan.engine_columns)
+        append_solved<true>(plan, fields, values, state, no_extras, out);
+    else if (layout.wants_derived || layout.wants_saturation)
+        append_solved<false>(plan, fields, values, state, extras_of(state, layout), out);
     else
-        append_solved(plan, fields, values, state, no_extras, out);
+        append_solved<false>(plan, fields, values, state, no_extras, out);
     return {true, true};
 }
 

@@ -9,6 +9,21 @@ namespace {
 
 constexpr std::size_t read_chunk_bytes = 65536;
 
+// The first '\n' or '"' in [p, end), or nullptr: as find_line_end.
+const char* find_line_end_or_quote(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i line_end = _mm_set1_epi8('\n'), quote = _mm_set1_epi8('"');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, line_end), _mm_cmpeq_epi8(bytes, quote));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(found))) return p + std::countr_zero(mask);
+    }
+#endif
+    for (; p != end; ++p)
+        if (*p == '\n' || *p == '"') return p;
+    return nullptr;
+}
+
 }  // namespace
 
 const char* find_record_end(const char* p, const char* end, char delimiter, scan_state& state) {
@@ -112,18 +127,14 @@ std::size_t record_reader::take_plain_lines(std::string& into, std::size_t most,
     const char* const end = base + std::min(room, end_ - start_);
     const char* p = base;
     std::size_t lines = 0;
+    // Only the lines before the first quote: a quote may open a field that
+    // holds a line end. (Found in the same search, so that lines before a
+    // quote far ahead are not scanned again at each call.)
     while (lines < most) {
-        const char* line_end = find_line_end(p, end);
-        if (!line_end || static_cast<std::size_t>(line_end - p) > limit_) break;
+        const char* line_end = find_line_end_or_quote(p, end);
+        if (!line_end || *line_end == '"' || static_cast<std::size_t>(line_end - p) > limit_) break;
         p = line_end + 1;
         ++lines;
-    }
-    // Only the lines before the first quote: a quote may open a field that
-    // holds a line end.
-    if (auto* quote = static_cast<const char*>(std::memchr(base, '"', static_cast<std::size_t>(p - base)))) {
-        auto* line_end = static_cast<const char*>(::memrchr(base, '\n', static_cast<std::size_t>(quote - base)));
-        p = line_end ? line_end + 1 : base;
-        lines = static_cast<std::size_t>(std::count(base, p, '\n'));
     }
     if (lines == 0) return 0;
     into.append(base, static_cast<std::size_t>(p - base));

@@ -114,6 +114,8 @@ TEST(Ifc67Faults, PlainLinesTakenWholeAreTheRecordsOfNext) {
         "1,2\n3,\"x\ny\"\n4,5\n\"\n6\n",
         "12345678901234567890\n1,2\n123456789012345678\r\n3\n",
         "x\"y\n1\r\n\r\n2\n# a \"b\nc\"\n3",
+        // Sixteen bytes and more ahead: the search takes them a block at a time.
+        "1,2\n3,4\n5,6\n7,8\n9,\"x\ny\"\n10,11\n12,13\n14,15\n16,\"17\"\n18,19\n20,21\n22,23\n",
     };
     using ifc67_tool::record_reader;
     for (const auto& input : inputs) {

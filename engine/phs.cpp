@@ -226,7 +226,7 @@ double fitted_temperature(const fitted_starts::side_piece* table, bool liquid, d
 // False, with the record as it was, where that does not settle at a state
 // of the side in sub-region 3; the steps in (p, t) then run.
 bool subregion3_by_newton(double h, double s, bool liquid, double p_start, double t_start,
-                          double& p_found, phs_found& found) {
+                          double& p_found, phs_found& found, bool& above_liquid) {
     constexpr double newton_tolerance = 1e-13;
     constexpr int newton_steps = 12;
     constexpr double v_low = 0.0207, v_high = 0.143;
@@ -319,7 +319,8 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
         t += step_t;
         // A liquid headed well below 662 F belongs to sub-region 1, one well
         // above the critical temperature to the other side.
-        if (liquid && (t < 657 || t > critical_temperature_F + 5)) return false;
+        if (liquid && t > critical_temperature_F + 5) above_liquid = true;
+        if (liquid && (t < 657 || above_liquid)) return false;
     }
     if (!settled || !(r.p >= 2002.78 && r.p <= highest_pressure_psia)) return false;
     // Of the side, in sub-region 3, as xpshv and Vptx3 will take it.
@@ -481,9 +482,15 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
     // says little about its temperature (its fits cross at a shallow
     // angle): one within 40 F of 662 F may be a state above it, tried from
     // just above; the start from the line is off by a few F at most.
-    if (liquid ? t > (start_near ? 655 : 622) && subregion3_by_newton(h, s, true, std::fmax(p, 2500.0), std::fmax(t, 663.0), p_found, found)
-               : p > boundary_pressure(t) && subregion3_by_newton(h, s, false, p, t, p_found, found))
+    // Where its steps head well above the critical temperature, the given
+    // pair is not of the liquid (dense supercritical fluid): no steps in
+    // (p, t) for it either.
+    bool above_liquid = false;
+    if (liquid ? t > (start_near ? 655 : 622) &&
+                     subregion3_by_newton(h, s, true, std::fmax(p, 2500.0), std::fmax(t, 663.0), p_found, found, above_liquid)
+               : p > boundary_pressure(t) && subregion3_by_newton(h, s, false, p, t, p_found, found, above_liquid))
         return true;
+    if (above_liquid) return false;
 
     // Newton steps in (p, t). The formulation's h and s come from one Gibbs
     // (or Helmholtz) function, so dh = T ds + v dp holds along any step: of

@@ -90,6 +90,48 @@ public:
         return std::isfinite(mixture) ? mixture : 0;
     }
 
+    // All liquid above 662 F or all vapour above the boundary line: the
+    // requests property() would answer for v, h and s in turn, with one
+    // Vptx3 call. Each later request would call Vptx3 again at the same
+    // state, count the call and get the same volume (from its cache, or, in
+    // the near-critical band where it keeps none, from the same iteration):
+    // the count goes on and the volume is taken as it is. The mixture of one
+    // side is its value plus 0.
+    void subregion3_one_side(bool liquid, double* v, double* h, double* s) {
+        subregion3_kept& k = liquid ? kept.subregion3_liquid : kept.subregion3_vapour;
+        const struct {
+            double* out;
+            property_code code;
+        } requests[] = {{v, code_volume}, {h, code_enthalpy}, {s, code_entropy}};
+        bool volume_asked = false;
+        double volume = 0;
+        for (const auto& request : requests) {
+            if (!request.out) continue;
+            *request.out = 0;
+            if (calc_error.flag != 0) continue;
+            if (volume_asked) {
+                ++vptx3_call_number;
+            } else {
+                volume = Vptx3(p_, t_, liquid ? all_liquid : all_vapour, subregion3_temperature_);
+                volume_asked = true;
+            }
+            double value = volume;
+            if (request.code != code_volume) {
+                if (calc_error.flag != 0) continue;
+                if (!(k.valid && k.v_ft3_per_lbm == volume && k.t_F == t_)) {
+                    k.valid = false;
+                    if (!subregion3_prepare(volume, t_, subregion3_temperature_, k.terms)) continue;
+                    k.valid = true;
+                    k.v_ft3_per_lbm = volume;
+                    k.t_F = t_;
+                }
+                value = subregion3_property(k.terms, subregion3_code_of(request.code));
+            }
+            const double mixture = value + 0.0;
+            *request.out = std::isfinite(mixture) ? mixture : 0;
+        }
+    }
+
     // boundary_pressure(t), worked out with a clear record.
     void boundary_found(double boundary_psia) {
         boundary_psia_ = boundary_psia;
@@ -198,17 +240,26 @@ bool one_gibbs_side(kept_side& k, double p_psia, double t_F, prepare_terms prepa
 }
 
 // The boundary pressure, where it was worked out for vapour, is handed on
-// to the state's evaluation.
+// to the state's evaluation. One side in sub-region 3 has its one volume.
 bool one_side_at_once(double p_psia, double t_F, double x_percent, double* v, double* h, double* s,
                       state_evaluation& state) {
     if (calc_error.flag != 0) return false;
     if (x_percent == all_liquid && t_F <= 662)
         return one_gibbs_side(kept.subregion1, p_psia, t_F, subregion1_prepare, subregion1_properties, v, h, s);
+    if (x_percent == all_liquid && t_F > 662) {
+        state.subregion3_one_side(true, v, h, s);
+        return true;
+    }
     if (x_percent == all_vapour) {
         const double boundary_psia = boundary_pressure(t_F);
         if (boundary_psia >= p_psia)
             return one_gibbs_side(kept.subregion2, p_psia, t_F, subregion2_prepare, subregion2_properties, v, h, s);
         state.boundary_found(boundary_psia);
+        // (A boundary pressure without a value leaves the state to the three requests.)
+        if (boundary_psia < p_psia) {
+            state.subregion3_one_side(false, v, h, s);
+            return true;
+        }
     }
     return false;
 }

@@ -146,14 +146,17 @@ TEST_F(state_from_ptx, one_evaluation_gives_what_three_calls_give) {
     // properties_from_ptx must give v, h and s bit for bit as three calls
     // would, with the same record and Vptx3 state, failures included: at
     // 1000 psia and 700 F the liquid side fails (message 12) after the vapour
-    // side has served half the volume.
+    // side has served half the volume. One side in sub-region 3 takes its
+    // volume once: its failures, and the band next to the critical point
+    // where Vptx3 keeps no volume, must count the calls all the same.
     struct row { double p_psia, t_F, x_percent; };
     const row rows[] = {
         {1000, 300, liquid},     {1000, 1000, vapour},  {14.696, 212, 50},
         {3000, 690, liquid},     {2900, 700, vapour},   {4000, 800, vapour},
         {saturation_pressure(680), 680, 50},            {3150, 705.2, 30},
         {1000, 700, 50},         {7000, 300, 50},       {5000, 600, vapour},
-        {14.696, 31, liquid},
+        {14.696, 31, liquid},    {1000, 700, liquid},   {7000, 800, vapour},
+        {3300, 705.2, liquid},   {3300, 705.2, vapour}, {4000, 1200, liquid},
     };
     struct outcome {
         double v = -1, h = -1, s = -1;

@@ -9,6 +9,8 @@ namespace engine {
 struct gibbs_state_slopes {
     double v_ft3_per_lbm = 0, h_btu_per_lbm = 0, s_btu_per_lbm_R = 0;
     double dv_dT_ft3_per_lbm_R = 0, cp_btu_per_lbm_R = 0;
+    // (dv/dp) at constant temperature, where a search in p asks for it.
+    double dv_dP_ft3_per_lbm_psi = 0;
 };
 
 // An upper bound of |d ln cp/dT| at constant pressure (per F) over the

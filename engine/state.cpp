@@ -298,6 +298,24 @@ gibbs_side gibbs_side_with_slopes(double p_psia, double t_F, double x_percent, g
     return gibbs_side::elsewhere;
 }
 
+gibbs_side liquid_with_pressure_slopes(double p_psia, double t_F, gibbs_state_slopes& out) {
+    if (calc_error.flag != 0) return gibbs_side::failed;
+    if (!(t_F <= 662)) return gibbs_side::elsewhere;
+    subregion1_kept& k = kept.subregion1;
+    if (!(k.valid && k.p_psia == p_psia && k.t_F == t_F)) {
+        k.valid = false;
+        if (!subregion1_prepare(p_psia, t_F, k.terms)) return gibbs_side::failed;
+        k.valid = true;
+        k.p_psia = p_psia;
+        k.t_F = t_F;
+    }
+    if (!subregion1_properties_with_pressure_slopes(k.terms, t_F, out)) return gibbs_side::failed;
+    out.v_ft3_per_lbm += 0.0;
+    out.h_btu_per_lbm += 0.0;
+    out.s_btu_per_lbm_R += 0.0;
+    return gibbs_side::found;
+}
+
 void hand_over_state(double p_psia, double t_F, double x_percent, double v_ft3_per_lbm, double h_btu_per_lbm,
                      double s_btu_per_lbm_R) {
     handed_over = {true, p_psia, t_F, x_percent, v_ft3_per_lbm, h_btu_per_lbm, s_btu_per_lbm_R};

@@ -41,6 +41,9 @@ void keep_subregion3_terms(double x_percent, double v_ft3_per_lbm, double t_F, c
 // sub-region's message, where it has no value.
 enum class gibbs_side { elsewhere, failed, found };
 gibbs_side gibbs_side_with_slopes(double p_psia, double t_F, double x_percent, gibbs_state_slopes& out);
+// The liquid in sub-region 1 (up to 662 F) alike, with (dv/dp)_T in place of
+// cp, for a search in pressure at a known temperature.
+gibbs_side liquid_with_pressure_slopes(double p_psia, double t_F, gibbs_state_slopes& out);
 
 // A search that ends with the v, h and s of its state in hand, without
 // evaluating them there (found by first order from its last trial, or that

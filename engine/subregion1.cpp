@@ -171,6 +171,19 @@ struct reduced_slopes {
     return {dchi, depsilon};
 }
 
+// d chi/d beta at constant theta: volume_of's expression differentiated term
+// by term (Z - Y is the root, whose argument grows by a5_2 beta).
+[[gnu::always_inline]] inline double volume_pressure_slope_of(const subregion1_terms& k) {
+    using namespace subregion1_constants;
+    const double theta = k.theta, theta2 = k.theta2, Y = k.Y, Z = k.Z, Zm = k.Zm, beta = k.beta,
+                 beta2 = k.beta2, D8 = k.D8, D10 = k.D10, theta18 = k.theta18, theta20 = k.theta20;
+    const double dZ = a5_2 / (2 * (Z - Y));
+    const double dZm = exponent_minus_5_17 * Zm * dZ / Z;
+    const double D10_2 = D10 * D10, D10_5 = D10_2 * D10_2 * D10;
+    return A11_a5 * dZm - (2 * A18 + 6 * A19 * beta) / D8 - 12 * A20 * theta18 * (a9 + theta2) / D10_5 +
+           6 * A21 * (a12 - theta) * beta + 12 * A22 * beta2 / theta20;
+}
+
 // A property's value as subregion1_property returns it.
 [[gnu::always_inline]] inline double checked(double result, double t_F) {
     if (!std::isfinite(result)) {
@@ -205,6 +218,22 @@ bool subregion1_properties_with_slopes(const subregion1_terms& k, double t_F, gi
     out.cp_btu_per_lbm_R = enthalpy_scale_btu_per_lbm / critical_temperature_R * slopes.depsilon;
     for (double value : {out.v_ft3_per_lbm, out.h_btu_per_lbm, out.s_btu_per_lbm_R, out.dv_dT_ft3_per_lbm_R,
                          out.cp_btu_per_lbm_R})
+        if (!std::isfinite(value)) {
+            temperature_out_of_range(t_F);
+            return false;
+        }
+    return true;
+}
+
+bool subregion1_properties_with_pressure_slopes(const subregion1_terms& k, double t_F, gibbs_state_slopes& out) {
+    out.v_ft3_per_lbm = volume_of(k);
+    out.h_btu_per_lbm = enthalpy_of(k);
+    out.s_btu_per_lbm_R = entropy_of(k);
+    out.dv_dT_ft3_per_lbm_R = critical_volume_ft3_per_lbm / critical_temperature_R * slopes_of(k).dchi;
+    out.dv_dP_ft3_per_lbm_psi = critical_volume_ft3_per_lbm / critical_pressure_psia * volume_pressure_slope_of(k);
+    out.cp_btu_per_lbm_R = std::nan("");
+    for (double value : {out.v_ft3_per_lbm, out.h_btu_per_lbm, out.s_btu_per_lbm_R, out.dv_dT_ft3_per_lbm_R,
+                         out.dv_dP_ft3_per_lbm_psi})
         if (!std::isfinite(value)) {
             temperature_out_of_range(t_F);
             return false;

@@ -39,4 +39,18 @@ void subregion1_properties(const subregion1_terms& terms, double t_F, double* v_
 // over the terms. False, with message 7, where one of them is not finite.
 bool subregion1_properties_with_slopes(const subregion1_terms& terms, double t_F, gibbs_state_slopes& out);
 
+// Bounds of the volume's second derivatives over sub-region 1, for the
+// terms of second order of a step in pressure: |d2v/dp2| <= curvature
+// (dv/dp)^2 / v and |d2v/dT dp| <= cross curvature times |dv/dp| (both
+// largest next to the line at 662 F, 13.6 and 0.064 per R on a grid of
+// 700 x 200 states; here with a margin of two or more).
+inline constexpr double subregion1_volume_curvature = 30;
+inline constexpr double subregion1_volume_cross_curvature_per_R = 0.15;
+
+// The same with (dv/dp) at constant temperature, the exact derivative of the
+// volume's expression by pressure, in place of cp (NaN): what a Newton step
+// in p needs ((dh/dp)_T = v - T (dv/dT)_p, (ds/dp)_T = -(dv/dT)_p). False,
+// with message 7, where one of them is not finite.
+bool subregion1_properties_with_pressure_slopes(const subregion1_terms& terms, double t_F, gibbs_state_slopes& out);
+
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/fitted_starts.h"
 #include "engine/saturation.h"
 #include "engine/state.h"
+#include "engine/subregion1.h"
 #include "engine/subregion3.h"
 
 namespace engine {
@@ -720,13 +721,95 @@ gibbs_side gibbs_newton_search(const search& s, const start_of_search& start, tr
     return std::fabs(found.err) < tolerance ? gibbs_side::found : gibbs_side::failed;
 }
 
+// Compressed water at a known temperature (sub-region 1 over the whole
+// bracket, up to 662 F): each trial gives v, h, s with (dv/dp)_T and
+// (dv/dT)_p, and so the slope of the given value by pressure ((dh/dp)_T =
+// v - T (dv/dT)_p, (ds/dp)_T = -(dv/dT)_p, in the formulation's units). The
+// starts lie 1e-9..1e-5 (relative) off as a rule, where the Newton step's
+// terms of second order (bounded by sub-region 1's volume curvatures) are
+// far below the rounding: the state there follows by first order and is
+// handed over to the completion. Below about 60 F the liquid's h and s near
+// 0 are differences of far larger terms whose rounding scatters by more
+// than the polish allows, and the trials decide as before.
+bool known_temperature_first_order_may_hold(const search& s) {
+    if (s.known_variable != known_temperature || s.quality_pct != 0 || !(s.known_value <= subregion1_highest_temperature_F))
+        return false;
+    if (s.code == code_volume) return true;
+    return std::fabs(s.y) >= (s.code == code_enthalpy ? first_order_lowest_enthalpy_btu_per_lbm
+                                                      : first_order_lowest_entropy_btu_per_lbm_R);
+}
+
+// The liquid's trial at a known temperature with the slopes of v, h and s by
+// pressure.
+gibbs_side liquid_trial_with_pressure_slopes(const search& s, double p, trial& out, gibbs_state_slopes& at) {
+    const record_before_trial before;
+    gibbs_side side = liquid_with_pressure_slopes(p, s.known_value, at);
+    if (side == gibbs_side::found) {
+        const double yc = s.code == code_enthalpy  ? at.h_btu_per_lbm
+                          : s.code == code_entropy ? at.s_btu_per_lbm_R
+                                                   : at.v_ft3_per_lbm;
+        out = {p, yc, (yc - s.y) / s.y};
+        if (std::isfinite(out.err)) return side;
+        side = gibbs_side::failed;
+    }
+    if (side == gibbs_side::failed) before.put_back();
+    return side;
+}
+
+// Newton steps with the exact slope from the start; the state at the first
+// step whose terms of second order lie below the rounding is handed over.
+[[gnu::noinline]] gibbs_side known_temperature_newton_search(const search& s, const start_of_search& start, trial& found) {
+    constexpr int trial_limit = 3;
+    const double t_R = s.known_value + absolute_offset_R;
+    trial current, previous;
+    gibbs_state_slopes at;
+    double p = s.within(start.g0);
+    int trials = 0;
+    for (; trials < trial_limit; ++trials) {
+        const int k = trials;
+        const gibbs_side side = liquid_trial_with_pressure_slopes(s, p, current, at);
+        if (side != gibbs_side::found) return k == 0 ? side : gibbs_side::failed;
+        const double dv_dp = at.dv_dP_ft3_per_lbm_psi, dv_dt = at.dv_dT_ft3_per_lbm_R, v = at.v_ft3_per_lbm;
+        const double dh_dp = btu_per_psia_ft3 * (v - t_R * dv_dt), ds_dp = -btu_per_psia_ft3 * dv_dt;
+        const double slope = s.code == code_enthalpy ? dh_dp : s.code == code_entropy ? ds_dp : dv_dp;
+        const double dp = (s.y - current.yc) / slope;
+        const double next_p = current.g + dp;
+        if (!std::isfinite(next_p) || next_p == current.g) break;
+        if (!(next_p >= start.part_low && next_p <= start.part_high)) return k == 0 ? gibbs_side::elsewhere : gibbs_side::failed;
+        const double dp2 = dp * dp;
+        const double second_v = 0.5 * subregion1_volume_curvature * dv_dp * dv_dp / v * dp2;
+        const double second_s = 0.5 * btu_per_psia_ft3 * subregion1_volume_cross_curvature_per_R * std::fabs(dv_dp) * dp2;
+        const double second_h =
+            0.5 * btu_per_psia_ft3 * (1 + t_R * subregion1_volume_cross_curvature_per_R) * std::fabs(dv_dp) * dp2;
+        const double v1 = s.code == code_volume ? s.y : v + dv_dp * dp;
+        const double h1 = s.code == code_enthalpy ? s.y : at.h_btu_per_lbm + dh_dp * dp;
+        const double s1 = s.code == code_entropy ? s.y : at.s_btu_per_lbm_R + ds_dp * dp;
+        if (second_v <= first_order_budget * v && second_h <= first_order_budget * std::fabs(h1) &&
+            second_s <= first_order_budget * std::fabs(s1)) {
+            hand_over_state(next_p, s.known_value, 0, v1, h1, s1);
+            found = {next_p, s.y, 0};
+            return gibbs_side::found;
+        }
+        previous = current;
+        p = next_p;
+    }
+    if (std::fabs(current.err) <= s.polish_met) {
+        found = current;
+        return gibbs_side::found;
+    }
+    found = trials == 0 ? polish(s, current) : polish(s, previous, current);
+    return std::fabs(found.err) < tolerance ? gibbs_side::found : gibbs_side::failed;
+}
+
 bool fitted_search(const search& s, start_of_search& start, trial& found) {
     if (!start.found()) return false;
     const double g0 = start.g0, dg_dy = start.dg_dy;
     const bool logarithmic = s.code == code_volume;
     const double y = logarithmic ? std::log(s.y) : s.y;
     trial first;
-    const gibbs_side side = first_order_may_hold(s) ? gibbs_newton_search(s, start, found) : gibbs_side::elsewhere;
+    const gibbs_side side = first_order_may_hold(s)                    ? gibbs_newton_search(s, start, found)
+                            : known_temperature_first_order_may_hold(s) ? known_temperature_newton_search(s, start, found)
+                                                                        : gibbs_side::elsewhere;
     if (side != gibbs_side::elsewhere) return side == gibbs_side::found;
     if (!s.try_at(s.within(g0), first)) return false;
     if (std::fabs(first.err) <= s.polish_met) {

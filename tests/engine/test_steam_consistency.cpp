@@ -302,6 +302,36 @@ TEST(SteamConsistency, SubregionThreeRootIsCompletedAsItsOwnState) {
     }
 }
 
+// Compressed water by its temperature and v, h or s: the pressure found
+// gives the given value back to the polish's 5e-13, and the other two
+// values are those of the state at that pressure (the search may complete
+// them by first order from its last trial, without evaluating them there),
+// from cold water to next to the line at 662 F. (Below about 510 F an
+// enthalpy of compressed water above hf is taken as wet steam.)
+TEST(SteamConsistency, CompressedWaterByTemperatureIsTheStateAtThePressureFound) {
+    const double states[][2] = {{45, 500},    {65, 14.696}, {100, 1000},  {212, 6000}, {300, 68},
+                                {400, 3000},  {500, 700},   {520, 1500},  {560, 2000}, {600, 5000},
+                                {642.57, 2305.39}, {655, 2300}, {661.9, 2400}, {661.9, 6000}};
+    for (const auto& state : states)
+        for (const property_code code : {code_volume, code_enthalpy, code_entropy}) {
+            if (code == code_enthalpy && state[0] < 510) continue;
+            SCOPED_TRACE(where({.T = state[0], .P = state[1]}));
+            SCOPED_TRACE(name_of(code));
+            steam_values given = completed({.T = state[0], .P = state[1]});
+            ASSERT_EQ(given.X, 0);
+            steam_values s{.T = state[0]};
+            value_of(s, code) = value_of(given, code);
+            s = test_support::solved(s);
+            ASSERT_TRUE(test_support::calculation_succeeded());
+            ASSERT_EQ(s.X, 0);
+            for (const property_code each : {code_volume, code_enthalpy, code_entropy}) {
+                const double at_p = property_at(s.P, s.T, 0, each);
+                EXPECT_NEAR(value_of(s, each), at_p, (each == code ? 5e-13 : 1e-13) * std::fabs(at_p)) << name_of(each);
+            }
+            EXPECT_NEAR(s.P, state[1], 1e-6 * state[1]);
+        }
+}
+
 // Enthalpy and entropy alone: PHSD and PHSW stop at 1e-5 and 5e-5, which
 // for cold liquid leaves the pressure loose by psi; polished, both given
 // values are met.

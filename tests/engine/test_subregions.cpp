@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "engine/constants.h"
+#include "engine/derivatives.h"
+#include "engine/saturation.h"
 #include "engine/subregion1.h"
 #include "engine/subregion2.h"
 #include "engine/subregion3.h"
@@ -14,9 +16,6 @@ using namespace test_support;
 
 namespace {
 
-// btu per (psia ft3): the factor between v dp and dh.
-constexpr double btu_per_psia_ft3 =
-    enthalpy_scale_btu_per_lbm / (critical_pressure_psia * critical_volume_ft3_per_lbm);
 
 // The codes keep the numbers the routines have always been called with.
 static_assert(static_cast<int>(code_entropy) == 1 && static_cast<int>(code_enthalpy) == 2 &&
@@ -128,6 +127,44 @@ TEST_F(subregion1, hot_water_far_below_saturation_has_no_value) {
         {2700, 682, 0, ""},
     };
     for (const range_case& row : rows) expect_range(SHVpt1, row);
+}
+
+// The one-pass slopes by pressure that the known-temperature Newton steps
+// take, and the bounds of their change that decide where such a step's
+// state follows by first order: compressed water from next to the line
+// outwards, 32 to 662 F, against the dual-number derivatives of the same
+// expressions (and their change over 2e-4 of the pressure, which must stay
+// within half of each bound).
+TEST_F(subregion1, pressure_slopes_are_the_derivatives_and_their_change_is_bounded) {
+    for (double t = 32.02; t <= 662; t += 630.0 / 70) {
+        double slope = 0;
+        const double line_psia = Psl(t, slope);
+        for (double p = line_psia * 1.0005; p <= 6000; p *= 1.12) {
+            SCOPED_TRACE(t);
+            SCOPED_TRACE(p);
+            reset_calc_error();
+            subregion1_terms terms;
+            ASSERT_TRUE(subregion1_prepare(p, t, terms));
+            gibbs_state_slopes g;
+            ASSERT_TRUE(subregion1_properties_with_pressure_slopes(terms, t, g));
+            phase_derivatives d, below, above;
+            const double dp = 1e-4 * p;
+            ASSERT_TRUE(phase_derivatives_at(p, t, 0, d));
+            ASSERT_TRUE(phase_derivatives_at(p - dp, t, 0, below) && phase_derivatives_at(p + dp, t, 0, above));
+            EXPECT_EQ(g.v_ft3_per_lbm, d.v_ft3_per_lbm);
+            EXPECT_EQ(g.h_btu_per_lbm, d.h_btu_per_lbm);
+            EXPECT_EQ(g.s_btu_per_lbm_R, d.s_btu_per_lbm_R);
+            EXPECT_NEAR(g.dv_dP_ft3_per_lbm_psi, d.dv_dP_at_T_ft3_per_lbm_psi, 1e-13 * std::fabs(d.dv_dP_at_T_ft3_per_lbm_psi));
+            EXPECT_NEAR(g.dv_dT_ft3_per_lbm_R, d.dv_dT_at_P_ft3_per_lbm_R,
+                        1e-11 * std::fabs(d.dv_dT_at_P_ft3_per_lbm_R) + 1e-20);
+            const double v = d.v_ft3_per_lbm, dv_dp = d.dv_dP_at_T_ft3_per_lbm_psi;
+            const double d2v_dp2 = (above.dv_dP_at_T_ft3_per_lbm_psi - below.dv_dP_at_T_ft3_per_lbm_psi) / (2 * dp);
+            const double d2v_dt_dp = (above.dv_dT_at_P_ft3_per_lbm_R - below.dv_dT_at_P_ft3_per_lbm_R) / (2 * dp);
+            EXPECT_LE(std::fabs(d2v_dp2), 0.5 * subregion1_volume_curvature * dv_dp * dv_dp / v);
+            EXPECT_LE(std::fabs(d2v_dt_dp), 0.5 * subregion1_volume_cross_curvature_per_R * std::fabs(dv_dp));
+        }
+    }
+    EXPECT_EQ(calc_error.flag, 0);
 }
 
 using subregion2 = fresh_engine;

@@ -961,6 +961,40 @@ void keep_root(const search& s, double v_ft3_per_lbm, double p_psia, double t_F,
     keep_subregion3_terms(s.quality_pct, v_ft3_per_lbm, t_F, terms);
 }
 
+// The search's trial at (p, t), a state of sub-region 3 on the search's
+// side (in_subregion3), with the terms in t alone that the root's steps
+// worked out: the calls and numbers of s.try_at there (Vptx3 afresh, then
+// SHPvt3's terms at its volume), and those terms kept for the completion.
+bool subregion3_trial(const search& s, double p_psia, double t_F, subregion3_temperature_once& temperature,
+                      trial& out) {
+    const record_before_trial before;
+    clear_volume_cache();
+    const double x_side = s.quality_pct == 0 ? 0 : 100;
+    const double v = Vptx3(p_psia, t_F, x_side, temperature);
+    double yc = v;
+    // The terms at the volume, which the completion takes (for a given
+    // volume its enthalpy and entropy) where the trial is the answer.
+    subregion3_terms terms;
+    if (calc_error.flag == 0) {
+        if (subregion3_prepare(v, t_F, temperature, terms)) {
+            if (s.code != code_volume) yc = subregion3_property(terms, subregion3_code_of(s.code));
+            keep_subregion3_terms(x_side, v, t_F, terms);
+        } else if (s.code == code_volume) {
+            // The volume takes none of them: their message is not the trial's.
+            before.put_back();
+        } else {
+            yc = 0;
+        }
+    }
+    // The side's share of the mixture is all of it, plus nothing from the other.
+    if (!std::isfinite(yc)) yc = 0;
+    out = {s.known_variable == known_pressure ? t_F : p_psia, yc,
+           s.known_variable == known_pressure ? (s.y - yc) / s.y : (yc - s.y) / s.y};
+    if (calc_error.flag == 0 && std::isfinite(out.err)) return true;
+    before.put_back();
+    return false;
+}
+
 // Sub-region 3 in its own variables, where one of them is known: its
 // Helmholtz function gives p, h and s at a volume and temperature without
 // Vptx3's volume iteration. At a known temperature the pressure of a given
@@ -1081,7 +1115,7 @@ bool subregion3_search(const search& s, start_of_search& start, trial& found) {
         before.put_back();
     }
     trial at_root;
-    if (!s.try_at(pressure_known ? t : p, at_root) || !(std::fabs(at_root.err) < tolerance)) return false;
+    if (!subregion3_trial(s, p, t, temperature, at_root) || !(std::fabs(at_root.err) < tolerance)) return false;
     found = polish(s, at_root);
     return std::fabs(found.err) < tolerance;
 }

@@ -929,14 +929,15 @@ bool newton_root(function f, double x0, double tolerance_f, secant_found& root) 
 // temperature, where Vptx3 keeps no volume, nor outside Vptx3's pressures
 // (its cache is looked at before its range test).
 bool root_stands(const search& s, double p_psia, double v_ft3_per_lbm, double t_F, double dp_dv, double dy_dv,
-                 double residual) {
+                 double residual, double v_start) {
     constexpr double stiff = 2, start_off = 0.03;
     if (t_F >= 705 && t_F <= critical_temperature_F) return false;
     if (!(p_psia >= 2002.78 && p_psia <= 6000) || !(dp_dv < 0)) return false;
     const double fresh_spread = std::fabs(dy_dv) * 1.5e-13 * p_psia / -dp_dv;
     if (!(std::fabs(residual) + fresh_spread <= s.polish_met * std::fabs(s.y))) return false;
     return p_psia <= stiff * v_ft3_per_lbm * -dp_dv ||
-           std::fabs(fitted_volume_start(s, p_psia, t_F) - v_ft3_per_lbm) <= start_off * v_ft3_per_lbm;
+           std::fabs((std::isnan(v_start) ? fitted_volume_start(s, p_psia, t_F) : v_start) - v_ft3_per_lbm) <=
+               start_off * v_ft3_per_lbm;
 }
 
 // Vptx3's volume for (p, t) on the search's side, kept in its cache as if
@@ -1029,6 +1030,10 @@ bool subregion3_search(const search& s, start_of_search& start, trial& found) {
     // The root: (p, t), its volume, the given value's residual there and
     // dy/dv at the root's temperature; the terms in t alone of the root's t.
     double p = 0, t = 0, v = 0, residual = 0, dy_dv = 1;
+    // (dp/dv)_T at the root where the steps in v give it, and Vptx3's
+    // fitted start there where the start of the steps gives it (NaN: work
+    // them out at the root).
+    double dp_dv = std::nan(""), v_start = std::nan("");
     subregion3_temperature_once temperature(pressure_known ? 0 : s.known_value);
     subregion3_terms root_terms;
     bool root_terms_known = false;
@@ -1076,11 +1081,14 @@ bool subregion3_search(const search& s, start_of_search& start, trial& found) {
             // dv/dy = dv/d(ln p) (the volume's fit) times d(ln p)/dy (the start's).
             const double dv_dy = dv_dlnp * start.dg_dy / p0;
             const subregion3_code code = subregion3_code_of(s.code);
+            double v_first = 0, p_first = 0;
+            bool first = true;
             auto f = [&](double trial_v) {
                 if (!(trial_v >= 0.0207 && trial_v <= 0.143) ||
                     !subregion3_prepare(trial_v, t, temperature, root_terms))
                     return unless_failed(std::nan(""));
                 p = subregion3_property(root_terms, code_pressure);
+                if (first) v_first = trial_v, p_first = p, first = false;
                 return subregion3_property(root_terms, code) - s.y;
             };
             secant_found root;
@@ -1092,20 +1100,26 @@ bool subregion3_search(const search& s, start_of_search& start, trial& found) {
             v = root.x;
             residual = root.f;
             dy_dv = root.df_dx;
+            // The chord from the first volume (1e-4..1e-2 away) gives the
+            // slope to about 1 %, as much as the tests on it ask; the fit's
+            // start moves with ln p by its slope.
+            if (v != v_first) dp_dv = (p - p_first) / (v - v_first);
+            if (fitted_volume) v_start = v0 + dv_dlnp * (p - p0) / p0;
         }
     }
     // The pressure and its slope at the root (the pressure the one at a
     // known temperature and volume, bit for bit SHPvt3's).
-    double dp_dv = 0;
-    const double p_root = unless_failed(subregion3_pressure(temperature.terms(), v, t, dp_dv));
-    if (!pressure_known) p = p_root;
+    if (!root_terms_known || !std::isfinite(dp_dv)) {
+        const double p_root = unless_failed(subregion3_pressure(temperature.terms(), v, t, dp_dv));
+        if (!pressure_known) p = p_root;
+    }
     // At a known pressure the residual is the pressure's, which moves the
     // volume by residual / |dp/dv|.
     const double residual_y = pressure_known ? residual / dp_dv : residual;
     if (pressure_known && !(t >= s.low && t <= s.high)) return false;
     if (!pressure_known && !(p >= s.low && p <= s.high)) return false;
     if (!in_subregion3(s, p, t)) return false;
-    if (root_stands(s, p, v, t, dp_dv, dy_dv, residual_y)) {
+    if (root_stands(s, p, v, t, dp_dv, dy_dv, residual_y, v_start)) {
         if (root_terms_known || subregion3_prepare(v, t, temperature, root_terms)) {
             keep_root(s, v, p, t, dp_dv, root_terms);
             const double y_root = s.y + residual_y;

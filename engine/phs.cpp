@@ -224,9 +224,11 @@ double fitted_temperature(const fitted_starts::side_piece* table, bool liquid, d
 // Chord steps with a forward-difference Jacobian (renewed where the
 // residual falls slowly) from the start's volume on the fitted isotherm.
 // False, with the record as it was, where that does not settle at a state
-// of the side in sub-region 3; the steps in (p, t) then run.
+// of the side in sub-region 3; the steps in (p, t) then run, unless the
+// liquid's steps head well above the critical temperature (above_liquid).
+// start_near: a liquid start from the saturation line's point of entropy s.
 bool subregion3_by_newton(double h, double s, bool liquid, double p_start, double t_start,
-                          double& p_found, phs_found& found, bool& above_liquid) {
+                          double& p_found, phs_found& found, bool& above_liquid, bool start_near) {
     constexpr double newton_tolerance = 1e-13;
     constexpr int newton_steps = 12;
     constexpr double v_low = 0.0207, v_high = 0.143;
@@ -273,8 +275,10 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
             settled = true;
             break;
         }
-        if (liquid && step == 0) {
-            // The liquid's start says little about its pressure, but its
+        if (liquid && step == 0 && !start_near) {
+            // The liquid's start from 1000 psia says little about its
+            // pressure (the one from the line's point of its entropy does,
+            // and goes on from there), but its
             // volume gives the pressure step all the same (dh = T ds + v dp):
             // the fitted t(p, s) and isotherm of the new pressure start the
             // steps (unless that lies outside the fitted volumes, in the
@@ -487,8 +491,9 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
     // (p, t) for it either.
     bool above_liquid = false;
     if (liquid ? t > (start_near ? 655 : 622) &&
-                     subregion3_by_newton(h, s, true, std::fmax(p, 2500.0), std::fmax(t, 663.0), p_found, found, above_liquid)
-               : p > boundary_pressure(t) && subregion3_by_newton(h, s, false, p, t, p_found, found, above_liquid))
+                     subregion3_by_newton(h, s, true, std::fmax(p, 2500.0), std::fmax(t, 663.0), p_found, found, above_liquid,
+                                          start_near && p >= 2500)
+               : p > boundary_pressure(t) && subregion3_by_newton(h, s, false, p, t, p_found, found, above_liquid, false))
         return true;
     if (above_liquid) return false;
 

@@ -641,10 +641,14 @@ struct block {
 
 bool is_comment(std::string_view record) { return !record.empty() && record.front() == '#'; }
 
-bool is_blank(std::string_view record) {
-    // (A record's first byte mostly settles it, without the library's search.)
-    if (!record.empty() && record.front() != ' ' && record.front() != '\t' && record.front() != '\r') return false;
+[[gnu::noinline]] bool is_blank_after_first(std::string_view record) {
     return record.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// (A record's first byte mostly settles it, without a call.)
+inline bool is_blank(std::string_view record) {
+    if (!record.empty() && record.front() != ' ' && record.front() != '\t' && record.front() != '\r') return false;
+    return is_blank_after_first(record);
 }
 
 void solve_block(block& b, const column_layout& layout, const output_plan& plan, std::size_t limit_bytes,

@@ -71,8 +71,8 @@ bool read_plain_number(const char* p, const char* end, char delimiter, bool deci
 // common fields, up to seven digits before the point and seven after, read
 // in whole words, the rest by read_plain_number.
 inline constexpr std::size_t plain_number_padding = 32;
-bool read_padded_plain_number(const char* p, const char* end, char delimiter, bool decimal_comma,
-                              plain_number& number);
+[[gnu::always_inline]] inline bool read_padded_plain_number(const char* p, const char* end, char delimiter,
+                                                            bool decimal_comma, plain_number& number);
 
 // Appends a raw field as it is, unless it opens a quote it never closes (a
 // record cut at the end of the input): then closed, so that the columns
@@ -220,6 +220,90 @@ struct scaled_number {
 
 [[gnu::always_inline]] inline char* write_number(char* out, double value, bool decimal_comma) {
     return number_writing::place(out, value, number_writing::scale(value), decimal_comma ? ',' : '.');
+}
+
+// read_padded_plain_number, inline: the batch tool reads every plain field
+// through it (the call cost a sixth of the reading).
+namespace plain_reading {
+
+inline std::uint64_t load_word(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+// The high bit of each byte of word that is not a digit (each byte xor '0'
+// is 0..9 exactly for a digit; below 0x80 it then stays below 0x80 when 0x76
+// is added, and no byte carries into the next).
+inline std::uint64_t non_digit_bytes(std::uint64_t word) {
+    const std::uint64_t x = word ^ 0x3030303030303030u;
+    return (((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | x) & 0x8080808080808080u;
+}
+
+// Where the digits at p stop: at the first byte that is not one, or at end
+// (bytes past it are another field's, or padding). 8: none stops in the word.
+inline int digit_count(std::uint64_t word, const char* p, const char* end) {
+    std::uint64_t stops = non_digit_bytes(word);
+    const std::ptrdiff_t room = end - p;
+    if (room < 8) stops |= ~std::uint64_t{0} << (8 * room) & 0x8080808080808080u;
+    return stops == 0 ? 8 : std::countr_zero(stops) / 8;
+}
+
+// The number the first count digits of word make (count 1..7, the first
+// digit in the lowest byte): moved to the top, so that the ones past them
+// go, then pairs, fours and eights put together by multiplication.
+inline std::uint64_t digits_value(std::uint64_t word, int count) {
+    word = (word & 0x0F0F0F0F0F0F0F0Fu) << (8 * (8 - count));
+    word = ((word * 2561) >> 8) & 0x00FF00FF00FF00FFu;
+    word = ((word * 6553601) >> 16) & 0x0000FFFF0000FFFFu;
+    return (word * 42949672960001u) >> 32;
+}
+
+inline constexpr std::uint64_t integer_powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+}  // namespace plain_reading
+
+[[gnu::always_inline]] inline bool read_padded_plain_number(const char* p, const char* end, char delimiter,
+                                                            bool decimal_comma, plain_number& number) {
+    using namespace plain_reading;
+    const char* const whole = p + (p != end && *p == '-');
+    const std::uint64_t whole_word = load_word(whole);
+    const int whole_digits = digit_count(whole_word, whole, end);
+    if (whole_digits == 0 || whole_digits == 8) return read_plain_number(p, end, delimiter, decimal_comma, number);
+    std::uint64_t digits = digits_value(whole_word, whole_digits);
+    const char* after = whole + whole_digits;
+    int fraction_digits = 0;
+    const bool point = after != end && *after == (decimal_comma ? ',' : '.');
+    if (point) {
+        const char* const fraction = after + 1;
+        const std::uint64_t fraction_word = load_word(fraction);
+        fraction_digits = digit_count(fraction_word, fraction, end);
+        if (fraction_digits == 0 || fraction_digits == 8)
+            return read_plain_number(p, end, delimiter, decimal_comma, number);
+        digits = digits * integer_powers_of_ten[fraction_digits] + digits_value(fraction_word, fraction_digits);
+        after = fraction + fraction_digits;
+    }
+    if (after != end && *after != delimiter) return false;
+    // As read_plain_number: at most 14 digits, so the value is one
+    // correctly rounded division of exact numbers.
+    number.end = after;
+    double magnitude = static_cast<double>(digits);
+    if (fraction_digits > 0) magnitude /= number_writing::exact_powers[fraction_digits];
+    number.value = whole != p && digits != 0 ? -magnitude : magnitude;  // no negative zero
+    const char first = *whole;
+    if (first == '0' && whole_digits > 1) {
+        number.as_g10 = false;
+    } else if (!point) {
+        number.as_g10 = first != '0';
+    } else if (after[-1] == '0') {
+        number.as_g10 = false;
+    } else if (first != '0') {
+        number.as_g10 = whole_digits + fraction_digits <= 10;
+    } else {
+        // 0.000ddd: at most three zeros after the point.
+        number.as_g10 = fraction_digits <= 4 || digits >= integer_powers_of_ten[fraction_digits - 4];
+    }
+    return true;
 }
 
 }  // namespace ifc67_tool

@@ -239,6 +239,59 @@ bool one_gibbs_side(kept_side& k, double p_psia, double t_F, prepare_terms prepa
     return true;
 }
 
+// The side's terms for (p, t), kept or prepared as state_evaluation does;
+// false where the preparation failed (with its message).
+template <typename kept_side, typename prepare_terms>
+bool side_prepared(kept_side& k, double p_psia, double t_F, prepare_terms prepare) {
+    if (k.valid && k.p_psia == p_psia && k.t_F == t_F) return true;
+    k.valid = false;
+    if (!prepare(p_psia, t_F, k.terms)) return false;
+    k.valid = true;
+    k.p_psia = p_psia;
+    k.t_F = t_F;
+    return true;
+}
+
+// Wet steam with the liquid from sub-region 1 and the vapour from
+// sub-region 2: each side's properties in one pass over its terms, then
+// each property mixed as state_evaluation mixes it. Called one property at
+// a time, state_evaluation passes over its calls, kept terms and tests
+// three times; the values are the same. The sides are prepared in its order
+// (vapour, then liquid), with its results where one fails: all 0 after the
+// vapour's failure; after the liquid's, the first property asked for is the
+// vapour's part alone and the rest 0. Once both sides are prepared their
+// values are finite (the range tests passed), so the passes fail nowhere.
+void both_gibbs_sides(double p_psia, double t_F, double x_percent, double* v, double* h, double* s) {
+    double* const out[3] = {v, h, s};
+    constexpr property_code codes[3] = {code_volume, code_enthalpy, code_entropy};
+    const double vapour_share = x_percent / 100, liquid_share = (100 - x_percent) / 100;
+    auto mixture_of = [&](double liquid, double vapour) {
+        const double mixture = liquid_share * liquid + vapour_share * vapour;
+        return std::isfinite(mixture) ? mixture : 0;
+    };
+    if (!side_prepared(kept.subregion2, p_psia, t_F, subregion2_prepare)) {
+        for (double* o : out)
+            if (o) *o = 0;
+        return;
+    }
+    if (!side_prepared(kept.subregion1, p_psia, t_F, subregion1_prepare)) {
+        bool first = true;
+        for (int i = 0; i < 3; ++i) {
+            if (!out[i]) continue;
+            *out[i] = first ? mixture_of(0, subregion2_property(kept.subregion2.terms, t_F, codes[i])) : 0;
+            first = false;
+        }
+        return;
+    }
+    double vapour[3], liquid[3];
+    subregion2_properties(kept.subregion2.terms, t_F, v ? &vapour[0] : nullptr, h ? &vapour[1] : nullptr,
+                          s ? &vapour[2] : nullptr);
+    subregion1_properties(kept.subregion1.terms, t_F, v ? &liquid[0] : nullptr, h ? &liquid[1] : nullptr,
+                          s ? &liquid[2] : nullptr);
+    for (int i = 0; i < 3; ++i)
+        if (out[i]) *out[i] = mixture_of(liquid[i], vapour[i]);
+}
+
 // The boundary pressure, where it was worked out for vapour, is handed on
 // to the state's evaluation. One side in sub-region 3 has its one volume.
 bool one_side_at_once(double p_psia, double t_F, double x_percent, double* v, double* h, double* s,
@@ -250,13 +303,20 @@ bool one_side_at_once(double p_psia, double t_F, double x_percent, double* v, do
         state.subregion3_one_side(true, v, h, s);
         return true;
     }
-    if (x_percent == all_vapour) {
+    if (x_percent == all_vapour || (x_percent > all_liquid && x_percent < all_vapour)) {
         const double boundary_psia = boundary_pressure(t_F);
-        if (boundary_psia >= p_psia)
-            return one_gibbs_side(kept.subregion2, p_psia, t_F, subregion2_prepare, subregion2_properties, v, h, s);
+        if (boundary_psia >= p_psia) {
+            if (x_percent == all_vapour)
+                return one_gibbs_side(kept.subregion2, p_psia, t_F, subregion2_prepare, subregion2_properties, v,
+                                      h, s);
+            if (t_F <= 662) {
+                both_gibbs_sides(p_psia, t_F, x_percent, v, h, s);
+                return true;
+            }
+        }
         state.boundary_found(boundary_psia);
         // (A boundary pressure without a value leaves the state to the three requests.)
-        if (boundary_psia < p_psia) {
+        if (x_percent == all_vapour && boundary_psia < p_psia) {
             state.subregion3_one_side(false, v, h, s);
             return true;
         }

@@ -148,7 +148,10 @@ TEST_F(state_from_ptx, one_evaluation_gives_what_three_calls_give) {
     // 1000 psia and 700 F the liquid side fails (message 12) after the vapour
     // side has served half the volume. One side in sub-region 3 takes its
     // volume once: its failures, and the band next to the critical point
-    // where Vptx3 keeps no volume, must count the calls all the same.
+    // where Vptx3 keeps no volume, must count the calls all the same. In wet
+    // steam below 662 F at 0.05 psia the vapour side fails first (message
+    // 8), at 20 F only the liquid side (message 7), after the vapour side has
+    // served the first property asked for.
     struct row { double p_psia, t_F, x_percent; };
     const row rows[] = {
         {1000, 300, liquid},     {1000, 1000, vapour},  {14.696, 212, 50},
@@ -157,6 +160,7 @@ TEST_F(state_from_ptx, one_evaluation_gives_what_three_calls_give) {
         {1000, 700, 50},         {7000, 300, 50},       {5000, 600, vapour},
         {14.696, 31, liquid},    {1000, 700, liquid},   {7000, 800, vapour},
         {3300, 705.2, liquid},   {3300, 705.2, vapour}, {4000, 1200, liquid},
+        {0.05, 100, 50},         {1, 20, 50},           {saturation_pressure(500), 500, 99.5},
     };
     struct outcome {
         double v = -1, h = -1, s = -1;

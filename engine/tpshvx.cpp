@@ -758,12 +758,32 @@ gibbs_side liquid_trial_with_pressure_slopes(const search& s, double p, trial& o
 
 // Newton steps with the exact slope from the start; the state at the first
 // step whose terms of second order lie below the rounding is handed over.
-[[gnu::noinline]] gibbs_side known_temperature_newton_search(const search& s, const start_of_search& start, trial& found) {
+// The fitted start's pressure alone (its slope by the given value is not
+// needed where the trials give the exact one); false where there is none.
+bool known_temperature_start(const search& s, double& p_psia) {
+    using namespace fitted_starts;
+    if (s.code == code_enthalpy && s.known_value >= lower_branch_bounds[0] &&
+        s.known_value < pressure_liquid_enthalpy_low_temperature_F) {
+        double slope = 0;
+        return lower_branch_start(s, p_psia, slope);
+    }
+    const fitted_table table = fitted_table_of(s);
+    if (table.parts == nullptr) return false;
+    const double y = s.code == code_volume ? std::log(s.y) : s.y;
+    p_psia = evaluate_pressure(*table.parts, temperature_piece_of(s.known_value), s.known_value, y, s.low, s.high,
+                               table.logarithmic_unknown)
+                 .p_psia;
+    return std::isfinite(p_psia);
+}
+
+[[gnu::noinline]] gibbs_side known_temperature_newton_search(const search& s, trial& found) {
     constexpr int trial_limit = 3;
     const double t_R = s.known_value + absolute_offset_R;
     trial current, previous;
     gibbs_state_slopes at;
-    double p = s.within(start.g0);
+    double p = 0;
+    if (!known_temperature_start(s, p)) return gibbs_side::elsewhere;
+    p = s.within(p);
     int trials = 0;
     for (; trials < trial_limit; ++trials) {
         const int k = trials;
@@ -775,7 +795,7 @@ gibbs_side liquid_trial_with_pressure_slopes(const search& s, double p, trial& o
         const double dp = (s.y - current.yc) / slope;
         const double next_p = current.g + dp;
         if (!std::isfinite(next_p) || next_p == current.g) break;
-        if (!(next_p >= start.part_low && next_p <= start.part_high)) return k == 0 ? gibbs_side::elsewhere : gibbs_side::failed;
+        if (!(next_p >= s.low && next_p <= s.high)) return k == 0 ? gibbs_side::elsewhere : gibbs_side::failed;
         const double dp2 = dp * dp;
         const double second_v = 0.5 * subregion1_volume_curvature * dv_dp * dv_dp / v * dp2;
         const double second_s = 0.5 * btu_per_psia_ft3 * subregion1_volume_cross_curvature_per_R * std::fabs(dv_dp) * dp2;
@@ -807,9 +827,7 @@ bool fitted_search(const search& s, start_of_search& start, trial& found) {
     const bool logarithmic = s.code == code_volume;
     const double y = logarithmic ? std::log(s.y) : s.y;
     trial first;
-    const gibbs_side side = first_order_may_hold(s)                    ? gibbs_newton_search(s, start, found)
-                            : known_temperature_first_order_may_hold(s) ? known_temperature_newton_search(s, start, found)
-                                                                        : gibbs_side::elsewhere;
+    const gibbs_side side = first_order_may_hold(s) ? gibbs_newton_search(s, start, found) : gibbs_side::elsewhere;
     if (side != gibbs_side::elsewhere) return side == gibbs_side::found;
     if (!s.try_at(s.within(g0), first)) return false;
     if (std::fabs(first.err) <= s.polish_met) {
@@ -1216,7 +1234,13 @@ double TPSHVX(double known_value, double property_value, double quality_pct, pro
     }
     trial fitted;
     start_of_search start(s);
-    if (subregion3_search(s, start, fitted) || fitted_search(s, start, fitted)) return fitted.g;
+    // (Compressed water at a known temperature takes the start's pressure
+    // alone, without its slope.)
+    const gibbs_side newton =
+        known_temperature_first_order_may_hold(s) ? known_temperature_newton_search(s, fitted) : gibbs_side::elsewhere;
+    if (newton == gibbs_side::found) return fitted.g;
+    if (newton == gibbs_side::elsewhere && (subregion3_search(s, start, fitted) || fitted_search(s, start, fitted)))
+        return fitted.g;
 
     const calc_error_record before_search = calc_error;
     double g = (s.low + s.high) / 2;

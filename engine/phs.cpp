@@ -535,7 +535,9 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
         if (size <= newton_tolerance) break;
         // The kept slopes are renewed where the residual falls slowly, or
         // the state has moved far from theirs (the first step from the start).
-        if (have_slopes && (size > 0.03 * previous || std::fabs(p - slopes_p) > 0.05 * p ||
+        // Within 1e-11 a slow fall is the rounding of h and s (hot liquid,
+        // cold water), which new slopes do not help.
+        if (have_slopes && ((size > 0.03 * previous && size > 1e-11) || std::fabs(p - slopes_p) > 0.05 * p ||
                             std::fabs(t - slopes_t) > 0.5))
             have_slopes = false;
         previous = size;

@@ -551,7 +551,9 @@ bool seeded_subregion3_trial(const search& s, double t_previous, double t, trial
                                      volume_cache.liquid_t_F == t_previous
                                : volume_cache.vapour_valid && volume_cache.vapour_p_psia == p &&
                                      volume_cache.vapour_t_F == t_previous;
-    if (!cached || !in_subregion3(s, p, t_previous) || !in_subregion3(s, p, t)) return false;
+    // (A volume cached for t_previous is the first trial's, which each trial
+    // clears the cache for: its side was in sub-region 3.)
+    if (!cached || !in_subregion3(s, p, t)) return false;
     const double v_previous = liquid ? volume_cache.liquid_volume : volume_cache.vapour_volume;
     const double slope_previous = liquid ? volume_cache.liquid_dp_dv : volume_cache.vapour_dp_dv;
     const record_before_trial before;

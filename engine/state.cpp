@@ -292,46 +292,57 @@ void both_gibbs_sides(double p_psia, double t_F, double x_percent, double* v, do
         if (out[i]) *out[i] = mixture_of(liquid[i], vapour[i]);
 }
 
-// The boundary pressure, where it was worked out for vapour, is handed on
-// to the state's evaluation. One side in sub-region 3 has its one volume.
-bool one_side_at_once(double p_psia, double t_F, double x_percent, double* v, double* h, double* s,
-                      state_evaluation& state) {
-    if (calc_error.flag != 0) return false;
-    if (x_percent == all_liquid && t_F <= 662)
-        return one_gibbs_side(kept.subregion1, p_psia, t_F, subregion1_prepare, subregion1_properties, v, h, s);
-    if (x_percent == all_liquid && t_F > 662) {
-        state.subregion3_one_side(true, v, h, s);
-        return true;
-    }
-    if (x_percent == all_vapour || (x_percent > all_liquid && x_percent < all_vapour)) {
-        const double boundary_psia = boundary_pressure(t_F);
-        if (boundary_psia >= p_psia) {
-            if (x_percent == all_vapour)
-                return one_gibbs_side(kept.subregion2, p_psia, t_F, subregion2_prepare, subregion2_properties, v,
-                                      h, s);
-            if (t_F <= 662) {
-                both_gibbs_sides(p_psia, t_F, x_percent, v, h, s);
-                return true;
-            }
-        }
-        state.boundary_found(boundary_psia);
-        // (A boundary pressure without a value leaves the state to the three requests.)
-        if (x_percent == all_vapour && boundary_psia < p_psia) {
-            state.subregion3_one_side(false, v, h, s);
-            return true;
-        }
-    }
-    return false;
+// Each property through state_evaluation, one at a time.
+void three_requests(state_evaluation& state, double* v, double* h, double* s) {
+    if (v) *v = state.property(code_volume);
+    if (h) *h = state.property(code_enthalpy);
+    if (s) *s = state.property(code_entropy);
 }
 }  // namespace
 
+// The sides from sub-regions 1 and 2 need no state_evaluation: it is made
+// only where a side lies in sub-region 3 (with the boundary pressure, where
+// it was worked out for vapour) or the state is none of these. One side in
+// sub-region 3 has its one volume.
 void properties_from_ptx(double p_psia, double t_F, double x_percent,
                          double* v_ft3_per_lbm, double* h_btu_per_lbm, double* s_btu_per_lbm_R) {
+    double* const v = v_ft3_per_lbm;
+    double* const h = h_btu_per_lbm;
+    double* const s = s_btu_per_lbm_R;
+    if (calc_error.flag == 0) {
+        if (x_percent == all_liquid && t_F <= 662) {
+            one_gibbs_side(kept.subregion1, p_psia, t_F, subregion1_prepare, subregion1_properties, v, h, s);
+            return;
+        }
+        if (x_percent == all_liquid && t_F > 662) {
+            state_evaluation state(p_psia, t_F, x_percent);
+            state.subregion3_one_side(true, v, h, s);
+            return;
+        }
+        if (x_percent == all_vapour || (x_percent > all_liquid && x_percent < all_vapour)) {
+            const double boundary_psia = boundary_pressure(t_F);
+            if (boundary_psia >= p_psia) {
+                if (x_percent == all_vapour) {
+                    one_gibbs_side(kept.subregion2, p_psia, t_F, subregion2_prepare, subregion2_properties, v, h, s);
+                    return;
+                }
+                if (t_F <= 662) {
+                    both_gibbs_sides(p_psia, t_F, x_percent, v, h, s);
+                    return;
+                }
+            }
+            state_evaluation state(p_psia, t_F, x_percent);
+            state.boundary_found(boundary_psia);
+            // (A boundary pressure without a value leaves the state to the three requests.)
+            if (x_percent == all_vapour && boundary_psia < p_psia)
+                state.subregion3_one_side(false, v, h, s);
+            else
+                three_requests(state, v, h, s);
+            return;
+        }
+    }
     state_evaluation state(p_psia, t_F, x_percent);
-    if (one_side_at_once(p_psia, t_F, x_percent, v_ft3_per_lbm, h_btu_per_lbm, s_btu_per_lbm_R, state)) return;
-    if (v_ft3_per_lbm) *v_ft3_per_lbm = state.property(code_volume);
-    if (h_btu_per_lbm) *h_btu_per_lbm = state.property(code_enthalpy);
-    if (s_btu_per_lbm_R) *s_btu_per_lbm_R = state.property(code_entropy);
+    three_requests(state, v, h, s);
 }
 
 gibbs_side gibbs_side_with_slopes(double p_psia, double t_F, double x_percent, gibbs_state_slopes& out) {

@@ -61,36 +61,45 @@ constexpr auto kkf2 = times_k_k1<6>(subregion3_constants::f2);
 constexpr auto kkf3 = times_k_k1<8>(subregion3_constants::f3);
 
 // F0..F3 with their chi-derivatives, the sums side by side, each from the
-// highest power down.
+// highest power down; with the slope asked for, also sum k (k + 1) fnk
+// chi^-k for the second chi-derivatives (their own sums, which leave the
+// others' bits as they are).
 struct chi_functions {
     chi_function F0, F1, F2, F3;
+    double e0 = 0, e1 = 0, e2 = 0, e3 = 0;
 };
-chi_functions F_all(double chi, double ln_chi) {
+template <bool with_slope = false>
+[[gnu::always_inline]] inline chi_functions F_all(double chi, double ln_chi) {
     using namespace subregion3_constants;
     const double inv = 1 / chi;
     double s0 = 0, s1 = 0, s2 = 0, s3 = 0;  // sum fnk chi^-k
     double d0 = 0, d1 = 0, d2 = 0, d3 = 0;  // sum k fnk chi^-k
+    double e0 = 0, e1 = 0, e2 = 0, e3 = 0;  // sum k (k + 1) fnk chi^-k
     for (int k = 10; k >= 1; --k) {
         s0 = (s0 + f0[k]) * inv;
         d0 = (d0 + kf0.kf[k]) * inv;
+        if constexpr (with_slope) e0 = (e0 + kkf0.kf[k]) * inv;
         if (k <= 8) {
             s3 = (s3 + f3[k]) * inv;
             d3 = (d3 + kf3.kf[k]) * inv;
+            if constexpr (with_slope) e3 = (e3 + kkf3.kf[k]) * inv;
         }
         if (k <= 6) {
             s2 = (s2 + f2[k]) * inv;
             d2 = (d2 + kf2.kf[k]) * inv;
+            if constexpr (with_slope) e2 = (e2 + kkf2.kf[k]) * inv;
         }
         if (k <= 5) {
             s1 = (s1 + f1[k]) * inv;
             d1 = (d1 + kf1.kf[k]) * inv;
+            if constexpr (with_slope) e1 = (e1 + kkf1.kf[k]) * inv;
         }
     }
     auto function = [&](double u, double w, double z, double sum, double dsum) {
         return chi_function{u + w * chi + z * ln_chi + sum, w + z * inv - dsum * inv};
     };
     return {function(u0, w0, z0, s0, d0), function(0, w1, z1, s1, d1), function(0, w2, z2, s2, d2),
-            function(0, w3, z3, s3, d3)};
+            function(0, w3, z3, s3, d3), e0, e1, e2, e3};
 }
 
 // The correction W belongs to the dense liquid (chi <= 1) below the
@@ -452,8 +461,13 @@ double subregion3_pressure(const subregion3_temperature_terms& terms, double v_f
     return at_v.p_psia;
 }
 
-bool subregion3_prepare(double v_ft3_per_lbm, double t_F,
-                        subregion3_temperature_once& temperature, subregion3_terms& terms) {
+namespace {
+// subregion3_prepare's body; with the slope asked for, (dp/dv)_T from the
+// second chi-derivative of psi as well (the other terms' bits unchanged).
+template <bool with_slope>
+[[gnu::always_inline]] inline bool prepare_terms(double v_ft3_per_lbm, double t_F,
+                                                 subregion3_temperature_once& temperature,
+                                                 subregion3_terms& terms, double& dp_dv) {
     using namespace subregion3_constants;
     if (!in_range(v_ft3_per_lbm, t_F)) return false;
 
@@ -466,7 +480,7 @@ bool subregion3_prepare(double v_ft3_per_lbm, double t_F,
     const double chi6 = chi5 * chi;
     const double chi_m5 = 1 / chi5;
 
-    const chi_functions Fn = F_all(chi, ln_chi);
+    const chi_functions Fn = F_all<with_slope>(chi, ln_chi);
     const chi_function &F0 = Fn.F0, &F1 = Fn.F1, &F2 = Fn.F2, &F3 = Fn.F3;
     const double tau2 = k.tau2;
     const double tau3 = k.tau3;
@@ -489,6 +503,15 @@ bool subregion3_prepare(double v_ft3_per_lbm, double t_F,
     psi_theta += -chi6 * k.dg;
     psi_chi += 6 * chi5 * k.g;
 
+    // Fn'' = -zn / chi^2 + sum k (k + 1) fnk chi^-(k+2), as the pressure's slope has it.
+    const double inv2 = 1 / chi2;
+    double psi_chi_chi = 0;
+    if constexpr (with_slope) {
+        psi_chi_chi = ((Fn.e0 - z0) + tau * (Fn.e1 - z1) + tau2 * (Fn.e2 - z2) + tau3 * (Fn.e3 - z3)) * inv2;
+        psi_chi_chi += 30 * E1 * tau * theta_m23 * chi_m5 * inv2;
+        psi_chi_chi += 30 * chi2 * chi2 * k.g;
+    }
+
     // Terms in temperature alone, sum Hk tau^k.
     psi += k.h_sum;
     psi_theta += k.dh_sum;
@@ -500,9 +523,14 @@ bool subregion3_prepare(double v_ft3_per_lbm, double t_F,
             Pv = Pv * inv_chi + P[i];
             Qv = Qv * inv_chi + Q[i];
         }
+        double ePv = 0, eQv = 0;
         for (int i = 4; i >= 1; --i) {
             dPv = (dPv + i * P[i]) * inv_chi;
             dQv = (dQv + i * Q[i]) * inv_chi;
+            if constexpr (with_slope) {
+                ePv = (ePv + i * (i + 1) * P[i]) * inv_chi;
+                eQv = (eQv + i * (i + 1) * Q[i]) * inv_chi;
+            }
         }
         dPv = -dPv * inv_chi;
         dQv = -dQv * inv_chi;
@@ -511,13 +539,27 @@ bool subregion3_prepare(double v_ft3_per_lbm, double t_F,
         psi += y3 * Pv + y4 * Qv + y32 * Rv;
         psi_theta += -(3 * y2 * Pv + 4 * y3 * Qv + 32 * y31 * Rv) / one_minus_theta1;
         psi_chi += y3 * dPv + y4 * dQv + y32 * (R[1] + 2 * R[2] * chi);
+        if constexpr (with_slope) psi_chi_chi += (y3 * ePv + y4 * eQv) * inv2 + y32 * 2 * R[2];
     }
+    if constexpr (with_slope) dp_dv = -critical_pressure_psia * psi_chi_chi / critical_volume_ft3_per_lbm;
     terms.chi = chi;
     terms.theta = theta;
     terms.psi = psi;
     terms.psi_theta = psi_theta;
     terms.psi_chi = psi_chi;
     return true;
+}
+}  // namespace
+
+bool subregion3_prepare(double v_ft3_per_lbm, double t_F,
+                        subregion3_temperature_once& temperature, subregion3_terms& terms) {
+    double unused = 0;
+    return prepare_terms<false>(v_ft3_per_lbm, t_F, temperature, terms, unused);
+}
+
+bool subregion3_prepare(double v_ft3_per_lbm, double t_F, subregion3_temperature_once& temperature,
+                        subregion3_terms& terms, double& dp_dv) {
+    return prepare_terms<true>(v_ft3_per_lbm, t_F, temperature, terms, dp_dv);
 }
 
 double subregion3_property(const subregion3_terms& k, subregion3_code code) {

@@ -68,6 +68,10 @@ struct subregion3_terms {
 // with the terms in t alone from `temperature` (made for the same t).
 bool subregion3_prepare(double v_ft3_per_lbm, double t_F,
                         subregion3_temperature_once& temperature, subregion3_terms& terms);
+// The same with the pressure's slope (dp/dv)_T in psia per ft3/lbm, worked
+// out in the same pass (the terms have the same bits either way).
+bool subregion3_prepare(double v_ft3_per_lbm, double t_F, subregion3_temperature_once& temperature,
+                        subregion3_terms& terms, double& dp_dv);
 // One of SHPvt3's results from prepared terms.
 double subregion3_property(const subregion3_terms& terms, subregion3_code code);
 

@@ -1129,7 +1129,17 @@ bool subregion3_search(const search& s, start_of_search& start, trial& found) {
     }
     // The pressure and its slope at the root (the pressure the one at a
     // known temperature and volume, bit for bit SHPvt3's).
-    if (!root_terms_known || !std::isfinite(dp_dv)) {
+    if (!root_terms_known && liquid) {
+        // The liquid's root stands as a rule: its terms and the slope in one pass.
+        double p_root = std::nan("");
+        if (subregion3_prepare(v, t, temperature, root_terms, dp_dv)) {
+            root_terms_known = true;
+            p_root = subregion3_property(root_terms, code_pressure);
+        } else {
+            unless_failed(0);
+        }
+        if (!pressure_known) p = p_root;
+    } else if (!root_terms_known || !std::isfinite(dp_dv)) {
         const double p_root = unless_failed(subregion3_pressure(temperature.terms(), v, t, dp_dv));
         if (!pressure_known) p = p_root;
     }

@@ -1,6 +1,7 @@
 // Sub-regions 1, 2 and 3 from their primary variables: published values,
 // thermodynamic consistency of s, h and v (or p), range limits.
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "engine/constants.h"
@@ -294,6 +295,13 @@ TEST_F(subregion3, pressure_slopes_match_central_differences) {
         // the isotherm at the critical point is nearly flat).
         EXPECT_NEAR(dp_dv, dp_dv_central, 1e-6 * std::fabs(dp_dv_central) + 1e-13 * p / dv) << v << " " << t;
         EXPECT_NEAR(dp_dt, dp_dt_central, 1e-6 * std::fabs(dp_dt_central) + 1e-13 * p / dt) << v << " " << t;
+        // The full terms with the slope: the same terms as without it.
+        subregion3_terms plain, with_slope;
+        double prepared_dp_dv = 0;
+        ASSERT_TRUE(subregion3_prepare(v, t, full, plain));
+        ASSERT_TRUE(subregion3_prepare(v, t, full, with_slope, prepared_dp_dv));
+        EXPECT_EQ(std::memcmp(&plain, &with_slope, sizeof plain), 0) << v << " " << t;
+        EXPECT_NEAR(prepared_dp_dv, dp_dv_central, 1e-6 * std::fabs(dp_dv_central) + 1e-13 * p / dv) << v << " " << t;
     }
     EXPECT_EQ(calc_error.flag, 0);
 }

@@ -387,6 +387,13 @@ gibbs_side liquid_with_pressure_slopes(double p_psia, double t_F, gibbs_state_sl
     return gibbs_side::found;
 }
 
+double gibbs_side_volume_curvature(double p_psia, double t_F, double x_percent) {
+    auto kept_here = [&](const auto& k) { return k.valid && k.p_psia == p_psia && k.t_F == t_F; };
+    if (x_percent == all_liquid && kept_here(kept.subregion1)) return subregion1_volume_temperature_curvature(kept.subregion1.terms);
+    if (x_percent == all_vapour && kept_here(kept.subregion2)) return subregion2_volume_temperature_curvature(kept.subregion2.terms);
+    return std::nan("");
+}
+
 void hand_over_state(double p_psia, double t_F, double x_percent, double v_ft3_per_lbm, double h_btu_per_lbm,
                      double s_btu_per_lbm_R) {
     handed_over = {true, p_psia, t_F, x_percent, v_ft3_per_lbm, h_btu_per_lbm, s_btu_per_lbm_R};

@@ -44,6 +44,9 @@ gibbs_side gibbs_side_with_slopes(double p_psia, double t_F, double x_percent, g
 // The liquid in sub-region 1 (up to 662 F) alike, with (dv/dp)_T in place of
 // cp, for a search in pressure at a known temperature.
 gibbs_side liquid_with_pressure_slopes(double p_psia, double t_F, gibbs_state_slopes& out);
+// (d2v/dT2)_p of the side gibbs_side_with_slopes has just found at the same
+// p, t and x, from its kept terms; NaN for any other state.
+double gibbs_side_volume_curvature(double p_psia, double t_F, double x_percent);
 
 // A search that ends with the v, h and s of its state in hand, without
 // evaluating them there (found by first order from its last trial, or that

@@ -126,8 +126,8 @@ namespace {
     return critical_volume_ft3_per_lbm * chi;
 }
 
-// d chi/d theta and d epsilon/d theta at constant beta: the expressions of
-// volume_of and enthalpy_of differentiated term by term.
+// d chi/d theta and d epsilon/d theta at constant beta: the
+// expressions of volume_of and enthalpy_of differentiated term by term.
 struct reduced_slopes {
     double dchi, depsilon;
 };
@@ -182,6 +182,30 @@ struct reduced_slopes {
     const double D10_2 = D10 * D10, D10_5 = D10_2 * D10_2 * D10;
     return A11_a5 * dZm - (2 * A18 + 6 * A19 * beta) / D8 - 12 * A20 * theta18 * (a9 + theta2) / D10_5 +
            6 * A21 * (a12 - theta) * beta + 12 * A22 * beta2 / theta20;
+}
+
+// d2 chi/d theta2 at constant beta, volume_of's expression differentiated
+// twice.
+double volume_curvature_of(const subregion1_terms& k) {
+    using namespace subregion1_constants;
+    const double theta = k.theta, theta2 = k.theta2, Y = k.Y, dY = k.dY, Z = k.Z, Zm = k.Zm, beta = k.beta,
+                 beta2 = k.beta2, beta3 = k.beta3, D7 = k.D7, D8 = k.D8, D10 = k.D10, theta10 = k.theta10,
+                 theta17 = k.theta17, theta18 = k.theta18, theta20 = k.theta20;
+    const double theta4 = theta2 * theta2, theta8 = theta4 * theta4;
+    const double d2Y = -42 * a2 / theta8 - 2 * a1;
+    // Z = Y + root, root = sqrt(a3 Y^2 - 2 a4 theta + a5_2 beta); Zm = Z^e.
+    const double root = Z - Y, droot = (a3 * Y * dY - a4) / root;
+    const double dZ = dY + droot, d2Z = d2Y + (a3 * (dY * dY + Y * d2Y) - droot * droot) / root;
+    const double dZm = exponent_minus_5_17 * Zm * dZ / Z;
+    const double d2Zm = exponent_minus_5_17 * (dZm * dZ / Z + Zm * (d2Z / Z - dZ * dZ / (Z * Z)));
+    const double d = a6 - theta, d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
+    const double dD7 = 19 * theta18, dD8 = 11 * theta10;
+    const double D7_2 = D7 * D7, D10_4 = D10 * D10 * D10 * D10;
+    const double N8 = A17 + 2 * A18 * beta + 3 * A19 * beta2;
+    return A11_a5 * d2Zm + 2 * A14 + 90 * A15 * d8 + A16 * (2 * dD7 * dD7 / (D7_2 * D7) - 342 * theta17 / D7_2) +
+           N8 * (110 * theta10 / (theta * D8 * D8) - 2 * dD8 * dD8 / (D8 * D8 * D8)) -
+           A20 * (a11 - 3 / D10_4) * (306 * a9 * theta17 / theta + 380 * theta18) +
+           1680 * A22 * beta3 / (theta20 * theta2);
 }
 
 // A property's value as subregion1_property returns it.
@@ -239,6 +263,10 @@ bool subregion1_properties_with_pressure_slopes(const subregion1_terms& k, doubl
             return false;
         }
     return true;
+}
+
+double subregion1_volume_temperature_curvature(const subregion1_terms& k) {
+    return critical_volume_ft3_per_lbm / (critical_temperature_R * critical_temperature_R) * volume_curvature_of(k);
 }
 
 double SHVpt1(double p_psia, double t_F, property_code code) {

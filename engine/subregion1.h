@@ -52,5 +52,8 @@ inline constexpr double subregion1_volume_cross_curvature_per_R = 0.15;
 // in p needs ((dh/dp)_T = v - T (dv/dT)_p, (ds/dp)_T = -(dv/dT)_p). False,
 // with message 7, where one of them is not finite.
 bool subregion1_properties_with_pressure_slopes(const subregion1_terms& terms, double t_F, gibbs_state_slopes& out);
+// (d2v/dT2)_p from prepared terms, the second derivative of the volume's
+// expression (ft3/(lbm R^2)).
+double subregion1_volume_temperature_curvature(const subregion1_terms& terms);
 
 }  // namespace engine

@@ -281,6 +281,54 @@ struct reduced_slopes {
     return {dchi, depsilon};
 }
 
+// d2 chi/d theta2 at constant beta, volume_of's expression differentiated
+// twice, gathered as in slopes_of.
+double volume_curvature_of(const subregion2_terms& k) {
+    using namespace boundary_constants;
+    const double beta = k.beta, theta = k.theta, J = k.J, Rr = k.Rr;
+    const double* Xp = k.Xp;
+    const double* bp = k.bp;
+    const double* D = k.D;
+    const double* G = k.G;
+    // Terms 1..5: sum mu beta^(mu-1) S2, S2 = sum z^2 B X^z.
+    double low = 0;
+#pragma GCC unroll 5
+    for (int mu = 5; mu >= 1; --mu) {
+        const gibbs_term& t = terms[mu];
+        double S2 = 0;
+#pragma GCC unroll 3
+        for (int l = 0; l < t.count; ++l) S2 += (t.m[l].z * t.m[l].z * t.m[l].B) * Xp[t.m[l].power];
+        low = low * beta + mu * S2;
+    }
+    // Terms 6..8: (N/D^2)'' = (b^2 S2 + 2 b G' N - 4 b^2 G S1 + 4 b^2 G^2 N) / D^2.
+    const double dG[9] = {0, 0, 0, 0, 0, 0, b * G[6] * (G[6] - 14), b * G[7] * (G[7] - 19),
+                          b * G[8] * G[8] - b * (54 * 54 * b81 * Xp[54] + 27 * 27 * b82 * Xp[27]) / D[8]};
+    double high = 0;
+#pragma GCC unroll 3
+    for (int mu = 6; mu <= 8; ++mu) {
+        const member &m0 = terms[mu].m[0], &m1 = terms[mu].m[1];
+        const double X0 = Xp[m0.power], X1 = Xp[m1.power];
+        const double N = m0.B * X0 + m1.B * X1;
+        const double S1 = (m0.z * m0.B) * X0 + (m1.z * m1.B) * X1;
+        const double S2 = (m0.z * m0.z * m0.B) * X0 + (m1.z * m1.z * m1.B) * X1;
+        const double g = G[mu];
+        high += (mu - 2) * b * (b * S2 + 2 * dG[mu] * N - 4 * b * g * S1 + 4 * b * g * g * N) /
+                (bp[mu - 1] * D[mu] * D[mu]);
+    }
+    // The ninth term: 11 Rr W0, with W0, W1, W2 = sum l^n B9 X^l.
+    const double X = Xp[1];
+    double W0 = B9[6], W1 = 6 * B9[6], W2 = 36 * B9[6];
+#pragma GCC unroll 6
+    for (int l = 5; l >= 0; --l) {
+        W0 = W0 * X + B9[l];
+        W1 = W1 * X + l * B9[l];
+        W2 = W2 * X + l * l * B9[l];
+    }
+    const double beta_L = L0 + L1 * theta + L2 * theta * theta;
+    const double dJ = 20 * L2 / beta_L - J * J / 10;
+    return -b * b * low - high - 11 * Rr * ((dJ - J * J) * W0 - 2 * b * J * W1 - b * b * W2);
+}
+
 // A property's value as subregion2_property returns it.
 [[gnu::always_inline]] inline double checked(double result, double t_F) {
     if (!std::isfinite(result)) {
@@ -320,6 +368,10 @@ bool subregion2_properties_with_slopes(const subregion2_terms& k, double t_F, gi
             return false;
         }
     return true;
+}
+
+double subregion2_volume_temperature_curvature(const subregion2_terms& k) {
+    return critical_volume_ft3_per_lbm / (critical_temperature_R * critical_temperature_R) * volume_curvature_of(k);
 }
 
 double SHVpt2(double p_psia, double t_F, property_code code) {

@@ -42,4 +42,8 @@ void subregion2_properties(const subregion2_terms& terms, double t_F, double* v_
 // of them is not finite.
 bool subregion2_properties_with_slopes(const subregion2_terms& terms, double t_F, gibbs_state_slopes& out);
 
+// (d2v/dT2)_p from prepared terms, the second derivative of the volume's
+// expression (ft3/(lbm R^2)).
+double subregion2_volume_temperature_curvature(const subregion2_terms& terms);
+
 }  // namespace engine

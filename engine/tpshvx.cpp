@@ -634,10 +634,15 @@ bool first_order_may_hold(const search& s) {
     return std::fabs(s.y) >= (s.code == code_enthalpy ? first_order_lowest_enthalpy_btu_per_lbm
                                                       : first_order_lowest_entropy_btu_per_lbm_R);
 }
+
 // The state at a Newton step is taken by first order from the trial before
-// it where the terms of second order are at most this part of the given
-// value, below the evaluation's own rounding.
+// it where the terms of second order are at most this part of each value,
+// below its own rounding: 1e-15 as a rule, and at a known pressure 1e-13 of
+// the liquid's given h or s, which scatter by 2e-12..4e-12 of themselves
+// between neighbouring temperatures (the steam's by 1e-15). There the volume
+// takes its second-order term along.
 constexpr double first_order_budget = 1e-15;
+constexpr double first_order_liquid_budget = 1e-13;
 
 // Whether the state at t = at_trial.g + dt follows from the trial's by first
 // order: the step stays within one sub-region and the part of the bracket
@@ -649,10 +654,10 @@ bool first_order_holds(const search& s, const start_of_search& start, const tria
     if (!(t >= start.part_low && t <= start.part_high)) return false;
     // h(T + dt) - h - cp dt = cp' dt^2 / 2; s(T + dt) - s - cp/T dt = (cp'/T - cp/T^2) dt^2 / 2.
     const double t_R = at_trial.g + absolute_offset_R;
-    const double curvature = cp_curvature_bound_per_F(s.known_value, liquid);
+    const double curvature = temperature_curvature_bound(s.known_value, liquid).cp_per_F;
     const double slope = enthalpy ? at.cp_btu_per_lbm_R : at.cp_btu_per_lbm_R / t_R;
     const double second_order = 0.5 * (enthalpy ? curvature : curvature + 1 / t_R) * slope * dt * dt;
-    if (!(second_order <= first_order_budget * std::fabs(s.y))) return false;
+    if (!(second_order <= (liquid ? first_order_liquid_budget : first_order_budget) * std::fabs(s.y))) return false;
     if (liquid) return std::fmax(at_trial.g, t) <= subregion1_highest_temperature_F;
     if (t >= at_trial.g) return true;
     const record_before_trial before;
@@ -665,8 +670,8 @@ bool first_order_holds(const search& s, const start_of_search& start, const tria
 // the exact slope (cp, or cp/T for s), each trial giving the slope in the
 // same pass as the property. From a start 1e-5 F off a step lands within
 // about 1e-13 F of the root; where its terms of second order lie below the
-// rounding the state there follows from the trial's by first order (v from
-// (dv/dT)_p, s or h from dh = T ds) and is handed over to the completion,
+// rounding the state there follows from the trial's by first order (s or h
+// from dh = T ds; v to second order from (dv/dT)_p and its slope) and is handed over to the completion,
 // without an evaluation at the root. Where the first trial is not in those
 // sub-regions, elsewhere, and the fitted search goes on as before; otherwise
 // true with the root, or false with the record as it was.
@@ -693,7 +698,13 @@ gibbs_side gibbs_newton_search(const search& s, const start_of_search& start, tr
         const double dt = (s.y - current.yc) / slope;
         if (std::isfinite(dt) && first_order_holds(s, start, current, at, dt)) {
             const double t = current.g + dt;
-            const double v = at.v_ft3_per_lbm + at.dv_dT_ft3_per_lbm_R * dt;
+            // The volume's second-order term where its bound is not below the
+            // rounding (next to the line, at the higher pressures).
+            const double v_second_order =
+                0.5 * temperature_curvature_bound(s.known_value, s.quality_pct == 0).volume_per_F2 * dt * dt <= 1e-15
+                    ? 0
+                    : 0.5 * gibbs_side_volume_curvature(s.known_value, current.g, s.quality_pct) * dt * dt;
+            const double v = at.v_ft3_per_lbm + at.dv_dT_ft3_per_lbm_R * dt + v_second_order;
             // dh = T ds at constant pressure, T taken at the middle of the step.
             const double t_middle_R = t_R + 0.5 * dt;
             if (s.code == code_enthalpy)

@@ -465,7 +465,8 @@ TEST_F(saturation_record_test, out_of_the_saturation_line_is_an_error_not_a_reco
 // The one-pass slopes of sub-regions 1 and 2, which the known-pressure
 // Newton steps take, against the dual-number derivatives of the same
 // expressions: v, h and s to the bit, dv/dT and cp to their rounding (cp in
-// sub-region 2 from sums gathered by powers of the exponents).
+// sub-region 2 from sums gathered by powers of the exponents), and the
+// volume's second derivative against a difference of the first.
 TEST_F(derived_properties_test, one_pass_slopes_are_the_derivatives) {
     for (const auto* states : {&subregion1_states, &subregion2_states})
         for (const phase_state& s : *states) {
@@ -480,6 +481,13 @@ TEST_F(derived_properties_test, one_pass_slopes_are_the_derivatives) {
             EXPECT_NEAR(g.dv_dT_ft3_per_lbm_R, d.dv_dT_at_P_ft3_per_lbm_R, 1e-11 * std::fabs(d.dv_dT_at_P_ft3_per_lbm_R))
                 << s.where;
             EXPECT_NEAR(g.cp_btu_per_lbm_R, d.dh_dT_at_P_btu_per_lbm_R, 1e-9 * d.dh_dT_at_P_btu_per_lbm_R) << s.where;
+            // The volume's second derivative against a central difference of the first.
+            const double curvature = gibbs_side_volume_curvature(s.p_psia, s.t_F, s.x);
+            const double step = 1e-3;
+            const double d2v = (derivatives_at({s.p_psia, s.t_F + step, s.x, s.where}).dv_dT_at_P_ft3_per_lbm_R -
+                                derivatives_at({s.p_psia, s.t_F - step, s.x, s.where}).dv_dT_at_P_ft3_per_lbm_R) /
+                               (2 * step);
+            EXPECT_NEAR(curvature, d2v, 1e-6 * std::fabs(d2v) + 1e-12 * g.v_ft3_per_lbm) << s.where;
         }
     // Sub-region 3 and the other side are not these sub-regions' to answer.
     gibbs_state_slopes g;
@@ -492,21 +500,18 @@ TEST_F(derived_properties_test, one_pass_slopes_are_the_derivatives) {
     EXPECT_NE(calc_error.flag, 0);
 }
 
-// The bound on d ln cp/dT that decides where a Newton step's state follows
-// by first order: over each side's states from next to the line outwards,
-// at pressures across every band of the bound and their edges, cp's change
-// over 2e-3 F stays within half the bound (the bound has a margin of two).
-TEST_F(derived_properties_test, cp_curvature_bound_covers_both_sides) {
-    auto cp_at = [](double p, double t, double x) {
-        reset_calc_error();
-        phase_derivatives d;
-        return phase_derivatives_at(p, t, x, d) ? d.dh_dT_at_P_btu_per_lbm_R : std::nan("");
-    };
-    for (const double p : {0.1, 9.9, 10.1, 99., 101., 299., 301., 999., 1001., 1499., 1501., 1999., 2001., 2390., 2400.,
-                           2600., 3000., 3208., 4000., 5999.})
+// The bounds on d ln cp/dT and v''/v that decide where a Newton step's
+// state follows by first order (and where the volume takes its second-order
+// term): over each side's states from next to the line outwards, at
+// pressures across every band of the bounds and their edges, the changes of
+// cp and dv/dT over 2e-3 F stay within half the bounds (which have a margin
+// of two and a half).
+TEST_F(derived_properties_test, temperature_curvature_bounds_cover_both_sides) {
+    for (const double p : {0.1, 9.9, 10.1, 99., 101., 299., 301., 999., 1001., 1499., 1501., 1999., 2001., 2390.,
+                           2400., 2600., 3000., 3208., 4000., 5999.})
         for (const double x : {liquid, vapour}) {
             const double line_F = p < critical_pressure_psia ? Tsl(p) : critical_temperature_F;
-            const double bound = cp_curvature_bound_per_F(p, x == liquid);
+            const temperature_curvature_bounds bound = temperature_curvature_bound(p, x == liquid);
             for (double away = 0.002; away < 1600; away *= 1.05) {
                 const double t = x == liquid ? line_F - away : line_F + away;
                 const double step = 1e-3;
@@ -514,9 +519,16 @@ TEST_F(derived_properties_test, cp_curvature_bound_covers_both_sides) {
                 if (x == liquid ? !(t - step >= 32.018 && t + step <= 662)
                                 : !(t + step <= 1600 && p <= boundary_pressure(t - step)))
                     continue;
-                const double curvature =
-                    std::fabs(cp_at(p, t + step, x) - cp_at(p, t - step, x)) / (2 * step) / cp_at(p, t, x);
-                EXPECT_LE(curvature, 0.5 * bound) << p << " psia " << t << " F x " << x;
+                const phase_derivatives below = derivatives_at({p, t - step, x, "below"});
+                const phase_derivatives above = derivatives_at({p, t + step, x, "above"});
+                const phase_derivatives here = derivatives_at({p, t, x, "here"});
+                const double cp_curvature = std::fabs(above.dh_dT_at_P_btu_per_lbm_R - below.dh_dT_at_P_btu_per_lbm_R) /
+                                            (2 * step) / here.dh_dT_at_P_btu_per_lbm_R;
+                const double volume_curvature =
+                    std::fabs(above.dv_dT_at_P_ft3_per_lbm_R - below.dv_dT_at_P_ft3_per_lbm_R) / (2 * step) /
+                    here.v_ft3_per_lbm;
+                EXPECT_LE(cp_curvature, 0.5 * bound.cp_per_F) << p << " psia " << t << " F x " << x;
+                EXPECT_LE(volume_curvature, 0.5 * bound.volume_per_F2) << p << " psia " << t << " F x " << x;
             }
         }
 }

@@ -364,8 +364,8 @@ TEST(SteamConsistency, EnthalpyAndEntropyMeetBothGivenValues) {
 
 // A state found from P and h or s has its other values as an evaluation at
 // the temperature found gives them: where the search takes them by first
-// order from a trial next to the root (v from dv/dT, h or s from dh = T ds)
-// they agree to the sub-regions' own rounding (sub-region 1's h and s
+// order from a trial next to the root (h or s from dh = T ds, v to second
+// order) they agree to the sub-regions' own rounding (sub-region 1's h and s
 // scatter by up to 4e-12 of themselves between neighbouring temperatures).
 TEST(SteamConsistency, StatesByPressureAndEnthalpyOrEntropyCompleteAsEvaluated) {
     using engine_test::state_set;
@@ -379,7 +379,7 @@ TEST(SteamConsistency, StatesByPressureAndEnthalpyOrEntropyCompleteAsEvaluated) 
                 ASSERT_TRUE(test_support::calculation_succeeded()) << where(c) << " by " << name_of(code);
                 const property_code other = code == code_enthalpy ? code_entropy : code_enthalpy;
                 const double v = property_at(s.P, s.T, s.X, code_volume), y = property_at(s.P, s.T, s.X, other);
-                EXPECT_NEAR(s.v, v, 1e-14 * v) << where(c) << " by " << name_of(code);
+                EXPECT_NEAR(s.v, v, 3e-15 * v) << where(c) << " by " << name_of(code);
                 EXPECT_NEAR(value_of(s, other), y, 1e-11 * std::fabs(y)) << where(c) << " by " << name_of(code);
             }
 }

@@ -265,6 +265,7 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
     const double h_scale = std::fmax(std::fabs(h), 10.0), s_scale = std::fmax(std::fabs(s), 0.02);
     double jhv = 0, jht = 0, jsv = 0, jst = 0, previous = 0;
     bool have_jacobian = false, settled = false;
+    int below_662 = 0;
     hsp r;
     for (int step = 0; step < newton_steps; ++step) {
         if (!at(v, t, r)) return false;
@@ -324,7 +325,10 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
         // A liquid headed well below 662 F belongs to sub-region 1, one well
         // above the critical temperature to the other side.
         if (liquid && t > critical_temperature_F + 5) above_liquid = true;
-        if (liquid && (t < 657 || above_liquid)) return false;
+        // Two steps in a row below 662 F: the pair is sub-region 1's, whose h
+        // and s sub-region 3's equation does not reach there.
+        below_662 = liquid && t < 662 ? below_662 + 1 : 0;
+        if (liquid && (t < 657 || above_liquid || below_662 == 2)) return false;
     }
     if (!settled || !(r.p >= 2002.78 && r.p <= highest_pressure_psia)) return false;
     // Of the side, in sub-region 3, as xpshv and Vptx3 will take it.

@@ -200,6 +200,8 @@ struct output_plan {
     std::size_t solved_end_bytes = 0;
     // The steps are the eleven state values in order, in engine units.
     bool engine_columns = false;
+    // Bit i set: state value i is a given column's (its step's given_field).
+    unsigned given_columns = 0;
     quality_convention single_phase_quality;
     char delimiter = ',';
     bool decimal_comma = false;
@@ -233,6 +235,7 @@ output_plan plan_output(const column_layout& layout) {
                 const int i = column.index;
                 output_step step = converting_step(property_step_kind(i), i, *column.unit);
                 if (i < given_value_count && i != quality_index) step.given_field = layout.column_of_property[i];
+                if (step.given_field >= 0) plan.given_columns |= 1u << i;
                 plan.steps.push_back(step);
                 break;
             }
@@ -333,7 +336,7 @@ struct row_field {
             // %.10g writes (no copy of its digits to work out).
             // (A given column's index is below given_value_count; tested
             // too so that the compiler, with index known, sees the bound.)
-            if (step.given_field >= 0 && index < given_value_count && (values.typed_as_g10 >> index & 1) &&
+            if (index < given_value_count && ((plan.given_columns & values.typed_as_g10) >> index & 1) &&
                 value == values.typed[index]) {
                 field.content = field_content::given_text;
                 return;

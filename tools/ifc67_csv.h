@@ -106,7 +106,7 @@ static_assert(std::endian::native == std::endian::little, "a word's first charac
 
 // 10^(i - 12): a value at least 10^(e + 1) has decimal exponent e + 1. These
 // are the nearest doubles; a value that lies between one and the power
-// itself gets ten 9s rounded up, which the carry below puts right.
+// itself gets ten 9s rounded up, which write_any_number then writes.
 inline constexpr double boundaries[23] = {1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1,
                                           1e0,   1e1,   1e2,   1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10};
 inline constexpr double exact_powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -154,9 +154,10 @@ struct scaled_number {
     const double rounded = scaled + two52;
     const bool clear_of_midpoint = std::fabs(scaled - (rounded - two52)) <= 0.5 - 1e-4;
     std::uint64_t m = std::bit_cast<std::uint64_t>(rounded) - std::bit_cast<std::uint64_t>(two52);
-    const bool carried = m == 10000000000u;  // ten 9s rounded up
-    m = carried ? 1000000000u : m;
-    return {m, e + carried, static_cast<bool>(in_range & clear_of_midpoint)};
+    // Ten 9s rounded up (a value just below a power of ten, once in many
+    // millions of table values) go the exact way too.
+    const bool carried = m == 10000000000u;
+    return {m, e, static_cast<bool>(in_range & clear_of_midpoint & !carried)};
 }
 
 // The second: value laid out from its scaled form (at most longest_number

@@ -201,11 +201,6 @@ void keep_subregion3_terms(double x_percent, double v_ft3_per_lbm, double t_F, c
     k.terms = terms;
 }
 
-double property_from_ptx(double p_psia, double t_F, double x_percent,
-                         property_code code) {
-    return state_evaluation(p_psia, t_F, x_percent).property(code);
-}
-
 double property_from_ptx(double p_psia, double t_F, double x_percent, property_code code,
                          const subregion3_temperature_once& temperature) {
     return state_evaluation(p_psia, t_F, x_percent, temperature).property(code);
@@ -292,6 +287,16 @@ void both_gibbs_sides(double p_psia, double t_F, double x_percent, double* v, do
         if (out[i]) *out[i] = mixture_of(liquid[i], vapour[i]);
 }
 
+// One property of all liquid in sub-region 1 or all vapour in sub-region 2
+// as state_evaluation gives it: the side's value plus 0, or 0 where its
+// terms fail.
+template <typename kept_side, typename prepare_terms, typename side_property>
+double one_gibbs_property(kept_side& k, double p_psia, double t_F, prepare_terms prepare, side_property property,
+                          property_code code) {
+    if (!side_prepared(k, p_psia, t_F, prepare)) return 0;
+    return property(k.terms, t_F, code) + 0.0;
+}
+
 // Each property through state_evaluation, one at a time.
 void three_requests(state_evaluation& state, double* v, double* h, double* s) {
     if (v) *v = state.property(code_volume);
@@ -299,6 +304,26 @@ void three_requests(state_evaluation& state, double* v, double* h, double* s) {
     if (s) *s = state.property(code_entropy);
 }
 }  // namespace
+
+// A saturated side's value, asked for by the quality routines and the
+// searches, from its sub-region without a state_evaluation where that is
+// sub-region 1 or 2.
+double property_from_ptx(double p_psia, double t_F, double x_percent, property_code code) {
+    if (calc_error.flag == 0) {
+        if (x_percent == all_liquid && t_F <= 662)
+            return one_gibbs_property(kept.subregion1, p_psia, t_F, subregion1_prepare, subregion1_property, code);
+        if (x_percent == all_vapour) {
+            const double boundary_psia = boundary_pressure(t_F);
+            if (boundary_psia >= p_psia)
+                return one_gibbs_property(kept.subregion2, p_psia, t_F, subregion2_prepare, subregion2_property,
+                                          code);
+            state_evaluation state(p_psia, t_F, x_percent);
+            state.boundary_found(boundary_psia);
+            return state.property(code);
+        }
+    }
+    return state_evaluation(p_psia, t_F, x_percent).property(code);
+}
 
 // The sides from sub-regions 1 and 2 need no state_evaluation: it is made
 // only where a side lies in sub-region 3 (with the boundary pressure, where

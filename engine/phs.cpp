@@ -603,8 +603,9 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
         if (calc_error.flag == 0 && (liquid ? best_t <= t_sat : best_t >= t_sat)) {
             p_found = best_p;
             found.t_F = best_t;
-            // The search's own test of its first trial.
-            found.meets_enthalpy = std::fabs((h - best_h) / h) <= 1e-12;
+            // The search's own test of its first trial is 1e-12; between
+            // that and 1e-10 it would move t to meet h closer at the cost of s.
+            found.meets_enthalpy = std::fabs((h - best_h) / h) <= 1e-10;
             found.plainly_on_side = found.meets_enthalpy && plainly_on_side(h, liquid, best_p);
             found.quality_pct = quality;
             found.v_ft3_per_lbm = best_v;

@@ -15,11 +15,15 @@ struct phs_found {
     // The temperature (F) of the single-phase state where the Newton steps
     // on (p, t) found it, NaN otherwise.
     double t_F = std::numeric_limits<double>::quiet_NaN();
-    // Whether that state meets h to 1e-12 of itself, as the driver's search
-    // for the temperature at the pressure tests its first trial; and whether
-    // the fitted saturated values put h plainly on its side, as the quality
-    // routine and that search test it before they evaluate the saturated
-    // state. With both the state is the one the two would give.
+    // Whether that state meets h to 1e-10 of itself (the steps in (p, t) to
+    // 1e-12, and in sub-region 3 the state to 1e-12 of h as well); and
+    // whether the fitted saturated values put h plainly on its side, as the
+    // quality routine and the driver's search for the temperature at the
+    // pressure test it before they evaluate the saturated state. With both
+    // the quality routine would give the state's side, and the search its
+    // temperature where the state meets h to the search's 1e-12 of h; short
+    // of that, in the rounding of small h (cold water) or of hot liquid, the
+    // search could only trade the state's closeness in s for h.
     bool meets_enthalpy = false, plainly_on_side = false;
     // Its quality (0 or 100), volume and the saturation temperature of the
     // pressure (the critical temperature above the critical pressure). In

@@ -146,7 +146,8 @@ namespace {
     }
 
     // Where phs's own last state is the one the quality routine and the
-    // search at its pressure would give, it is taken as it is.
+    // search at its pressure would give (or one the search could only trade
+    // the closeness in s for that in h), it is taken as it is.
     bool volume_found = false;
     if (!state_fixed && given(h) && given(s)) {
         phs_found found;

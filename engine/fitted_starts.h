@@ -422,7 +422,12 @@ struct side_piece {
 };
 inline constexpr double side_bounds[side_piece_count + 1] = {0.088650, 0.125000, 0.250000, 0.500000, 1.000000, 2.000000, 4.000000, 8.000000, 16.000000, 32.000000, 64.000000, 128.000000, 256.000000, 512.000000, 1024.000000, 1536.000000, 2048.000000, 2250.000000, 2450.000000, 2650.000000, 2800.000000, 2950.000000, 3050.000000, 3125.000000, 3180.000000, 3208.234740, 3240.000000, 3300.000000, 3400.000000, 3550.000000, 3750.000000, 4000.000000, 4300.000000, 4650.000000, 5050.000000, 5500.000000, 6000.000000};
 // Below 1024 psia the pieces are octaves, found from the binary exponent;
-// above, a search among the narrower ones.
+// above, the narrower ones by cells of side_cell_psia from 1024 psia, each
+// with the piece of its low edge (none is narrower than a cell: p lies in
+// that piece or the next). From the last bound up, the last piece.
+inline constexpr double side_cell_psia = 16;
+inline constexpr int side_cell_count = 311;
+inline constexpr unsigned char side_cells[side_cell_count] = {14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 19, 19, 19, 19, 19, 19, 19, 19, 19, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 21, 21, 21, 21, 21, 21, 22, 22, 22, 22, 22, 23, 23, 23, 24, 24, 25, 25, 26, 26, 26, 26, 27, 27, 27, 27, 27, 27, 28, 28, 28, 28, 28, 28, 28, 28, 28, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35};
 inline int side_piece_of(double p_psia) {
     // Below the first bound, and a pressure without a value, the first piece.
     if (!(p_psia >= side_bounds[0])) return 0;
@@ -430,12 +435,9 @@ inline int side_piece_of(double p_psia) {
         const int k = static_cast<int>(std::bit_cast<std::uint64_t>(p_psia) >> 52) - 1023 + 4;
         return k < 0 ? 0 : k;
     }
-    int low = 14, high = side_piece_count;  // side_bounds[low] <= p < side_bounds[high]
-    while (high - low > 1) {
-        const int middle = (low + high) / 2;
-        (p_psia < side_bounds[middle] ? high : low) = middle;
-    }
-    return low;
+    if (!(p_psia < side_bounds[side_piece_count])) return side_piece_count - 1;
+    const int piece = side_cells[static_cast<int>((p_psia - 1024) * (1 / side_cell_psia))];
+    return p_psia >= side_bounds[piece + 1] ? piece + 1 : piece;
 }
 // The liquid's volume table starts here (water is densest near 39 F).
 inline constexpr double liquid_volume_low_temperature_F = 45;
@@ -11064,15 +11066,16 @@ inline pressure_start evaluate_lower_branch(const side_piece& pc, double t_F, do
 // pressures, and w = ln v itself.
 inline constexpr int volume_piece_count = 14;
 inline constexpr double volume_bounds[volume_piece_count + 1] = {662.000000, 672.000000, 682.000000, 690.000000, 696.000000, 700.000000, 703.000000, 705.000000, 705.470000, 708.000000, 715.000000, 730.000000, 760.000000, 800.000000, 860.000000};
-// -1 outside the pieces.
+// The pieces by cells of volume_cell_F from the first bound, each with the
+// piece of its low edge (none is narrower than a cell: t lies in that piece
+// or the next); -1 outside the pieces.
+inline constexpr double volume_cell_F = 0.25;
+inline constexpr int volume_cell_count = 792;
+inline constexpr unsigned char volume_cells[volume_cell_count] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13};
 inline int volume_piece_of(double t_F) {
     if (!(t_F >= volume_bounds[0] && t_F < volume_bounds[volume_piece_count])) return -1;
-    int low = 0, high = volume_piece_count;
-    while (high - low > 1) {
-        const int middle = (low + high) / 2;
-        (t_F < volume_bounds[middle] ? high : low) = middle;
-    }
-    return low;
+    const int piece = volume_cells[static_cast<int>((t_F - volume_bounds[0]) * (1 / volume_cell_F))];
+    return t_F >= volume_bounds[piece + 1] ? piece + 1 : piece;
 }
 // The start and the slope dv/d(ln p) of the fit there.
 struct volume_start {
@@ -11292,18 +11295,19 @@ struct start_piece {
     double a[start_u_cells][start_p_degree + 1][start_u_degree + 1];
 };
 inline constexpr double start_bounds[start_piece_count + 1] = {0.088650000000000007, 0.125, 0.25, 0.5, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 1536, 2048, 2250, 2398.2169723275974, 2450, 2650, 2800, 2950, 3050, 3125, 3180, 3208.2347399999999, 3240, 3300, 3400, 3550, 3750, 4000, 4300, 4650, 5050, 5500, 6000};
+// From 1024 psia the pieces by cells, as side_piece_of finds them.
+inline constexpr double start_cell_psia = 16;
+inline constexpr int start_cell_count = 311;
+inline constexpr unsigned char start_cells[start_cell_count] = {14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 17, 17, 17, 17, 17, 17, 17, 17, 17, 18, 18, 18, 18, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 20, 20, 20, 20, 20, 20, 20, 20, 20, 21, 21, 21, 21, 21, 21, 21, 21, 21, 21, 22, 22, 22, 22, 22, 22, 23, 23, 23, 23, 23, 24, 24, 24, 25, 25, 26, 26, 27, 27, 27, 27, 28, 28, 28, 28, 28, 28, 29, 29, 29, 29, 29, 29, 29, 29, 29, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 35, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36};
 inline int start_piece_of(double p_psia) {
     if (!(p_psia >= start_bounds[0])) return 0;
     if (p_psia < 1024) {
         const int k = static_cast<int>(std::bit_cast<std::uint64_t>(p_psia) >> 52) - 1023 + 4;
         return k < 0 ? 0 : k;
     }
-    int low = 14, high = start_piece_count;  // start_bounds[low] <= p < start_bounds[high]
-    while (high - low > 1) {
-        const int middle = (low + high) / 2;
-        (p_psia < start_bounds[middle] ? high : low) = middle;
-    }
-    return low;
+    if (!(p_psia < start_bounds[start_piece_count])) return start_piece_count - 1;
+    const int piece = start_cells[static_cast<int>((p_psia - 1024) * (1 / start_cell_psia))];
+    return p_psia >= start_bounds[piece + 1] ? piece + 1 : piece;
 }
 // The fitted value of the property at one end of the part's bracket.
 inline double start_bracket_end_value(const start_piece& pc, double p_psia, bool high_end) {

@@ -239,45 +239,12 @@ double secant_slope(double v, double p_psia, double v_last, double p_last) {
     return (p_psia - p_last) / (v - v_last);
 }
 
-// fitted_starts::volume_piece_of without its search: the piece that holds
-// each whole degree from the first bound, then at most a step up where a
-// bound lies inside that degree (705.47 F).
-struct volume_piece_lookup {
-    static constexpr double first_F = fitted_starts::volume_bounds[0];
-    static constexpr int cells =
-        static_cast<int>(fitted_starts::volume_bounds[fitted_starts::volume_piece_count] - first_F);
-    signed char piece[cells];
-};
-constexpr volume_piece_lookup make_volume_piece_lookup() {
-    volume_piece_lookup lookup{};
-    int piece = 0;
-    for (int cell = 0; cell < volume_piece_lookup::cells; ++cell) {
-        const double t_F = volume_piece_lookup::first_F + cell;
-        while (t_F >= fitted_starts::volume_bounds[piece + 1]) ++piece;
-        lookup.piece[cell] = static_cast<signed char>(piece);
-    }
-    return lookup;
-}
-constexpr volume_piece_lookup volume_pieces = make_volume_piece_lookup();
-static_assert(volume_piece_lookup::first_F + volume_piece_lookup::cells ==
-                  fitted_starts::volume_bounds[fitted_starts::volume_piece_count],
-              "whole degrees from the first bound to the last");
-
-// -1 outside the pieces.
-int volume_piece_at(double t_F) {
-    if (!(t_F >= fitted_starts::volume_bounds[0] && t_F < fitted_starts::volume_bounds[fitted_starts::volume_piece_count]))
-        return -1;
-    int piece = volume_pieces.piece[static_cast<int>(t_F - volume_piece_lookup::first_F)];
-    while (t_F >= fitted_starts::volume_bounds[piece + 1]) ++piece;
-    return piece;
-}
-
 // Where Newton steps from the start do not settle (next to the critical
 // point, where the start can be off by a sixth and the isotherm is nearly
 // flat), secant steps from the start with the fit's own slope, which do.
 bool fitted_volume_by_secant(double p_psia, double t_F, bool liquid, const subregion3_temperature_terms& terms,
                              double vmin, double vmax, double& v_found, double& dp_dv) {
-    const int piece = volume_piece_at(t_F);
+    const int piece = fitted_starts::volume_piece_of(t_F);
     if (piece < 0) return false;
     const fitted_starts::side_piece& pc = (liquid ? fitted_starts::volume_liquid : fitted_starts::volume_vapour)[piece];
     if (pc.inverse_half_width == 0) return false;
@@ -328,7 +295,7 @@ bool fitted_volume_by_secant(double p_psia, double t_F, bool liquid, const subre
 // fit's own slope, then the iteration, run.
 bool fitted_volume(double p_psia, double t_F, bool liquid, const subregion3_temperature_terms& terms,
                    double vmin, double vmax, double& v_found, double& dp_dv) {
-    const int piece = volume_piece_at(t_F);
+    const int piece = fitted_starts::volume_piece_of(t_F);
     if (piece < 0) return false;
     const fitted_starts::side_piece& pc = (liquid ? fitted_starts::volume_liquid : fitted_starts::volume_vapour)[piece];
     if (pc.inverse_half_width == 0) return false;

@@ -811,12 +811,43 @@ void write_piece_rows(const side_result& r) {
     }
 }
 
+// The pieces of a table by cells of `cell` from `from` to the last bound, as the
+// engine reads the bounds (`printed`): each cell holds the piece of its low
+// edge, and as no piece from `from` up is narrower than a cell (checked), a
+// value in the cell lies in that piece or the next.
+std::string piece_cells(const std::vector<double>& printed, double from, double cell, int& count) {
+    for (std::size_t n = 0; n + 1 < printed.size(); ++n)
+        if (printed[n] >= from && !(printed[n + 1] - printed[n] > cell))
+            std::fprintf(stderr, "piece %zu from %g narrower than a cell of %g\n", n, from, cell), std::exit(1);
+    std::string text;
+    count = 0;
+    for (int c = 0; from + c * cell < printed.back(); ++c, ++count) {
+        const double edge = from + c * cell;
+        int piece = 0;
+        while (piece + 2 < static_cast<int>(printed.size()) && edge >= printed[piece + 1]) ++piece;
+        text += (text.empty() ? "" : ", ") + std::to_string(piece);
+    }
+    return text;
+}
+std::vector<double> as_printed(const std::vector<double>& bounds, const char* format) {
+    std::vector<double> printed;
+    for (double b : bounds) {
+        char number[32];
+        std::snprintf(number, sizeof number, format, b);
+        printed.push_back(std::strtod(number, nullptr));
+    }
+    return printed;
+}
+
 void write_side_header() {
     // side_piece_of takes the pieces below 1024 psia from the binary exponent.
     for (int n = 1; n <= 14; ++n)
         if (side_bounds[n] != std::ldexp(1.0, n - 4)) std::fprintf(stderr, "side_bounds no longer octaves at %d\n", n), std::exit(1);
     std::string bounds;
     for (double b : side_bounds) bounds += (bounds.empty() ? "" : ", ") + std::to_string(b);
+    constexpr double side_cell_psia = 16;
+    int side_cell_count = 0;
+    const std::string side_cell_text = piece_cells(as_printed(side_bounds, "%f"), 1024, side_cell_psia, side_cell_count);
     std::printf(
         "// Temperature (F) from pressure and h, s or v on one side of the saturation\n"
         "// line, for TPSHVX's searches at a known pressure: pieces of pressure between\n"
@@ -833,7 +864,12 @@ void write_side_header() {
         "};\n"
         "inline constexpr double side_bounds[side_piece_count + 1] = {%s};\n"
         "// Below 1024 psia the pieces are octaves, found from the binary exponent;\n"
-        "// above, a search among the narrower ones.\n"
+        "// above, the narrower ones by cells of side_cell_psia from 1024 psia, each\n"
+        "// with the piece of its low edge (none is narrower than a cell: p lies in\n"
+        "// that piece or the next). From the last bound up, the last piece.\n"
+        "inline constexpr double side_cell_psia = %g;\n"
+        "inline constexpr int side_cell_count = %d;\n"
+        "inline constexpr unsigned char side_cells[side_cell_count] = {%s};\n"
         "inline int side_piece_of(double p_psia) {\n"
         "    // Below the first bound, and a pressure without a value, the first piece.\n"
         "    if (!(p_psia >= side_bounds[0])) return 0;\n"
@@ -841,12 +877,9 @@ void write_side_header() {
         "        const int k = static_cast<int>(std::bit_cast<std::uint64_t>(p_psia) >> 52) - 1023 + 4;\n"
         "        return k < 0 ? 0 : k;\n"
         "    }\n"
-        "    int low = 14, high = side_piece_count;  // side_bounds[low] <= p < side_bounds[high]\n"
-        "    while (high - low > 1) {\n"
-        "        const int middle = (low + high) / 2;\n"
-        "        (p_psia < side_bounds[middle] ? high : low) = middle;\n"
-        "    }\n"
-        "    return low;\n"
+        "    if (!(p_psia < side_bounds[side_piece_count])) return side_piece_count - 1;\n"
+        "    const int piece = side_cells[static_cast<int>((p_psia - 1024) * (1 / side_cell_psia))];\n"
+        "    return p_psia >= side_bounds[piece + 1] ? piece + 1 : piece;\n"
         "}\n"
         "// The liquid's volume table starts here (water is densest near 39 F).\n"
         "inline constexpr double liquid_volume_low_temperature_F = %g;\n"
@@ -909,8 +942,8 @@ void write_side_header() {
         "    const double span = (t_high_F - t_low_F) / 2;\n"
         "    return {t_low_F + (w + 1) * span, span * dw * 2 / (y_high - y_low)};\n"
         "}\n\n",
-        side_piece_count, side_p_degree, side_u_degree, side_bound_degree, bounds.c_str(),
-        liquid_volume_low_temperature_F, saturated_fit_limit_psia, critical_isotherm_fit_from_psia,
+        side_piece_count, side_p_degree, side_u_degree, side_bound_degree, bounds.c_str(), side_cell_psia,
+        side_cell_count, side_cell_text.c_str(), liquid_volume_low_temperature_F, saturated_fit_limit_psia, critical_isotherm_fit_from_psia,
         temperature_split_count);
 }
 void write_pressure_header() {
@@ -1064,6 +1097,10 @@ void write_liquid_enthalpy_lower_branch() {
 void write_volume_header() {
     std::string bounds;
     for (double b : volume_bounds) bounds += (bounds.empty() ? "" : ", ") + std::to_string(b);
+    constexpr double volume_cell_F = 0.25;
+    int volume_cell_count = 0;
+    const std::string volume_cell_text =
+        piece_cells(as_printed(volume_bounds, "%f"), volume_bounds[0], volume_cell_F, volume_cell_count);
     std::printf(
         "// Sub-region 3's volume (ft3/lbm) from pressure and temperature on each side,\n"
         "// for Vptx3: pieces of temperature between volume_bounds, the same side_piece\n"
@@ -1071,15 +1108,16 @@ void write_volume_header() {
         "// pressures, and w = ln v itself.\n"
         "inline constexpr int volume_piece_count = %d;\n"
         "inline constexpr double volume_bounds[volume_piece_count + 1] = {%s};\n"
-        "// -1 outside the pieces.\n"
+        "// The pieces by cells of volume_cell_F from the first bound, each with the\n"
+        "// piece of its low edge (none is narrower than a cell: t lies in that piece\n"
+        "// or the next); -1 outside the pieces.\n"
+        "inline constexpr double volume_cell_F = %g;\n"
+        "inline constexpr int volume_cell_count = %d;\n"
+        "inline constexpr unsigned char volume_cells[volume_cell_count] = {%s};\n"
         "inline int volume_piece_of(double t_F) {\n"
         "    if (!(t_F >= volume_bounds[0] && t_F < volume_bounds[volume_piece_count])) return -1;\n"
-        "    int low = 0, high = volume_piece_count;\n"
-        "    while (high - low > 1) {\n"
-        "        const int middle = (low + high) / 2;\n"
-        "        (t_F < volume_bounds[middle] ? high : low) = middle;\n"
-        "    }\n"
-        "    return low;\n"
+        "    const int piece = volume_cells[static_cast<int>((t_F - volume_bounds[0]) * (1 / volume_cell_F))];\n"
+        "    return t_F >= volume_bounds[piece + 1] ? piece + 1 : piece;\n"
         "}\n"
         "// The start and the slope dv/d(ln p) of the fit there.\n"
         "struct volume_start {\n    double v_ft3_per_lbm, dv_dlnp;\n};\n"
@@ -1104,7 +1142,8 @@ void write_volume_header() {
         "    const double v = std::exp(w);\n"
         "    return {v, v * dw * 2 / (y_high - y_low)};\n"
         "}\n\n",
-        static_cast<int>(volume_bounds.size()) - 1, bounds.c_str());
+        static_cast<int>(volume_bounds.size()) - 1, bounds.c_str(), volume_cell_F, volume_cell_count,
+        volume_cell_text.c_str());
 }
 
 
@@ -1301,6 +1340,9 @@ void write_start_header() {
         std::snprintf(number, sizeof number, "%.17g", b);
         list += (list.empty() ? "" : ", ") + std::string(number);
     }
+    constexpr double start_cell_psia = 16;
+    int start_cell_count = 0;
+    const std::string start_cell_text = piece_cells(as_printed(bounds, "%.17g"), 1024, start_cell_psia, start_cell_count);
     std::printf(
         "// Temperature (F) from pressure and h or s on one side of the line, by\n"
         "// sub-region, for TPSHVX's searches at a known pressure: the pieces of\n"
@@ -1323,18 +1365,19 @@ void write_start_header() {
         "    double a[start_u_cells][start_p_degree + 1][start_u_degree + 1];\n"
         "};\n"
         "inline constexpr double start_bounds[start_piece_count + 1] = {%s};\n"
+        "// From 1024 psia the pieces by cells, as side_piece_of finds them.\n"
+        "inline constexpr double start_cell_psia = %g;\n"
+        "inline constexpr int start_cell_count = %d;\n"
+        "inline constexpr unsigned char start_cells[start_cell_count] = {%s};\n"
         "inline int start_piece_of(double p_psia) {\n"
         "    if (!(p_psia >= start_bounds[0])) return 0;\n"
         "    if (p_psia < 1024) {\n"
         "        const int k = static_cast<int>(std::bit_cast<std::uint64_t>(p_psia) >> 52) - 1023 + 4;\n"
         "        return k < 0 ? 0 : k;\n"
         "    }\n"
-        "    int low = 14, high = start_piece_count;  // start_bounds[low] <= p < start_bounds[high]\n"
-        "    while (high - low > 1) {\n"
-        "        const int middle = (low + high) / 2;\n"
-        "        (p_psia < start_bounds[middle] ? high : low) = middle;\n"
-        "    }\n"
-        "    return low;\n"
+        "    if (!(p_psia < start_bounds[start_piece_count])) return start_piece_count - 1;\n"
+        "    const int piece = start_cells[static_cast<int>((p_psia - 1024) * (1 / start_cell_psia))];\n"
+        "    return p_psia >= start_bounds[piece + 1] ? piece + 1 : piece;\n"
         "}\n"
         "// The fitted value of the property at one end of the part's bracket.\n"
         "inline double start_bracket_end_value(const start_piece& pc, double p_psia, bool high_end) {\n"
@@ -1375,7 +1418,7 @@ void write_start_header() {
         "}\n\n",
         seam_pressure_psia(), static_cast<int>(bounds.size()) - 1,
         static_cast<int>(std::find(bounds.begin(), bounds.end(), seam_pressure_psia()) - bounds.begin()), start_p_degree, start_u_degree, start_u_cells, start_bound_degree,
-        list.c_str());
+        list.c_str(), start_cell_psia, start_cell_count, start_cell_text.c_str());
 }
 
 void write_start_table(const start_kind& k, const start_result& r) {

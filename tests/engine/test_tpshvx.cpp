@@ -3,8 +3,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 #include "engine/error.h"
+#include "engine/fitted_starts.h"
 #include "engine/saturation.h"
 #include "engine/state.h"
 #include "engine/subregion1.h"
@@ -18,6 +21,43 @@ using test_support::saturation_pressure_psia;
 namespace {
 
 using TpshvxTest = test_support::fresh_engine;
+
+// The fitted starts' pieces are found from cells of a table rather than by a
+// search: every value must land in the piece whose bounds hold it, also on a
+// bound, an ulp either side of one and on the cells' own edges.
+TEST(FittedPieces, EachValueLandsInThePieceThatHoldsIt) {
+    using namespace fitted_starts;
+    struct table {
+        const char* name;
+        const double* bounds;
+        int count;
+        int (*piece_of)(double);
+        double first_cell, cell, top;  // the cells from first_cell; sweep up to top
+    };
+    const table tables[] = {
+        {"side", side_bounds, side_piece_count, side_piece_of, 1024, side_cell_psia, 6200},
+        {"start", start_bounds, start_piece_count, start_piece_of, 1024, start_cell_psia, 6200},
+        {"volume", volume_bounds, volume_piece_count, volume_piece_of, volume_bounds[0], volume_cell_F, 870},
+    };
+    for (const table& t : tables) {
+        const bool volume = t.piece_of == volume_piece_of;
+        auto expected = [&](double x) {
+            if (!(x >= t.bounds[0])) return volume ? -1 : 0;
+            if (!(x < t.bounds[t.count])) return volume ? -1 : t.count - 1;
+            int piece = 0;
+            while (!(x < t.bounds[piece + 1])) ++piece;
+            return piece;
+        };
+        std::vector<double> values;
+        for (int i = 0; i <= t.count; ++i)
+            for (double x : {t.bounds[i], std::nextafter(t.bounds[i], 0.0), std::nextafter(t.bounds[i], 1e9)})
+                values.push_back(x);
+        for (double edge = t.first_cell; edge < t.top; edge += t.cell)
+            for (double x : {edge, std::nextafter(edge, 0.0), edge + t.cell / 3}) values.push_back(x);
+        values.push_back(std::nan(""));
+        for (double x : values) EXPECT_EQ(t.piece_of(x), expected(x)) << t.name << " at " << x;
+    }
+}
 
 TEST_F(TpshvxTest, WetSteamGivesTheSaturationValue) {
     struct {

@@ -15,29 +15,42 @@ struct gibbs_state_slopes {
 
 // Upper bounds of |d ln cp/dT| (per F) and |(d2v/dT2)/v| (per F^2) at
 // constant pressure over the single-phase states of sub-region 1 (liquid)
-// or 2 (vapour) at p_psia, up to their saturated states: the largest values
-// over each band of pressure (sampled every 0.2 to 0.4 % in p and 1 to 2 %
-// in the distance from the line), two and a half times over. Both rise
-// towards the line and towards 2400 psia, where the line meets 662 F and
-// the boundary line: d ln cp/dT to 0.026 for the liquid and 0.087 for the
-// vapour, v''/v to 2.9e-4 and 9.1e-4.
+// or 2 (vapour) at p_psia and at least line_distance_F from the saturation
+// line (from 705.47 F above the critical pressure): the largest values over
+// each band of pressure and of the distance (sampled every 0.3 % in p and
+// 1.5 % in the distance), two and a half times over. Both rise towards the
+// line and towards 2400 psia, where the line meets 662 F and the boundary
+// line: d ln cp/dT to 0.026 for the liquid and 0.087 for the vapour, v''/v
+// to 2.9e-4 and 9.1e-4; 300 F from the line the steam's are 5 to 40 times
+// smaller.
 struct temperature_curvature_bounds {
     double cp_per_F, volume_per_F2;
 };
-inline temperature_curvature_bounds temperature_curvature_bound(double p_psia, bool liquid) {
+inline temperature_curvature_bounds temperature_curvature_bound(double p_psia, bool liquid, double line_distance_F) {
     struct band {
         double highest_psia;
-        temperature_curvature_bounds liquid, vapour;
+        temperature_curvature_bounds liquid[4], vapour[4];  // within 30, 100, 300 F of the line, farther
     };
     static constexpr band bands[] = {
-        {10, {0.0012, 1.6e-5}, {0.0006, 1.4e-6}},    {100, {0.0012, 1.6e-5}, {0.0037, 5.8e-6}},
-        {300, {0.002, 1.6e-5}, {0.007, 1.3e-5}},     {1000, {0.0065, 3.3e-5}, {0.0175, 5.4e-5}},
-        {1500, {0.0125, 7.8e-5}, {0.036, 1.6e-4}},   {2000, {0.027, 2.2e-4}, {0.11, 6.8e-4}},
-        {6000, {0.066, 7.2e-4}, {0.22, 2.3e-3}},
+        {10, {{0.0012, 1.6e-05}, {0.0012, 1.6e-05}, {0.0012, 1.6e-05}, {0.0012, 1.6e-05}},
+         {{0.00061, 1.5e-06}, {0.00043, 1.1e-06}, {0.00037, 5.3e-07}, {0.00045, 8.6e-08}}},
+        {100, {{0.0011, 5.9e-06}, {0.00085, 6.6e-06}, {0.0012, 1.6e-05}, {0.0012, 1.6e-05}},
+         {{0.0037, 5.9e-06}, {0.003, 4.3e-06}, {0.0017, 2.1e-06}, {0.00045, 3.5e-07}}},
+        {300, {{0.002, 9.7e-06}, {0.0016, 8e-06}, {0.0012, 1.6e-05}, {0.0012, 1.6e-05}},
+         {{0.007, 1.3e-05}, {0.0057, 8.9e-06}, {0.0034, 4.2e-06}, {0.00043, 7.1e-07}}},
+        {1000, {{0.0062, 3.4e-05}, {0.0043, 2.2e-05}, {0.0023, 1.1e-05}, {0.0011, 1.6e-05}},
+         {{0.018, 5.4e-05}, {0.013, 3e-05}, {0.0067, 1.1e-05}, {0.0013, 1.7e-06}}},
+        {1500, {{0.013, 7.8e-05}, {0.0073, 4.1e-05}, {0.0033, 1.7e-05}, {0.00076, 1.5e-05}},
+         {{0.036, 0.00016}, {0.019, 5.5e-05}, {0.0087, 1.6e-05}, {0.0017, 2.3e-06}}},
+        {2000, {{0.027, 0.00022}, {0.012, 7.5e-05}, {0.0044, 2.3e-05}, {0.00094, 1.4e-05}},
+         {{0.11, 0.00069}, {0.024, 9.4e-05}, {0.011, 2.1e-05}, {0.0021, 2.8e-06}}},
+        {6000, {{0.066, 0.00072}, {0.027, 0.00024}, {0.0075, 4.3e-05}, {0.0014, 1.4e-05}},
+         {{0.22, 0.0023}, {0.046, 0.00032}, {0.034, 0.00019}, {0.0069, 1.4e-05}}},
     };
-    for (const band& b : bands)
-        if (p_psia <= b.highest_psia) return liquid ? b.liquid : b.vapour;
-    return liquid ? bands[6].liquid : bands[6].vapour;
+    int piece = 0;
+    while (piece < 6 && !(p_psia <= bands[piece].highest_psia)) ++piece;
+    const int cell = !(line_distance_F > 30) ? 0 : !(line_distance_F > 100) ? 1 : !(line_distance_F > 300) ? 2 : 3;
+    return liquid ? bands[piece].liquid[cell] : bands[piece].vapour[cell];
 }
 
 }  // namespace engine

@@ -644,6 +644,12 @@ bool first_order_may_hold(const search& s) {
 constexpr double first_order_budget = 1e-15;
 constexpr double first_order_liquid_budget = 1e-13;
 
+// The least distance from the saturation line (705.47 F above the critical
+// pressure) over a step from t_F by dt.
+double line_distance_F(const search& s, double t_F, double dt) {
+    return std::fabs(t_F - s.saturation_end) - std::fabs(dt);
+}
+
 // Whether the state at t = at_trial.g + dt follows from the trial's by first
 // order: the step stays within one sub-region and the part of the bracket
 // the start belongs to, and its second-order terms lie below the rounding.
@@ -654,7 +660,7 @@ bool first_order_holds(const search& s, const start_of_search& start, const tria
     if (!(t >= start.part_low && t <= start.part_high)) return false;
     // h(T + dt) - h - cp dt = cp' dt^2 / 2; s(T + dt) - s - cp/T dt = (cp'/T - cp/T^2) dt^2 / 2.
     const double t_R = at_trial.g + absolute_offset_R;
-    const double curvature = temperature_curvature_bound(s.known_value, liquid).cp_per_F;
+    const double curvature = temperature_curvature_bound(s.known_value, liquid, line_distance_F(s, at_trial.g, dt)).cp_per_F;
     const double slope = enthalpy ? at.cp_btu_per_lbm_R : at.cp_btu_per_lbm_R / t_R;
     const double second_order = 0.5 * (enthalpy ? curvature : curvature + 1 / t_R) * slope * dt * dt;
     if (!(second_order <= (liquid ? first_order_liquid_budget : first_order_budget) * std::fabs(s.y))) return false;
@@ -701,7 +707,9 @@ gibbs_side gibbs_newton_search(const search& s, const start_of_search& start, tr
             // The volume's second-order term where its bound is not below the
             // rounding (next to the line, at the higher pressures).
             const double v_second_order =
-                0.5 * temperature_curvature_bound(s.known_value, s.quality_pct == 0).volume_per_F2 * dt * dt <= 1e-15
+                0.5 * temperature_curvature_bound(s.known_value, s.quality_pct == 0, line_distance_F(s, current.g, dt)).volume_per_F2 *
+                            dt * dt <=
+                        1e-15
                     ? 0
                     : 0.5 * gibbs_side_volume_curvature(s.known_value, current.g, s.quality_pct) * dt * dt;
             const double v = at.v_ft3_per_lbm + at.dv_dT_ft3_per_lbm_R * dt + v_second_order;

@@ -504,15 +504,15 @@ TEST_F(derived_properties_test, one_pass_slopes_are_the_derivatives) {
 // state follows by first order (and where the volume takes its second-order
 // term): over each side's states from next to the line outwards, at
 // pressures across every band of the bounds and their edges, the changes of
-// cp and dv/dT over 2e-3 F stay within half the bounds (which have a margin
-// of two and a half).
+// cp and dv/dT over 2e-3 F stay within half the bounds for their distance
+// from the line (which have a margin of two and a half).
 TEST_F(derived_properties_test, temperature_curvature_bounds_cover_both_sides) {
     for (const double p : {0.1, 9.9, 10.1, 99., 101., 299., 301., 999., 1001., 1499., 1501., 1999., 2001., 2390.,
                            2400., 2600., 3000., 3208., 4000., 5999.})
         for (const double x : {liquid, vapour}) {
             const double line_F = p < critical_pressure_psia ? Tsl(p) : critical_temperature_F;
-            const temperature_curvature_bounds bound = temperature_curvature_bound(p, x == liquid);
             for (double away = 0.002; away < 1600; away *= 1.05) {
+                const temperature_curvature_bounds bound = temperature_curvature_bound(p, x == liquid, away);
                 const double t = x == liquid ? line_F - away : line_F + away;
                 const double step = 1e-3;
                 reset_calc_error();

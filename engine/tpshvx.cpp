@@ -421,7 +421,7 @@ bool fitted_start_by_subregion(const search& s, double& g0, double& dg_dy, doubl
                 part = &part3;
                 t_low = subregion1_highest_temperature_F;
             } else {
-                t_high = std::fmin(t_high, subregion1_highest_temperature_F);
+                if (!(t_high < subregion1_highest_temperature_F)) t_high = subregion1_highest_temperature_F;
             }
         } else {
             const double seam_F = boundary_temperature_F(p);
@@ -430,13 +430,16 @@ bool fitted_start_by_subregion(const search& s, double& g0, double& dg_dy, doubl
                 part = &part3;
                 t_high = seam_F;
             } else {
-                t_low = std::fmax(t_low, seam_F);
+                if (!(t_low > seam_F)) t_low = seam_F;
             }
         }
         if (!(t_high > t_low)) return false;
     }
     const side_start start = evaluate_start(*part, p, s.y, t_low, t_high);
-    g0 = std::fmin(std::fmax(start.t_F, t_low), t_high);
+    // Kept within [t_low, t_high] by comparisons (the library's fmin and fmax
+    // are calls here); a NaN start becomes t_low, as with them.
+    const double above_low = start.t_F > t_low ? start.t_F : t_low;
+    g0 = above_low < t_high ? above_low : t_high;
     dg_dy = start.dt_dy;
     part_low = t_low;
     part_high = t_high;
@@ -654,17 +657,17 @@ double line_distance_F(const search& s, double t_F, double dt) {
 // order: the step stays within one sub-region and the part of the bracket
 // the start belongs to, and its second-order terms lie below the rounding.
 bool first_order_holds(const search& s, const start_of_search& start, const trial& at_trial,
-                       const gibbs_state_slopes& at, double dt) {
+                       const gibbs_state_slopes& at, double dt, const temperature_curvature_bounds& curvature) {
     const bool liquid = s.quality_pct == 0, enthalpy = s.code == code_enthalpy;
     const double t = at_trial.g + dt;
     if (!(t >= start.part_low && t <= start.part_high)) return false;
     // h(T + dt) - h - cp dt = cp' dt^2 / 2; s(T + dt) - s - cp/T dt = (cp'/T - cp/T^2) dt^2 / 2.
     const double t_R = at_trial.g + absolute_offset_R;
-    const double curvature = temperature_curvature_bound(s.known_value, liquid, line_distance_F(s, at_trial.g, dt)).cp_per_F;
     const double slope = enthalpy ? at.cp_btu_per_lbm_R : at.cp_btu_per_lbm_R / t_R;
-    const double second_order = 0.5 * (enthalpy ? curvature : curvature + 1 / t_R) * slope * dt * dt;
+    const double second_order =
+        0.5 * (enthalpy ? curvature.cp_per_F : curvature.cp_per_F + 1 / t_R) * slope * dt * dt;
     if (!(second_order <= (liquid ? first_order_liquid_budget : first_order_budget) * std::fabs(s.y))) return false;
-    if (liquid) return std::fmax(at_trial.g, t) <= subregion1_highest_temperature_F;
+    if (liquid) return at_trial.g <= subregion1_highest_temperature_F && t <= subregion1_highest_temperature_F;
     if (t >= at_trial.g) return true;
     const record_before_trial before;
     const bool below_boundary = s.known_value <= boundary_pressure(t);
@@ -702,14 +705,14 @@ gibbs_side gibbs_newton_search(const search& s, const start_of_search& start, tr
         const double t_R = current.g + absolute_offset_R;
         const double slope = s.code == code_enthalpy ? at.cp_btu_per_lbm_R : at.cp_btu_per_lbm_R / t_R;
         const double dt = (s.y - current.yc) / slope;
-        if (std::isfinite(dt) && first_order_holds(s, start, current, at, dt)) {
+        const temperature_curvature_bounds curvature =
+            temperature_curvature_bound(s.known_value, s.quality_pct == 0, line_distance_F(s, current.g, dt));
+        if (std::isfinite(dt) && first_order_holds(s, start, current, at, dt, curvature)) {
             const double t = current.g + dt;
             // The volume's second-order term where its bound is not below the
             // rounding (next to the line, at the higher pressures).
             const double v_second_order =
-                0.5 * temperature_curvature_bound(s.known_value, s.quality_pct == 0, line_distance_F(s, current.g, dt)).volume_per_F2 *
-                            dt * dt <=
-                        1e-15
+                0.5 * curvature.volume_per_F2 * dt * dt <= 1e-15
                     ? 0
                     : 0.5 * gibbs_side_volume_curvature(s.known_value, current.g, s.quality_pct) * dt * dt;
             const double v = at.v_ft3_per_lbm + at.dv_dT_ft3_per_lbm_R * dt + v_second_order;

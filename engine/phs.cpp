@@ -218,6 +218,18 @@ double fitted_temperature(const fitted_starts::side_piece* table, bool liquid, d
         .t_F;
 }
 
+// Whether a state of the side at t_F lies so far from the saturation
+// temperature (the critical one above the critical pressure) that its h is
+// on its side of the saturated value (or of the critical isotherm's) by far
+// more than 1e-9 of h and than the steps of the properties at 662 F and the
+// boundary line: the quality routine finds the side, whichever of its fitted
+// or exact tests decides, and the search at the pressure passes over the
+// saturated state. (cp is at least 0.45 btu/(lbm R) on both sides.)
+bool clearly_of_side(bool liquid, double t_F, double t_sat_F) {
+    constexpr double apart_F = 0.05;
+    return liquid ? t_F < t_sat_F - apart_F : t_F > t_sat_F + apart_F;
+}
+
 // A state of sub-region 3 in its own variables (v, T): its Helmholtz
 // function gives h, s and p at a volume and temperature without Vptx3's
 // volume iteration, which a Newton step in (p, t) pays on every evaluation.
@@ -371,7 +383,7 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
     // driver's search at the pressure would give where its first trial
     // (through Vptx3's volume, within 1e-13 of the pressure) meets h.
     found.meets_enthalpy = std::fabs((h - r.h) / h) <= 1e-12;
-    found.plainly_on_side = plainly;
+    found.plainly_on_side = plainly || (r.p > critical_pressure_psia && clearly_of_side(liquid, t, t_sat));
     found.quality_pct = side_quality;
     found.v_ft3_per_lbm = v;
     found.t_sat_F = t_sat;
@@ -606,7 +618,8 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
             // The search's own test of its first trial is 1e-12; between
             // that and 1e-10 it would move t to meet h closer at the cost of s.
             found.meets_enthalpy = std::fabs((h - best_h) / h) <= 1e-10;
-            found.plainly_on_side = found.meets_enthalpy && plainly_on_side(h, liquid, best_p);
+            found.plainly_on_side =
+                found.meets_enthalpy && (clearly_of_side(liquid, best_t, t_sat) || plainly_on_side(h, liquid, best_p));
             found.quality_pct = quality;
             found.v_ft3_per_lbm = best_v;
             found.t_sat_F = t_sat;

@@ -275,7 +275,7 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
         return std::isfinite(out.h) && std::isfinite(out.s) && std::isfinite(out.p);
     };
     const double h_scale = std::fmax(std::fabs(h), 10.0), s_scale = std::fmax(std::fabs(s), 0.02);
-    double jhv = 0, jht = 0, jsv = 0, jst = 0, previous = 0;
+    double jhv = 0, jht = 0, jsv = 0, jst = 0, jpv = 0, previous = 0;
     bool have_jacobian = false, settled = false;
     int below_662 = 0;
     hsp r;
@@ -319,6 +319,7 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
             hsp along_v, along_t;
             if (!at(v + dv, t, along_v) || !at(v, t + dt, along_t)) return false;
             jhv = (along_v.h - r.h) / dv;
+            jpv = (along_v.p - r.p) / dv;
             jsv = (along_v.s - r.s) / dv;
             jht = (along_t.h - r.h) / dt;
             jst = (along_t.s - r.s) / dt;
@@ -381,8 +382,13 @@ bool subregion3_by_newton(double h, double s, bool liquid, double p_start, doubl
     found.t_F = t;
     // The state itself, its pressure that of (v, t), evaluated: what the
     // driver's search at the pressure would give where its first trial
-    // (through Vptx3's volume, within 1e-13 of the pressure) meets h.
-    found.meets_enthalpy = std::fabs((h - r.h) / h) <= 1e-12;
+    // (through Vptx3's volume, within 1e-13 of the pressure) meets h. Next
+    // to the critical point, where a pressure 1e-13 off moves h and s by
+    // more than 1e-13 of themselves (the isotherms flatten), h and s at
+    // Vptx3's volume are not those of this state: the search decides there.
+    const double dh_dlnp = jhv / jpv * r.p, ds_dlnp = jsv / jpv * r.p;
+    const bool pressure_rounding_harmless = std::fabs(dh_dlnp) <= std::fabs(h) && std::fabs(ds_dlnp) <= std::fabs(s);
+    found.meets_enthalpy = pressure_rounding_harmless && std::fabs((h - r.h) / h) <= 1e-12;
     found.plainly_on_side = plainly || (r.p > critical_pressure_psia && clearly_of_side(liquid, t, t_sat));
     found.quality_pct = side_quality;
     found.v_ft3_per_lbm = v;

@@ -622,8 +622,10 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
             p_found = best_p;
             found.t_F = best_t;
             // The search's own test of its first trial is 1e-12; between
-            // that and 1e-10 it would move t to meet h closer at the cost of s.
-            found.meets_enthalpy = std::fabs((h - best_h) / h) <= 1e-10;
+            // that and 1e-10, in the liquid's rounding, it would move t to
+            // meet h closer at the cost of s. (Steam's rounding in sub-region
+            // 2 is better met by the search.)
+            found.meets_enthalpy = std::fabs((h - best_h) / h) <= (liquid ? 1e-10 : 1e-12);
             found.plainly_on_side =
                 found.meets_enthalpy && (clearly_of_side(liquid, best_t, t_sat) || plainly_on_side(h, liquid, best_p));
             found.quality_pct = quality;

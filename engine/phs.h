@@ -15,8 +15,8 @@ struct phs_found {
     // The temperature (F) of the single-phase state where the Newton steps
     // on (p, t) found it, NaN otherwise.
     double t_F = std::numeric_limits<double>::quiet_NaN();
-    // Whether that state meets h to 1e-10 of itself (the steps in (p, t) to
-    // 1e-12, and in sub-region 3 the state to 1e-12 of h as well); and
+    // Whether that state meets h to 1e-10 of itself for the liquid, 1e-12
+    // for steam and in sub-region 3 (the steps themselves to 1e-12); and
     // whether the fitted saturated values put h plainly on its side, as the
     // quality routine and the driver's search for the temperature at the
     // pressure test it before they evaluate the saturated state. With both

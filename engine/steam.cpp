@@ -146,8 +146,9 @@ namespace {
     }
 
     // Where phs's own last state is the one the quality routine and the
-    // search at its pressure would give (or one the search could only trade
-    // the closeness in s for that in h), it is taken as it is.
+    // search at its pressure would give (or, for the liquid, one the search
+    // could only trade the closeness in s for that in h), it is taken as it
+    // is.
     bool volume_found = false;
     if (!state_fixed && given(h) && given(s)) {
         phs_found found;

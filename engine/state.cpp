@@ -99,16 +99,12 @@ public:
     // side is its value plus 0.
     void subregion3_one_side(bool liquid, double* v, double* h, double* s) {
         subregion3_kept& k = liquid ? kept.subregion3_liquid : kept.subregion3_vapour;
-        const struct {
-            double* out;
-            property_code code;
-        } requests[] = {{v, code_volume}, {h, code_enthalpy}, {s, code_entropy}};
         bool volume_asked = false;
         double volume = 0;
-        for (const auto& request : requests) {
-            if (!request.out) continue;
-            *request.out = 0;
-            if (calc_error.flag != 0) continue;
+        auto request = [&](double* out, property_code code) {
+            if (!out) return;
+            *out = 0;
+            if (calc_error.flag != 0) return;
             if (volume_asked) {
                 ++vptx3_call_number;
             } else {
@@ -116,20 +112,23 @@ public:
                 volume_asked = true;
             }
             double value = volume;
-            if (request.code != code_volume) {
-                if (calc_error.flag != 0) continue;
+            if (code != code_volume) {
+                if (calc_error.flag != 0) return;
                 if (!(k.valid && k.v_ft3_per_lbm == volume && k.t_F == t_)) {
                     k.valid = false;
-                    if (!subregion3_prepare(volume, t_, subregion3_temperature_, k.terms)) continue;
+                    if (!subregion3_prepare(volume, t_, subregion3_temperature_, k.terms)) return;
                     k.valid = true;
                     k.v_ft3_per_lbm = volume;
                     k.t_F = t_;
                 }
-                value = subregion3_property(k.terms, subregion3_code_of(request.code));
+                value = subregion3_property(k.terms, subregion3_code_of(code));
             }
             const double mixture = value + 0.0;
-            *request.out = std::isfinite(mixture) ? mixture : 0;
-        }
+            *out = std::isfinite(mixture) ? mixture : 0;
+        };
+        request(v, code_volume);
+        request(h, code_enthalpy);
+        request(s, code_entropy);
     }
 
     // boundary_pressure(t), worked out with a clear record.

@@ -119,6 +119,41 @@ TEST_F(PhsTest, WetSteamNearTheLiquidLineAndBelowTheTopIsFoundAtItsOwnState) {
     }
 }
 
+// Liquid and steam a little off the saturation line (or the critical
+// isotherm above the critical pressure) come back as the phase they are, at
+// their own temperature, whether the side is told from the temperature's
+// distance to the line, from the fitted saturated values or by the exact
+// comparison: on both sides of 0.05 F, below and above 3050 psia (where the
+// fitted saturated values end) and next to the critical point. (Liquid just
+// below 662 F at 2398 psia is left out: its h and s are also those of a
+// sub-region 3 state at 662.2 F, the other side of the formulation's seam.)
+TEST_F(PhsTest, SinglePhaseNextToTheLineComesBackOnItsSide) {
+    const double pressures_psia[] = {1, 100, 1000, 2300, 2900, 3100, 3200, 3300, 4500};
+    const double offsets_F[] = {0.02, 0.04, 0.06, 0.5};
+    for (const double p : pressures_psia) {
+        const double t_line = p < 3208.23474 ? Tsl(p) : 705.47;
+        for (const double offset : offsets_F) {
+            for (const bool liquid : {true, false}) {
+                const double t = liquid ? t_line - offset : t_line + offset;
+                test_support::clear_record();
+                const double quality = liquid ? 0 : 100;
+                const double h = property_from_ptx(p, t, quality, code_enthalpy);
+                const double s = property_from_ptx(p, t, quality, code_entropy);
+                SCOPED_TRACE(::testing::Message() << p << " psia " << t << " F");
+                const test_support::steam_values got = test_support::solved({.h = h, .s = s});
+                ASSERT_TRUE(test_support::calculation_succeeded());
+                EXPECT_EQ(got.X, quality);
+                EXPECT_NEAR(got.T, t, 1e-6);
+                EXPECT_NEAR(got.P, p, 1e-6 * p);
+                // The saturation temperature of the pressure found, and the
+                // state's distance from it.
+                EXPECT_EQ(got.Tsat, got.P < 3208.23474 ? Tsl(got.P) : 705.47);
+                EXPECT_EQ(liquid ? got.subcooling : got.superheat, liquid ? got.Tsat - got.T : got.T - got.Tsat);
+            }
+        }
+    }
+}
+
 TEST_F(PhsTest, SlightlySuperheatedSteamFallsBackOnPhsw) {
     // PHSD's first trial for 217 F at 14.696 psia lies in the wet region,
     // where no steam has that enthalpy.

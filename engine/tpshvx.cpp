@@ -680,7 +680,7 @@ bool first_order_holds(const search& s, const start_of_search& start, const tria
 // same pass as the property. From a start 1e-5 F off a step lands within
 // about 1e-13 F of the root; where its terms of second order lie below the
 // rounding the state there follows from the trial's by first order (s or h
-// from dh = T ds; v to second order from (dv/dT)_p and its slope) and is handed over to the completion,
+// from dh = T ds, v to second order) and is handed over to the completion,
 // without an evaluation at the root. Where the first trial is not in those
 // sub-regions, elsewhere, and the fitted search goes on as before; otherwise
 // true with the root, or false with the record as it was.
@@ -712,7 +712,7 @@ gibbs_side gibbs_newton_search(const search& s, const start_of_search& start, tr
             // The volume's second-order term where its bound is not below the
             // rounding (next to the line, at the higher pressures).
             const double v_second_order =
-                0.5 * curvature.volume_per_F2 * dt * dt <= 1e-15
+                0.5 * curvature.volume_per_F2 * dt * dt <= first_order_budget
                     ? 0
                     : 0.5 * gibbs_side_volume_curvature(s.known_value, current.g, s.quality_pct) * dt * dt;
             const double v = at.v_ft3_per_lbm + at.dv_dT_ft3_per_lbm_R * dt + v_second_order;

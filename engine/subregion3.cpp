@@ -217,21 +217,25 @@ pressure_and_slope pressure_with_slope(const subregion3_temperature_terms& k, do
     return pressure_terms<true>(k, v_ft3_per_lbm);
 }
 
-void store_volume(bool liquid, double v, double p_psia, double t_F, double dp_dv) {
+}  // namespace
+
+void store_volume(bool liquid, double v_ft3_per_lbm, double p_psia, double t_F, double dp_dv) {
     if (liquid) {
-        volume_cache.liquid_volume = v;
+        volume_cache.liquid_volume = v_ft3_per_lbm;
         volume_cache.liquid_p_psia = p_psia;
         volume_cache.liquid_t_F = t_F;
         volume_cache.liquid_dp_dv = dp_dv;
         volume_cache.liquid_valid = 1;
     } else {
-        volume_cache.vapour_volume = v;
+        volume_cache.vapour_volume = v_ft3_per_lbm;
         volume_cache.vapour_p_psia = p_psia;
         volume_cache.vapour_t_F = t_F;
         volume_cache.vapour_dp_dv = dp_dv;
         volume_cache.vapour_valid = 1;
     }
 }
+
+namespace {
 
 // The secant's slope between the last two pressures (a search that takes it
 // tests it for a value).

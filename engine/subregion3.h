@@ -109,4 +109,8 @@ void reset_vptx3_state();
 // Before each trial state of TPSHVX: both cache marks to 0.
 void clear_volume_cache();
 
+// The volume for (p, t) on one side put in the cache as Vptx3's own, with
+// its slope (dp/dv)_T (0 where there is none).
+void store_volume(bool liquid, double v_ft3_per_lbm, double p_psia, double t_F, double dp_dv);
+
 }  // namespace engine

@@ -988,19 +988,7 @@ bool root_stands(const search& s, double p_psia, double v_ft3_per_lbm, double t_
 // takes both as its own.
 void keep_root(const search& s, double v_ft3_per_lbm, double p_psia, double t_F, double dp_dv,
                const subregion3_terms& terms) {
-    if (s.quality_pct == 0) {
-        volume_cache.liquid_volume = v_ft3_per_lbm;
-        volume_cache.liquid_p_psia = p_psia;
-        volume_cache.liquid_t_F = t_F;
-        volume_cache.liquid_dp_dv = dp_dv;
-        volume_cache.liquid_valid = 1;
-    } else {
-        volume_cache.vapour_volume = v_ft3_per_lbm;
-        volume_cache.vapour_p_psia = p_psia;
-        volume_cache.vapour_t_F = t_F;
-        volume_cache.vapour_dp_dv = dp_dv;
-        volume_cache.vapour_valid = 1;
-    }
+    store_volume(s.quality_pct == 0, v_ft3_per_lbm, p_psia, t_F, dp_dv);
     keep_subregion3_terms(s.quality_pct, v_ft3_per_lbm, t_F, terms);
 }
 

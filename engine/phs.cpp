@@ -523,21 +523,39 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
     // (or Helmholtz) function, so dh = T ds + v dp holds along any step: of
     // the Newton step, the pressure part is -(rh - T rs)/v, from the volume
     // of the state itself. The temperature part needs ds/dt = cp/T and
-    // ds/dp = -dv/dt, from one more evaluation at a slightly higher (or
-    // lower) temperature, kept from step to step while the residual falls
-    // fast: errors in them slow the temperature alone, the pressure part
-    // stays a full Newton step. The residuals are taken relative to h and s,
+    // ds/dp = -dv/dt: in sub-regions 1 and 2 from the same pass over the
+    // terms as v, h and s; elsewhere (and for cold water) from one more evaluation at a slightly higher (or lower)
+    // temperature, kept from step to step while the residual falls fast:
+    // errors in them slow the temperature alone, the pressure part stays a
+    // full Newton step. The residuals are taken relative to h and s,
     // but not below 10 btu/lbm and 0.02 btu/(lbm R): near the triple point
     // both are close to 0, and their last digits there are rounding.
     const double h_scale = std::fmax(std::fabs(h), 10.0), s_scale = std::fmax(std::fabs(s), 0.02);
+    // Below 28 btu/lbm and 0.055 btu/(lbm R), in water below about 60 F, the
+    // rounding of h and s grows from 4e-12 of themselves towards 1e-10.
+    const bool rounding_small = std::fabs(h) >= 28 && std::fabs(s) >= 0.055;
     double ds_dt = 0, ds_dp = 0, slopes_p = 0, slopes_t = 0, previous = 0, best = 0, best_p = 0, best_t = 0;
     double best_v = 0, best_h = 0;
-    bool have_slopes = false;
+    bool have_slopes = false, exact_slopes_kept = false;
     int without_progress = 0;
     for (int step = 0; step < newton_steps; ++step) {
         double vc = 0, hc = 0, sc = 0;
         clear_volume_cache();
-        properties_from_ptx(p, t, quality, &vc, &hc, &sc);
+        // The slopes are worked out with the values where the state is in
+        // sub-regions 1 or 2, unless the kept ones come from a state within
+        // 1e-7 already: a step from there lands in the rounding, and any
+        // step after it needs them no closer. Not for cold water, whose
+        // rounding decides where its steps end: it keeps the steps it had.
+        gibbs_state_slopes at;
+        const bool exact_slopes = rounding_small && !(have_slopes && previous <= 1e-7) &&
+                                  gibbs_side_with_slopes(p, t, quality, at) == gibbs_side::found;
+        if (exact_slopes) {
+            vc = at.v_ft3_per_lbm;
+            hc = at.h_btu_per_lbm;
+            sc = at.s_btu_per_lbm_R;
+        } else if (calc_error.flag == 0) {
+            properties_from_ptx(p, t, quality, &vc, &hc, &sc);
+        }
         if (calc_error.flag != 0) break;
         const double rh = hc - h, rs = sc - s;
         const double size = std::fmax(std::fabs(rh) / h_scale, std::fabs(rs) / s_scale);
@@ -554,7 +572,14 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
             // without gain end them.
             break;
         }
-        if (size <= newton_tolerance) break;
+        // Steam's rounding is below 5e-13 as a rule: where a step
+        // from a state beyond 1e-7 lands between 5e-13 and 1e-12, that is
+        // the step's own second-order error, which one more step takes out
+        // (the steps with finite-difference slopes, slower, took it out on
+        // the way).
+        if (size <= newton_tolerance &&
+            !(!liquid && exact_slopes_kept && previous > 1e-7 && size > 5e-13))
+            break;
         // The kept slopes are renewed where the residual falls slowly, or
         // the state has moved far from theirs (the first step from the start).
         // Within 1e-11 a slow fall is the rounding of h and s (hot liquid,
@@ -582,7 +607,17 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
                 continue;
             }
         }
-        if (!have_slopes) {
+        exact_slopes_kept = exact_slopes || (exact_slopes_kept && have_slopes);
+        if (exact_slopes) {
+            // In sub-regions 1 and 2 the same pass gave the exact slopes:
+            // ds/dt = cp/T, ds/dp = -(dv/dt)_p, and the steps converge
+            // quadratically.
+            ds_dt = at.cp_btu_per_lbm_R / t_R;
+            ds_dp = -at.dv_dT_ft3_per_lbm_R * btu_per_psia_ft3;
+            have_slopes = true;
+            slopes_p = p;
+            slopes_t = t;
+        } else if (!have_slopes) {
             // Towards the side's own sub-region: the liquid stays below
             // 662 F, steam of sub-region 3 stays below the boundary line.
             double dt = t_R * 1e-6;

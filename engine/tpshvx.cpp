@@ -603,15 +603,17 @@ bool seeded_subregion3_trial(const search& s, double t_previous, double t, trial
     return false;
 }
 
-// A trial at a known pressure with h or s where it lies in sub-region 1 or
-// 2: the trial s.try_at would make, with the state's v, h, s and their
+// A trial at a known pressure with v, h or s where it lies in sub-region 1
+// or 2: the trial s.try_at would make, with the state's v, h, s and their
 // temperature derivatives from the same pass over the terms.
 gibbs_side trial_with_slopes(const search& s, double g, trial& out, gibbs_state_slopes& at) {
     const record_before_trial before;
     clear_volume_cache();
     gibbs_side side = gibbs_side_with_slopes(s.known_value, g, s.quality_pct, at);
     if (side == gibbs_side::found) {
-        const double yc = s.code == code_enthalpy ? at.h_btu_per_lbm : at.s_btu_per_lbm_R;
+        const double yc = s.code == code_enthalpy  ? at.h_btu_per_lbm
+                          : s.code == code_entropy ? at.s_btu_per_lbm_R
+                                                   : at.v_ft3_per_lbm;
         out = {g, yc, (s.y - yc) / s.y};
         if (std::isfinite(out.err)) return side;
         side = gibbs_side::failed;
@@ -631,8 +633,18 @@ constexpr double first_order_lowest_enthalpy_btu_per_lbm = 28;
 constexpr double first_order_lowest_entropy_btu_per_lbm_R = 0.055;
 constexpr double first_order_highest_steam_pressure_psia = 1500;
 
+// Steam's volume from 1024 psia, where its starts (fitted by pressure
+// cells) lie within about 1e-6 F of the root as a rule: the state at the
+// first Newton step with the exact dv/dT follows by first order, h and s
+// included. (Below, the starts lie about 1e-3 F off, a second trial with
+// slopes would be needed, and two such trials cost more than the fitted
+// search's two plain ones and its completion.)
+constexpr double first_order_lowest_steam_volume_pressure_psia = 1024;
+
 bool first_order_may_hold(const search& s) {
-    if (s.known_variable != known_pressure || !(s.code == code_enthalpy || s.code == code_entropy)) return false;
+    if (s.known_variable != known_pressure) return false;
+    if (s.code == code_volume) return s.quality_pct != 0 && s.known_value >= first_order_lowest_steam_volume_pressure_psia;
+    if (!(s.code == code_enthalpy || s.code == code_entropy)) return false;
     if (s.quality_pct != 0) return s.known_value <= first_order_highest_steam_pressure_psia;
     return std::fabs(s.y) >= (s.code == code_enthalpy ? first_order_lowest_enthalpy_btu_per_lbm
                                                       : first_order_lowest_entropy_btu_per_lbm_R);
@@ -663,10 +675,23 @@ bool first_order_holds(const search& s, const start_of_search& start, const tria
     if (!(t >= start.part_low && t <= start.part_high)) return false;
     // h(T + dt) - h - cp dt = cp' dt^2 / 2; s(T + dt) - s - cp/T dt = (cp'/T - cp/T^2) dt^2 / 2.
     const double t_R = at_trial.g + absolute_offset_R;
-    const double slope = enthalpy ? at.cp_btu_per_lbm_R : at.cp_btu_per_lbm_R / t_R;
-    const double second_order =
-        0.5 * (enthalpy ? curvature.cp_per_F : curvature.cp_per_F + 1 / t_R) * slope * dt * dt;
-    if (!(second_order <= (liquid ? first_order_liquid_budget : first_order_budget) * std::fabs(s.y))) return false;
+    if (s.code == code_volume) {
+        // The given volume met to its second order; h by cp dt and s by
+        // cp dt / T at the middle of the step, whose errors are cp' dt^2 / 2
+        // and that over T.
+        const double dt2 = dt * dt;
+        const double second_h = 0.5 * curvature.cp_per_F * at.cp_btu_per_lbm_R * dt2;
+        if (!(0.5 * curvature.volume_per_F2 * dt2 <= first_order_budget &&
+              second_h <= first_order_budget * std::fabs(at.h_btu_per_lbm) &&
+              second_h <= first_order_budget * t_R * std::fabs(at.s_btu_per_lbm_R)))
+            return false;
+    } else {
+        const double slope = enthalpy ? at.cp_btu_per_lbm_R : at.cp_btu_per_lbm_R / t_R;
+        const double second_order =
+            0.5 * (enthalpy ? curvature.cp_per_F : curvature.cp_per_F + 1 / t_R) * slope * dt * dt;
+        if (!(second_order <= (liquid ? first_order_liquid_budget : first_order_budget) * std::fabs(s.y)))
+            return false;
+    }
     if (liquid) return at_trial.g <= subregion1_highest_temperature_F && t <= subregion1_highest_temperature_F;
     if (t >= at_trial.g) return true;
     const record_before_trial before;
@@ -691,6 +716,12 @@ gibbs_side gibbs_newton_search(const search& s, const start_of_search& start, tr
     double g = s.within(start.g0);
     // The liquid's start in sub-region 3 (the steam's up to 1500 psia is in 2).
     if (s.quality_pct == 0 && !(g <= subregion1_highest_temperature_F)) return gibbs_side::elsewhere;
+    // Steam's volume scatters by up to 7e-12 of itself between temperatures
+    // 1e-9 F apart next to the lowest temperature of sub-region 2 (the line,
+    // or the boundary line from 2398 psia) at these pressures, by at most
+    // 4.3e-14 from 100 F above it: nearer, the trials decide.
+    if (s.code == code_volume && !(g >= std::max(s.low, boundary_temperature_F(s.known_value)) + 100))
+        return gibbs_side::elsewhere;
     for (int k = 0; k < trial_limit; ++k) {
         const gibbs_side side = trial_with_slopes(s, g, current, at);
         if (side != gibbs_side::found) {
@@ -703,12 +734,21 @@ gibbs_side gibbs_newton_search(const search& s, const start_of_search& start, tr
             break;
         }
         const double t_R = current.g + absolute_offset_R;
-        const double slope = s.code == code_enthalpy ? at.cp_btu_per_lbm_R : at.cp_btu_per_lbm_R / t_R;
+        const double slope = s.code == code_enthalpy  ? at.cp_btu_per_lbm_R
+                             : s.code == code_entropy ? at.cp_btu_per_lbm_R / t_R
+                                                      : at.dv_dT_ft3_per_lbm_R;
         const double dt = (s.y - current.yc) / slope;
         const temperature_curvature_bounds curvature =
             temperature_curvature_bound(s.known_value, s.quality_pct == 0, line_distance_F(s, current.g, dt));
         if (std::isfinite(dt) && first_order_holds(s, start, current, at, dt, curvature)) {
             const double t = current.g + dt;
+            if (s.code == code_volume) {
+                const double dh = at.cp_btu_per_lbm_R * dt;
+                hand_over_state(s.known_value, t, s.quality_pct, s.y, at.h_btu_per_lbm + dh,
+                                at.s_btu_per_lbm_R + dh / (t_R + 0.5 * dt));
+                found = {t, s.y, 0};
+                return gibbs_side::found;
+            }
             // The volume's second-order term where its bound is not below the
             // rounding (next to the line, at the higher pressures).
             const double v_second_order =

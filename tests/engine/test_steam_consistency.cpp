@@ -384,4 +384,23 @@ TEST(SteamConsistency, StatesByPressureAndEnthalpyOrEntropyCompleteAsEvaluated) 
             }
 }
 
+// Steam by pressure and volume, where the search takes the state at its
+// last Newton step by first order (from 1024 psia, 100 F above the line or
+// the boundary line): the volume is the given one, and h and s those an
+// evaluation at the temperature found gives, to the steam's own rounding
+// there (4.3e-14 of each).
+TEST(SteamConsistency, SteamByPressureAndVolumeCompletesAsEvaluated) {
+    using engine_test::state_set;
+    for (const state_set set : {state_set::subregion2, state_set::supercritical})
+        for (const steam_values& c : engine_test::random_states(set)) {
+            if (c.X != 100) continue;
+            steam_values s = test_support::solved(steam_values{.P = c.P, .v = c.v});
+            ASSERT_TRUE(test_support::calculation_succeeded()) << where(c);
+            EXPECT_NEAR(s.v, c.v, 1e-12 * c.v) << where(c);
+            const double h = property_at(s.P, s.T, s.X, code_enthalpy), e = property_at(s.P, s.T, s.X, code_entropy);
+            EXPECT_NEAR(s.h, h, 1e-13 * h) << where(c);
+            EXPECT_NEAR(s.s, e, 1e-13 * e) << where(c);
+        }
+}
+
 }  // namespace

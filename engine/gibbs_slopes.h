@@ -2,6 +2,11 @@
 // derivatives at constant pressure that a Newton step in T needs.
 #pragma once
 
+#include <cmath>
+#include <initializer_list>
+
+#include "engine/constants.h"
+
 namespace engine {
 
 // dv_dT and cp are the derivatives of the very expressions that give v and
@@ -12,6 +17,40 @@ struct gibbs_state_slopes {
     // (dv/dp) at constant temperature, where a search in p asks for it.
     double dv_dP_ft3_per_lbm_psi = 0;
 };
+
+// True where every value is finite. A state beyond the formulation's reach
+// shows here as an infinity or a NaN, so otherwise report(t_F) records the
+// temperature as out of range, as the sub-region's own property calls do.
+// Inlined: it sits on every Newton step of the searches in p and T.
+template <class out_of_range_report>
+[[gnu::always_inline]] inline bool finite_or_reported(std::initializer_list<double> values, double t_F,
+                                                      out_of_range_report report) {
+    for (double value : values)
+        if (!std::isfinite(value)) {
+            report(t_F);
+            return false;
+        }
+    return true;
+}
+
+// out's v, h, s, dv/dT and cp from a sub-region's values and its reduced
+// slopes d chi/d theta and d epsilon/d theta at constant beta; false (and
+// reported) where one of the five has no value. The callers work out v, h
+// and s before the slopes: in that order GCC keeps fewer values on the stack.
+template <class out_of_range_report>
+[[gnu::always_inline]] inline bool store_temperature_slopes(double v_ft3_per_lbm, double h_btu_per_lbm,
+                                                            double s_btu_per_lbm_R, double dchi_dtheta,
+                                                            double depsilon_dtheta, double t_F,
+                                                            out_of_range_report report, gibbs_state_slopes& out) {
+    out.v_ft3_per_lbm = v_ft3_per_lbm;
+    out.h_btu_per_lbm = h_btu_per_lbm;
+    out.s_btu_per_lbm_R = s_btu_per_lbm_R;
+    out.dv_dT_ft3_per_lbm_R = critical_volume_ft3_per_lbm / critical_temperature_R * dchi_dtheta;
+    out.cp_btu_per_lbm_R = enthalpy_scale_btu_per_lbm / critical_temperature_R * depsilon_dtheta;
+    return finite_or_reported({out.v_ft3_per_lbm, out.h_btu_per_lbm, out.s_btu_per_lbm_R, out.dv_dT_ft3_per_lbm_R,
+                               out.cp_btu_per_lbm_R},
+                              t_F, report);
+}
 
 // Upper bounds of |d ln cp/dT| (per F) and |(d2v/dT2)/v| (per F^2) at
 // constant pressure over the single-phase states of sub-region 1 (liquid)

@@ -302,6 +302,21 @@ void three_requests(state_evaluation& state, double* v, double* h, double* s) {
     if (h) *h = state.property(code_enthalpy);
     if (s) *s = state.property(code_entropy);
 }
+
+// One side's properties with the slopes a search asks for, its terms kept
+// or prepared as state_evaluation does, and v, h and s as
+// properties_from_ptx gives them (the side's value plus 0).
+template <typename kept_side, typename prepare_terms, typename properties_with_slopes>
+[[gnu::always_inline]] inline gibbs_side side_with_slopes(kept_side& k, double p_psia, double t_F,
+                                                          prepare_terms prepare, properties_with_slopes properties,
+                                                          gibbs_state_slopes& out) {
+    if (!side_prepared(k, p_psia, t_F, prepare)) return gibbs_side::failed;
+    if (!properties(k.terms, t_F, out)) return gibbs_side::failed;
+    out.v_ft3_per_lbm += 0.0;
+    out.h_btu_per_lbm += 0.0;
+    out.s_btu_per_lbm_R += 0.0;
+    return gibbs_side::found;
+}
 }  // namespace
 
 // A saturated side's value, asked for by the quality routines and the
@@ -371,44 +386,20 @@ void properties_from_ptx(double p_psia, double t_F, double x_percent,
 
 gibbs_side gibbs_side_with_slopes(double p_psia, double t_F, double x_percent, gibbs_state_slopes& out) {
     if (calc_error.flag != 0) return gibbs_side::failed;
-    auto side = [&](auto& k, auto prepare, auto properties) {
-        if (!(k.valid && k.p_psia == p_psia && k.t_F == t_F)) {
-            k.valid = false;
-            if (!prepare(p_psia, t_F, k.terms)) return gibbs_side::failed;
-            k.valid = true;
-            k.p_psia = p_psia;
-            k.t_F = t_F;
-        }
-        if (!properties(k.terms, t_F, out)) return gibbs_side::failed;
-        // As properties_from_ptx gives them (a side's value plus 0).
-        out.v_ft3_per_lbm += 0.0;
-        out.h_btu_per_lbm += 0.0;
-        out.s_btu_per_lbm_R += 0.0;
-        return gibbs_side::found;
-    };
     if (x_percent == all_liquid && t_F <= 662)
-        return side(kept.subregion1, subregion1_prepare, subregion1_properties_with_slopes);
+        return side_with_slopes(kept.subregion1, p_psia, t_F, subregion1_prepare, subregion1_properties_with_slopes,
+                                out);
     if (x_percent == all_vapour && boundary_pressure(t_F) >= p_psia)
-        return side(kept.subregion2, subregion2_prepare, subregion2_properties_with_slopes);
+        return side_with_slopes(kept.subregion2, p_psia, t_F, subregion2_prepare, subregion2_properties_with_slopes,
+                                out);
     return gibbs_side::elsewhere;
 }
 
 gibbs_side liquid_with_pressure_slopes(double p_psia, double t_F, gibbs_state_slopes& out) {
     if (calc_error.flag != 0) return gibbs_side::failed;
     if (!(t_F <= 662)) return gibbs_side::elsewhere;
-    subregion1_kept& k = kept.subregion1;
-    if (!(k.valid && k.p_psia == p_psia && k.t_F == t_F)) {
-        k.valid = false;
-        if (!subregion1_prepare(p_psia, t_F, k.terms)) return gibbs_side::failed;
-        k.valid = true;
-        k.p_psia = p_psia;
-        k.t_F = t_F;
-    }
-    if (!subregion1_properties_with_pressure_slopes(k.terms, t_F, out)) return gibbs_side::failed;
-    out.v_ft3_per_lbm += 0.0;
-    out.h_btu_per_lbm += 0.0;
-    out.s_btu_per_lbm_R += 0.0;
-    return gibbs_side::found;
+    return side_with_slopes(kept.subregion1, p_psia, t_F, subregion1_prepare,
+                            subregion1_properties_with_pressure_slopes, out);
 }
 
 double gibbs_side_volume_curvature(double p_psia, double t_F, double x_percent) {

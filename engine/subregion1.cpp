@@ -234,19 +234,10 @@ void subregion1_properties(const subregion1_terms& k, double t_F, double* v_ft3_
 }
 
 bool subregion1_properties_with_slopes(const subregion1_terms& k, double t_F, gibbs_state_slopes& out) {
+    const double v_ft3_per_lbm = volume_of(k), h_btu_per_lbm = enthalpy_of(k), s_btu_per_lbm_R = entropy_of(k);
     const reduced_slopes slopes = slopes_of(k);
-    out.v_ft3_per_lbm = volume_of(k);
-    out.h_btu_per_lbm = enthalpy_of(k);
-    out.s_btu_per_lbm_R = entropy_of(k);
-    out.dv_dT_ft3_per_lbm_R = critical_volume_ft3_per_lbm / critical_temperature_R * slopes.dchi;
-    out.cp_btu_per_lbm_R = enthalpy_scale_btu_per_lbm / critical_temperature_R * slopes.depsilon;
-    for (double value : {out.v_ft3_per_lbm, out.h_btu_per_lbm, out.s_btu_per_lbm_R, out.dv_dT_ft3_per_lbm_R,
-                         out.cp_btu_per_lbm_R})
-        if (!std::isfinite(value)) {
-            temperature_out_of_range(t_F);
-            return false;
-        }
-    return true;
+    return store_temperature_slopes(v_ft3_per_lbm, h_btu_per_lbm, s_btu_per_lbm_R, slopes.dchi, slopes.depsilon, t_F,
+                                    temperature_out_of_range, out);
 }
 
 bool subregion1_properties_with_pressure_slopes(const subregion1_terms& k, double t_F, gibbs_state_slopes& out) {
@@ -256,6 +247,9 @@ bool subregion1_properties_with_pressure_slopes(const subregion1_terms& k, doubl
     out.dv_dT_ft3_per_lbm_R = critical_volume_ft3_per_lbm / critical_temperature_R * slopes_of(k).dchi;
     out.dv_dP_ft3_per_lbm_psi = critical_volume_ft3_per_lbm / critical_pressure_psia * volume_pressure_slope_of(k);
     out.cp_btu_per_lbm_R = std::nan("");
+    // The test of finite_or_reported written out: through the helper, even
+    // inlined, GCC allocates this function's registers less well (2 more
+    // instructions in each T-v state of the liquid).
     for (double value : {out.v_ft3_per_lbm, out.h_btu_per_lbm, out.s_btu_per_lbm_R, out.dv_dT_ft3_per_lbm_R,
                          out.dv_dP_ft3_per_lbm_psi})
         if (!std::isfinite(value)) {

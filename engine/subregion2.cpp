@@ -219,6 +219,27 @@ namespace {
 struct reduced_slopes {
     double dchi, depsilon;
 };
+
+// The ninth term's sums W0, W1, W2 = sum l^n B9 X^l (n = 0, 1, 2) and the
+// boundary exponent's dJ/d theta, which slopes_of and volume_curvature_of
+// both take (all reduced, without units).
+struct ninth_term_sums {
+    double W0, W1, W2, dJ_dtheta;
+};
+[[gnu::always_inline]] inline ninth_term_sums ninth_term_sums_of(const subregion2_terms& k) {
+    using namespace boundary_constants;
+    const double X = k.Xp[1], theta = k.theta, J = k.J;
+    double W0 = B9[6], W1 = 6 * B9[6], W2 = 36 * B9[6];
+#pragma GCC unroll 6
+    for (int l = 5; l >= 0; --l) {
+        W0 = W0 * X + B9[l];
+        W1 = W1 * X + l * B9[l];
+        W2 = W2 * X + l * l * B9[l];
+    }
+    const double beta_L = L0 + L1 * theta + L2 * theta * theta;
+    return {W0, W1, W2, 20 * L2 / beta_L - J * J / 10};
+}
+
 [[gnu::always_inline]] inline reduced_slopes slopes_of(const subregion2_terms& k) {
     using namespace boundary_constants;
     const double beta = k.beta, theta = k.theta, J = k.J, Rr = k.Rr;
@@ -261,17 +282,9 @@ struct reduced_slopes {
         high_v += (mu - 2) * b * (2 * g * N - S1) / (bp[mu - 1] * D[mu] * D[mu]);
         high_h += (dinner + b * g * inner) / D[mu];
     }
-    // The ninth term: W0, W1, W2 = sum l^n B9 X^l, n = 0, 1, 2.
-    const double X = Xp[1];
-    double W0 = B9[6], W1 = 6 * B9[6], W2 = 36 * B9[6];
-#pragma GCC unroll 6
-    for (int l = 5; l >= 0; --l) {
-        W0 = W0 * X + B9[l];
-        W1 = W1 * X + l * B9[l];
-        W2 = W2 * X + l * l * B9[l];
-    }
-    const double beta_L = L0 + L1 * theta + L2 * theta * theta;
-    const double dJ = 20 * L2 / beta_L - J * J / 10;
+    // The ninth term.
+    const ninth_term_sums ninth = ninth_term_sums_of(k);
+    const double W0 = ninth.W0, W1 = ninth.W1, W2 = ninth.W2, dJ = ninth.dJ_dtheta;
     const double ninth_h = W0 * (1 + theta * J) + q * W1;
     const double dninth_h = (dJ * theta + J) * W0 - q * (J * W1 + b * W2);
     const double theta2 = theta * theta;
@@ -285,7 +298,7 @@ struct reduced_slopes {
 // twice, gathered as in slopes_of.
 double volume_curvature_of(const subregion2_terms& k) {
     using namespace boundary_constants;
-    const double beta = k.beta, theta = k.theta, J = k.J, Rr = k.Rr;
+    const double beta = k.beta, J = k.J, Rr = k.Rr;
     const double* Xp = k.Xp;
     const double* bp = k.bp;
     const double* D = k.D;
@@ -315,17 +328,9 @@ double volume_curvature_of(const subregion2_terms& k) {
         high += (mu - 2) * b * (b * S2 + 2 * dG[mu] * N - 4 * b * g * S1 + 4 * b * g * g * N) /
                 (bp[mu - 1] * D[mu] * D[mu]);
     }
-    // The ninth term: 11 Rr W0, with W0, W1, W2 = sum l^n B9 X^l.
-    const double X = Xp[1];
-    double W0 = B9[6], W1 = 6 * B9[6], W2 = 36 * B9[6];
-#pragma GCC unroll 6
-    for (int l = 5; l >= 0; --l) {
-        W0 = W0 * X + B9[l];
-        W1 = W1 * X + l * B9[l];
-        W2 = W2 * X + l * l * B9[l];
-    }
-    const double beta_L = L0 + L1 * theta + L2 * theta * theta;
-    const double dJ = 20 * L2 / beta_L - J * J / 10;
+    // The ninth term: 11 Rr W0.
+    const ninth_term_sums ninth = ninth_term_sums_of(k);
+    const double W0 = ninth.W0, W1 = ninth.W1, W2 = ninth.W2, dJ = ninth.dJ_dtheta;
     return -b * b * low - high - 11 * Rr * ((dJ - J * J) * W0 - 2 * b * J * W1 - b * b * W2);
 }
 
@@ -355,19 +360,10 @@ void subregion2_properties(const subregion2_terms& k, double t_F, double* v_ft3_
 }
 
 bool subregion2_properties_with_slopes(const subregion2_terms& k, double t_F, gibbs_state_slopes& out) {
+    const double v_ft3_per_lbm = volume_of(k), h_btu_per_lbm = enthalpy_of(k), s_btu_per_lbm_R = entropy_of(k);
     const reduced_slopes slopes = slopes_of(k);
-    out.v_ft3_per_lbm = volume_of(k);
-    out.h_btu_per_lbm = enthalpy_of(k);
-    out.s_btu_per_lbm_R = entropy_of(k);
-    out.dv_dT_ft3_per_lbm_R = critical_volume_ft3_per_lbm / critical_temperature_R * slopes.dchi;
-    out.cp_btu_per_lbm_R = enthalpy_scale_btu_per_lbm / critical_temperature_R * slopes.depsilon;
-    for (double value : {out.v_ft3_per_lbm, out.h_btu_per_lbm, out.s_btu_per_lbm_R, out.dv_dT_ft3_per_lbm_R,
-                         out.cp_btu_per_lbm_R})
-        if (!std::isfinite(value)) {
-            temperature_out_of_range(t_F);
-            return false;
-        }
-    return true;
+    return store_temperature_slopes(v_ft3_per_lbm, h_btu_per_lbm, s_btu_per_lbm_R, slopes.dchi, slopes.depsilon, t_F,
+                                    temperature_out_of_range, out);
 }
 
 double subregion2_volume_temperature_curvature(const subregion2_terms& k) {

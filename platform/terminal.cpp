@@ -546,8 +546,16 @@ bool terminal_backend::key_waiting(int timeout_ms) {
         take_signals_into_account();
         if (repaint_all_) present();
         decode_input(false);
-        if (!input_.empty() && steady::now() - last_byte_time_ >= std::chrono::milliseconds(escape_wait_ms))
-            decode_input(true);  // a lone Esc, or a sequence cut short
+        if (!input_.empty() && steady::now() - last_byte_time_ >= std::chrono::milliseconds(escape_wait_ms)) {
+            // The wait may have gone on the program's own work (a flood of
+            // keys before the sequence, a loaded machine), not on the
+            // terminal: the rest of the sequence may be waiting unread. Only
+            // when nothing is waiting is it a lone Esc or a sequence cut short.
+            read_input(0);
+            decode_input(false);
+            if (!input_.empty() && steady::now() - last_byte_time_ >= std::chrono::milliseconds(escape_wait_ms))
+                decode_input(true);
+        }
         if (repaint_all_) present();  // Ctrl-L
         if (!keys_.empty()) return true;
 

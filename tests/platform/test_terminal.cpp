@@ -268,6 +268,26 @@ TEST(TerminalKeys, CtrlCAndCtrlBackslashAreKeysAndSplitSequencesAreWaitedFor) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit status " << WEXITSTATUS(status);
 }
 
+// The Esc wait counts from the last read, but the program may spend longer
+// than that on the keys before a sequence (here 'x') while the rest of the
+// sequence is already waiting to be read: F10 arriving in two parts 10 ms
+// apart is still F10, however slow the work in between.
+TEST(TerminalKeys, ASequenceWhoseRestWaitsWhileTheProgramWorksIsNotCutShort) {
+    pty_child c;
+    start(c, [](backend& b) {
+        if (b.read_key() != 'x') return 10;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));  // slow work, longer than the Esc wait
+        if (b.read_key() != key::f10) return 11;
+        return b.read_key() == 'q' ? 0 : 12;
+    });
+    ASSERT_TRUE(c.wait_for("READY"));
+    c.send("x\x1b[2");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    c.send("1~q");
+    int status = c.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit status " << WEXITSTATUS(status);
+}
+
 // Alt-5 arrives as one write: F5. Esc and 5 typed one after the other,
 // even within the Esc wait, arrive in two reads: Esc, then 5.
 TEST(TerminalKeys, EscapeThenADigitInTwoReadsIsNotAnFKey) {

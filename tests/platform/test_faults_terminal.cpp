@@ -60,6 +60,19 @@ struct shell_pane {
         tmux.run("resize-window -t pane " + size);
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
+    // The screen once the program has stopped drawing: three captures in a
+    // row agree (a fixed pause is too short on a loaded machine).
+    std::string settled_screen() {
+        std::string last = screen();
+        int same = 0;
+        wait_for([&] {
+            std::string now = screen();
+            same = now == last ? same + 1 : 0;
+            last = now;
+            return same == 2;
+        });
+        return last;
+    }
     bool shows(const std::string& text) {
         return wait_for([&] { return screen().find(text) != std::string::npos; });
     }
@@ -158,8 +171,7 @@ TEST(terminal_faults, a_window_shrunk_below_80x25_and_back_shows_the_menu_whole)
         ASSERT_TRUE(t.shows(c.program.title));
         if (*c.open_menu) t.keys(c.open_menu);
         ASSERT_TRUE(t.shows(c.menu_text)) << t.screen();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const std::string before = t.screen();
+        const std::string before = t.settled_screen();
 
         for (const char* size : {"-x 60 -y 20", "-x 79 -y 24", "-x 20 -y 5", "-x 1 -y 1", "-x 132 -y 43"}) {
             t.resize(size);

@@ -543,11 +543,16 @@ bool side_by_newton(double h, double s, bool liquid, double first_ln_p, double& 
         clear_volume_cache();
         // The slopes are worked out with the values where the state is in
         // sub-regions 1 or 2, unless the kept ones come from a state within
-        // 1e-7 already: a step from there lands in the rounding, and any
-        // step after it needs them no closer. Not for cold water, whose
-        // rounding decides where its steps end: it keeps the steps it had.
+        // 1e-7 already (the liquid; 1e-5 for steam): steps with them land in
+        // the rounding within one or two (the slopes' error slows only the
+        // last digits), and need them no closer. Not for cold
+        // water, whose rounding decides where its steps end: it keeps the
+        // steps it had. (Steam kept to 1e-7 like the liquid costs 3 % more
+        // in sub-region 2; the liquid to 1e-5 lands its hot states in a
+        // rounding a little farther from the given h and s.)
         gibbs_state_slopes at;
-        const bool exact_slopes = rounding_small && !(have_slopes && previous <= 1e-7) &&
+        const double slopes_kept_within = liquid ? 1e-7 : 1e-5;
+        const bool exact_slopes = rounding_small && !(have_slopes && previous <= slopes_kept_within) &&
                                   gibbs_side_with_slopes(p, t, quality, at) == gibbs_side::found;
         if (exact_slopes) {
             vc = at.v_ft3_per_lbm;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace test_support {
@@ -33,9 +34,17 @@ public:
     // A server of its own per pane (the name, the process and a count): a new
     // server on a name whose server is still shutting down would fail to start.
     explicit tmux_pane(const std::string& name)
-        : tmux_("env -u TMUX tmux -L " + name + "_" + std::to_string(::getpid()) + "_" +
-                std::to_string(++panes_) + " -f /dev/null ") {}
-    ~tmux_pane() { run("kill-server 2>/dev/null"); }
+        : socket_(name + "_" + std::to_string(::getpid()) + "_" + std::to_string(++panes_)),
+          tmux_("env -u TMUX tmux -L " + socket_ + " -f /dev/null ") {}
+    // tmux leaves the socket of a server that has ended behind (killed or
+    // not): test runs by the thousand would fill its folder with them.
+    ~tmux_pane() {
+        run("kill-server 2>/dev/null");
+        const char* folder = std::getenv("TMUX_TMPDIR");
+        const std::string path = std::string(folder && *folder ? folder : "/tmp") + "/tmux-" +
+                                 std::to_string(::getuid()) + "/" + socket_;
+        ::unlink(path.c_str());
+    }
     tmux_pane(const tmux_pane&) = delete;
     tmux_pane& operator=(const tmux_pane&) = delete;
 
@@ -67,6 +76,7 @@ public:
 
 private:
     static inline int panes_ = 0;
+    std::string socket_;  // the server's socket name (tmux -L)
     std::string tmux_;
 };
 

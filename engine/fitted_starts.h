@@ -480,15 +480,24 @@ inline side_start evaluate_temperature(const temperature_split_table& table, int
     };
     return evaluate(table.parts[part][piece], p_psia, y, end(part), end(part + 1));
 }
-inline side_start evaluate(const side_piece& pc, double p_psia, double y, double t_low_F,
-                           double t_high_F) {
-    const double zp = (p_psia - pc.centre) * pc.inverse_half_width;
+// A side piece at z, its first variable scaled to -1..1: the given value's
+// range there, and the fitted sum w at (z, u) with its slope dw/du (the sum
+// taken column by column). Every start from a side piece goes through both.
+struct side_range {
+    double low, high;
+};
+inline side_range side_range_at(const side_piece& pc, double z) {
     double y_low = pc.low[side_bound_degree], y_high = pc.high[side_bound_degree];
     for (int j = side_bound_degree - 1; j >= 0; --j) {
-        y_low = y_low * zp + pc.low[j];
-        y_high = y_high * zp + pc.high[j];
+        y_low = y_low * z + pc.low[j];
+        y_high = y_high * z + pc.high[j];
     }
-    const double u = 2 * (y - y_low) / (y_high - y_low) - 1;
+    return {y_low, y_high};
+}
+struct side_sum {
+    double w, dw_du;
+};
+inline side_sum side_sum_at(const side_piece& pc, double z, double u) {
     double w = 0, dw = 0;
     for (int i = side_p_degree; i >= 0; --i) {
         double wi = 0, dwi = 0;
@@ -496,9 +505,17 @@ inline side_start evaluate(const side_piece& pc, double p_psia, double y, double
             dwi = dwi * u + wi;
             wi = wi * u + pc.a[i][j];
         }
-        w = w * zp + wi;
-        dw = dw * zp + dwi;
+        w = w * z + wi;
+        dw = dw * z + dwi;
     }
+    return {w, dw};
+}
+inline side_start evaluate(const side_piece& pc, double p_psia, double y, double t_low_F,
+                           double t_high_F) {
+    const double zp = (p_psia - pc.centre) * pc.inverse_half_width;
+    const auto [y_low, y_high] = side_range_at(pc, zp);
+    const double u = 2 * (y - y_low) / (y_high - y_low) - 1;
+    const auto [w, dw] = side_sum_at(pc, zp, u);
     const double span = (t_high_F - t_low_F) / 2;
     return {t_low_F + (w + 1) * span, span * dw * 2 / (y_high - y_low)};
 }
@@ -11039,23 +11056,10 @@ inline constexpr side_piece pressure_liquid_enthalpy_lower_branch[lower_branch_p
 inline pressure_start evaluate_lower_branch(const side_piece& pc, double t_F, double y, double p_low_psia,
                                             double p_high_psia) {
     const double zt = (t_F - pc.centre) * pc.inverse_half_width;
-    double y_low = pc.low[side_bound_degree], y_high = pc.high[side_bound_degree];
-    for (int j = side_bound_degree - 1; j >= 0; --j) {
-        y_low = y_low * zt + pc.low[j];
-        y_high = y_high * zt + pc.high[j];
-    }
+    const auto [y_low, y_high] = side_range_at(pc, zt);
     const double r = std::sqrt((y - y_high) / (y_low - y_high));
     const double u = 2 * r - 1;
-    double w = 0, dw = 0;
-    for (int i = side_p_degree; i >= 0; --i) {
-        double wi = 0, dwi = 0;
-        for (int j = side_u_degree; j >= 0; --j) {
-            dwi = dwi * u + wi;
-            wi = wi * u + pc.a[i][j];
-        }
-        w = w * zt + wi;
-        dw = dw * zt + dwi;
-    }
+    const auto [w, dw] = side_sum_at(pc, zt, u);
     const double span = (p_high_psia - p_low_psia) / 2;
     return {p_low_psia + (w + 1) * span, span * dw / (r * (y_low - y_high))};
 }
@@ -11083,22 +11087,9 @@ struct volume_start {
 };
 inline volume_start evaluate_volume(const side_piece& pc, double t_F, double ln_p) {
     const double zt = (t_F - pc.centre) * pc.inverse_half_width;
-    double y_low = pc.low[side_bound_degree], y_high = pc.high[side_bound_degree];
-    for (int j = side_bound_degree - 1; j >= 0; --j) {
-        y_low = y_low * zt + pc.low[j];
-        y_high = y_high * zt + pc.high[j];
-    }
+    const auto [y_low, y_high] = side_range_at(pc, zt);
     const double u = 2 * (ln_p - y_low) / (y_high - y_low) - 1;
-    double w = 0, dw = 0;
-    for (int i = side_p_degree; i >= 0; --i) {
-        double wi = 0, dwi = 0;
-        for (int j = side_u_degree; j >= 0; --j) {
-            dwi = dwi * u + wi;
-            wi = wi * u + pc.a[i][j];
-        }
-        w = w * zt + wi;
-        dw = dw * zt + dwi;
-    }
+    const auto [w, dw] = side_sum_at(pc, zt, u);
     const double v = std::exp(w);
     return {v, v * dw * 2 / (y_high - y_low)};
 }

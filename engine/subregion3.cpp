@@ -243,24 +243,36 @@ double secant_slope(double v, double p_psia, double v_last, double p_last) {
     return (p_psia - p_last) / (v - v_last);
 }
 
+// The fitted volume's piece of t on one side; null outside the pieces and
+// where a piece has no fit (steam from 662 to 672 F).
+const fitted_starts::side_piece* fitted_volume_piece(double t_F, bool liquid) {
+    const int piece = fitted_starts::volume_piece_of(t_F);
+    if (piece < 0) return nullptr;
+    const fitted_starts::side_piece& pc = (liquid ? fitted_starts::volume_liquid : fitted_starts::volume_vapour)[piece];
+    return pc.inverse_half_width == 0 ? nullptr : &pc;
+}
+
+// std::fmin(std::fmax(v, vmin), high) without the library calls: a trial
+// without a value goes to vmin.
+struct volume_within {
+    double vmin, high;
+    double operator()(double v) const {
+        const double above = v > vmin ? v : vmin;
+        return above < high ? above : high;
+    }
+};
+
 // Where Newton steps from the start do not settle (next to the critical
 // point, where the start can be off by a sixth and the isotherm is nearly
 // flat), secant steps from the start with the fit's own slope, which do.
 bool fitted_volume_by_secant(double p_psia, double t_F, bool liquid, const subregion3_temperature_terms& terms,
                              double vmin, double vmax, double& v_found, double& dp_dv) {
-    const int piece = fitted_starts::volume_piece_of(t_F);
-    if (piece < 0) return false;
-    const fitted_starts::side_piece& pc = (liquid ? fitted_starts::volume_liquid : fitted_starts::volume_vapour)[piece];
-    if (pc.inverse_half_width == 0) return false;
+    const fitted_starts::side_piece* const fitted = fitted_volume_piece(t_F, liquid);
+    if (!fitted) return false;
+    const fitted_starts::side_piece& pc = *fitted;
     const double ln_p = std::log(p_psia);
     const fitted_starts::volume_start start = fitted_starts::evaluate_volume(pc, t_F, ln_p);
-    // std::fmin(std::fmax(v, vmin), high) without the library calls: a trial
-    // without a value goes to vmin.
-    const double high = vmax < 0.143 ? vmax : 0.143;
-    auto within = [&](double v) {
-        const double above = v > vmin ? v : vmin;
-        return above < high ? above : high;
-    };
+    const volume_within within{vmin, vmax < 0.143 ? vmax : 0.143};
     if (!std::isfinite(start.v_ft3_per_lbm) || !std::isfinite(start.dv_dlnp)) return false;
     const calc_error_record before = calc_error;
     double v0 = within(start.v_ft3_per_lbm);
@@ -299,20 +311,13 @@ bool fitted_volume_by_secant(double p_psia, double t_F, bool liquid, const subre
 // fit's own slope, then the iteration, run.
 bool fitted_volume(double p_psia, double t_F, bool liquid, const subregion3_temperature_terms& terms,
                    double vmin, double vmax, double& v_found, double& dp_dv) {
-    const int piece = fitted_starts::volume_piece_of(t_F);
-    if (piece < 0) return false;
-    const fitted_starts::side_piece& pc = (liquid ? fitted_starts::volume_liquid : fitted_starts::volume_vapour)[piece];
-    if (pc.inverse_half_width == 0) return false;
+    const fitted_starts::side_piece* const fitted = fitted_volume_piece(t_F, liquid);
+    if (!fitted) return false;
+    const fitted_starts::side_piece& pc = *fitted;
     // The fit's slope is not needed (nor worked out: only the volume is used).
     const double v_start = fitted_starts::evaluate_volume(pc, t_F, std::log(p_psia)).v_ft3_per_lbm;
     if (!std::isfinite(v_start)) return false;
-    // std::fmin(std::fmax(v, vmin), high) without the library calls: a trial
-    // without a value goes to vmin.
-    const double high = vmax < 0.143 ? vmax : 0.143;
-    auto within = [&](double v) {
-        const double above = v > vmin ? v : vmin;
-        return above < high ? above : high;
-    };
+    const volume_within within{vmin, vmax < 0.143 ? vmax : 0.143};
     // Every volume lies within SHPvt3's volumes, and the pieces within its
     // temperatures: no range test is needed on the way.
     const double v0 = within(v_start);
